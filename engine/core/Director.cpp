@@ -1,0 +1,101 @@
+#include "engine/core/Director.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/PoolManager.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+
+#include <GL/glew.h>
+
+namespace engine {
+namespace {
+Director* instance = nullptr;
+}
+
+Director* Director::getInstance()
+{
+    if (!instance) {
+        instance = new DisplayLinkDirector();
+        instance->init();
+    }
+    return instance;
+}
+
+Director::~Director()
+{
+    PoolManager::destroyInstance();
+    if (instance == this)
+        instance = nullptr;
+}
+
+bool Director::init()
+{
+    PoolManager::getInstance();
+    return true;
+}
+
+void Director::setOpenGLView(GLView* view)
+{
+    if (view == _openGLView)
+        return;
+    if (view)
+        view->retain();
+    if (_openGLView)
+        _openGLView->release();
+    _openGLView = view;
+}
+
+void Director::renderFrame()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (_openGLView)
+        _openGLView->swapBuffers();
+}
+
+void Director::purgeDirector()
+{
+    stopAnimation();
+    if (_openGLView) {
+        // end() drops the Director's reference to the view.
+        _openGLView->end();
+        _openGLView = nullptr;
+    }
+    release();
+}
+
+void DisplayLinkDirector::setAnimationInterval(double seconds)
+{
+    _animationInterval = seconds;
+    if (!_invalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void DisplayLinkDirector::stopAnimation()
+{
+    _invalid = true;
+}
+
+void DisplayLinkDirector::startAnimation()
+{
+    _invalid = false;
+    if (Application* application = Application::getInstance())
+        application->setFrameInterval(_animationInterval);
+}
+
+void DisplayLinkDirector::runFrame()
+{
+    if (_purgeDirectorInNextLoop) {
+        _purgeDirectorInNextLoop = false;
+        purgeDirector();
+        return;
+    }
+    if (_invalid)
+        return;
+    renderFrame();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+} // namespace engine

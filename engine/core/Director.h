@@ -1,0 +1,67 @@
+#pragma once
+/// The engine's singleton that owns the frame.
+///
+/// Each pass of the application's main loop calls `runFrame` once; a frame
+/// either draws one picture or, after `end`, tears the engine down. The only
+/// concrete class is DisplayLinkDirector.
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class GLView;
+
+class Director : public Ref {
+public:
+    /// The singleton; the first call makes a DisplayLinkDirector.
+    static Director* getInstance();
+
+    ~Director() override;
+
+    virtual bool init();
+    virtual void setAnimationInterval(double seconds) = 0;
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+    virtual void runFrame() = 0;
+
+    /// Attach the window (retained).
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return _openGLView; }
+
+    /// Request the end; the next frame tears the engine down.
+    void end() { _purgeDirectorInNextLoop = true; }
+
+    double getAnimationInterval() const { return _animationInterval; }
+
+protected:
+    Director() = default;
+
+    /// Draw one picture.
+    void renderFrame();
+
+    /// Tear the engine down in order and release the Director.
+    void purgeDirector();
+
+    bool _purgeDirectorInNextLoop = false;
+    double _animationInterval = 1.0 / 60.0;
+    GLView* _openGLView = nullptr;
+};
+
+/// The Director whose frames follow the application's paced loop.
+class DisplayLinkDirector : public Director {
+public:
+    void setAnimationInterval(double seconds) override;
+    void stopAnimation() override;
+    void startAnimation() override;
+    void runFrame() override;
+
+    bool isAnimationStopped() const { return _invalid; }
+
+private:
+    friend class Director;
+    DisplayLinkDirector() = default;
+
+    bool _invalid = false;
+};
+
+} // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/core/DirectorLoopHost.h"
+
+#include "engine/core/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+
+namespace engine {
+
+bool DirectorLoopHost::retainView()
+{
+    _view = Director::getInstance()->getOpenGLView();
+    if (!_view)
+        return false;
+    _view->retain();
+    return true;
+}
+
+void DirectorLoopHost::releaseView()
+{
+    if (_view)
+        _view->release();
+    _view = nullptr;
+}
+
+bool DirectorLoopHost::isViewWindowOpen()
+{
+    return _view && _view->isWindowOpen();
+}
+
+bool DirectorLoopHost::isCloseRequested()
+{
+    return !_view || _view->isCloseRequested();
+}
+
+void DirectorLoopHost::runFrame()
+{
+    Director::getInstance()->runFrame();
+}
+
+void DirectorLoopHost::pollEvents()
+{
+    if (_view)
+        _view->pollEvents();
+}
+
+void DirectorLoopHost::requestEnd()
+{
+    Director::getInstance()->end();
+}
+
+MainLoopHost* defaultMainLoopHost()
+{
+    static DirectorLoopHost host;
+    return &host;
+}
+
+} // namespace engine

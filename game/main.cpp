@@ -1,0 +1,7 @@
+#include "game/AppDelegate.h"
+
+int main()
+{
+    AppDelegate app;
+    return engine::Application::getInstance()->run();
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Set up, build (Debug with sanitizers) and run every test.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build="$root/build/test"
+"$root/scripts/setup.sh" "$build" Debug -DZV_SANITIZE=ON
+
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build"
+# One virtual screen for every test: window tests and the end-to-end runs use it.
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  ctest --output-on-failure -j"$(nproc)" "$@"
