@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Locale.h"
 #include "engine/platform/MainLoopHost.h"
@@ -66,7 +67,7 @@ int Application::run()
 
     MainLoopHost* host = loopHost();
     if (!host || !host->retainView()) {
-        std::fprintf(stderr, "Application: the launch left no view to run\n");
+        log("Application: the launch left no view to run");
         return EXIT_LAUNCH_FAILED;
     }
     runLoop(*host);

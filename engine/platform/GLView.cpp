@@ -1,5 +1,6 @@
 #include "engine/platform/GLView.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/MessageBox.h"
 
 #include <GL/glew.h>
@@ -53,7 +54,7 @@ bool GLView::createWindow(const std::string& viewName, float width, float height
     _window = glfwCreateWindow(static_cast<int>(width * zoom), static_cast<int>(height * zoom),
                                _viewName.c_str(), _monitor, nullptr);
     if (!_window) {
-        std::fprintf(stderr, "GLView: the window could not be created\n");
+        log("GLView: the window could not be created");
         return false;
     }
     glfwMakeContextCurrent(_window);
