@@ -95,16 +95,23 @@ public:
     /// The kind of the Value.
     Type getType() const { return _type; }
 
-    /// The Value as a truth value (see the conversion rules in Value.cpp).
+    // Conversions never change the Value and never fail. Texts are read as
+    // atoi and atof read them in the "C" locale (leading number only, 0 when
+    // there is none); NONE and the container kinds give 0, "" and true.
+
+    /// Numbers: not zero (NaN is true); BOOLEAN: as held; STRING: false only for
+    /// exactly "0" or "false".
     bool toBool() const;
-    /// The Value as an integer; fractions are truncated toward zero, NaN gives
-    /// 0 and numbers outside the int range saturate.
+    /// Fractions are truncated toward zero; NaN gives 0 and numbers outside the
+    /// int range saturate; BOOLEAN gives 1 or 0.
     int toInt() const;
-    /// The Value as a float.
+    /// Numbers converted (a DOUBLE rounded to float); BOOLEAN gives 1 or 0.
     float toFloat() const;
-    /// The Value as a double.
+    /// Numbers converted; BOOLEAN gives 1 or 0.
     double toDouble() const;
-    /// The Value as text; numbers in fixed notation, independent of the locale.
+    /// BYTE: that one character; INTEGER: decimal; FLOAT and DOUBLE: fixed
+    /// notation with 7 and 16 digits after the point, whatever the process
+    /// locale; BOOLEAN: "true" or "false"; STRING: the text.
     std::string toString() const;
 
     /// This Value's vector for changing it, allocated empty when there is none;
