@@ -112,16 +112,52 @@ TEST(InflateTest, DamagedStreamsFailWithTheirError)
     EXPECT_EQ(inflated(""), "<failed>");
 }
 
-TEST(InflateTest, OutputIsCapped)
+/// A zlib stream of `megabytes` MiB of zeros, assembled from one repeated
+/// fully-flushed block so that building it costs no more than two blocks.
+std::string zerosStream(size_t megabytes)
 {
     const std::string zeros(1 << 20, '\0');
-    const size_t megabytes = engine::MAX_UNPACKED_SIZE / zeros.size();
-    EXPECT_EQ(inflated(deflateRepeated(zeros, megabytes + 1, GZIP_WINDOW_BITS)), "<failed>");
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    auto step = [&](uInt inputSize, int flush) {
+        std::string out(1 << 16, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = inputSize;
+        stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, flush);
+        out.resize(out.size() - stream.avail_out);
+        return out;
+    };
+    std::string packed = step(static_cast<uInt>(zeros.size()), Z_FULL_FLUSH);
+    // After a full flush the compressor starts afresh, so every further MiB
+    // of zeros compresses to the same bytes.
+    const std::string block = step(static_cast<uInt>(zeros.size()), Z_FULL_FLUSH);
+    for (size_t i = 2; i < megabytes; ++i)
+        packed += block;
+    std::string tail = step(0, Z_FINISH);
+    deflateEnd(&stream);
+    uLong oneMegabyte = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(zeros.data()),
+                                static_cast<uInt>(zeros.size()));
+    uLong checksum = oneMegabyte;
+    for (size_t i = 1; i < megabytes; ++i)
+        checksum = adler32_combine(checksum, oneMegabyte, static_cast<z_off_t>(zeros.size()));
+    tail.replace(tail.size() - 4, 4, {static_cast<char>(checksum >> 24), static_cast<char>(checksum >> 16),
+                                      static_cast<char>(checksum >> 8), static_cast<char>(checksum)});
+    return packed + block + tail;
+}
+
+TEST(InflateTest, OutputIsCapped)
+{
+    const size_t megabytesAtTheCap = engine::MAX_UNPACKED_SIZE >> 20;
+    EXPECT_EQ(inflated(zerosStream(megabytesAtTheCap + 1)), "<failed>");
+    std::string atTheCap = zerosStream(megabytesAtTheCap);
     unsigned char* out = nullptr;
-    std::string atTheCap = deflateRepeated(zeros, megabytes, GZIP_WINDOW_BITS);
     EXPECT_EQ(engine::inflateAll(bytesOf(atTheCap), static_cast<ssize_t>(atTheCap.size()), &out),
               static_cast<ssize_t>(engine::MAX_UNPACKED_SIZE));
     std::free(out);
+    atTheCap = zerosStream(3);
+    EXPECT_EQ(inflated(atTheCap), std::string(3 << 20, '\0')) << "the assembled stream is sound";
 }
 
 } // namespace
