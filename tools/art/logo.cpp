@@ -1,0 +1,3 @@
+#include "FrameSet.h"
+namespace { void draw(art::FrameSet&) {} }
+int main(int argc, char** argv) { return art::runArtProgram(argc, argv, "logo", draw); }
