@@ -97,6 +97,18 @@ void Canvas::text(const std::string& utf8, double cx, double cy, double size, co
     cairo_restore(_cr);
 }
 
+double Canvas::textAdvance(const std::string& utf8, double size, bool bold, const char* family)
+{
+    cairo_save(_cr);
+    cairo_select_font_face(_cr, family, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(_cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(_cr, utf8.c_str(), &extents);
+    cairo_restore(_cr);
+    return extents.x_advance;
+}
+
 bool Canvas::writePng(const std::string& path) const
 {
     cairo_surface_flush(_surface);

@@ -36,6 +36,9 @@ public:
     void text(const std::string& utf8, double cx, double cy, double size, const Rgb& fill,
               double outlineWidth, bool bold = true, const char* family = "IPAGothic");
 
+    /// How far `utf8` advances the pen at `size`, in pixels.
+    double textAdvance(const std::string& utf8, double size, bool bold = true, const char* family = "IPAGothic");
+
     /// Write the canvas as PNG; false (and a message on stderr) on failure.
     [[nodiscard]] bool writePng(const std::string& path) const;
 
