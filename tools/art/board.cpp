@@ -6,6 +6,7 @@
 #include "Shapes.h"
 
 #include <cmath>
+#include <utility>
 #include <string>
 
 using namespace art;
@@ -69,7 +70,7 @@ const Piece pieces[] = {
     {palette::red, [](cairo_t* cr) { shapes::heart(cr, 16, 16.5, 13); }, 16, 10, 9},
     {palette::orange, [](cairo_t* cr) { shapes::circle(cr, 16, 16, 13); }, 17, 11, 9},
     {palette::yellow, [](cairo_t* cr) { shapes::softStar(cr, 16, 17, 15.5, 8, 5); }, 18, 13, 10},
-    {palette::green, [](cairo_t* cr) { shapes::polygon(cr, 16, 19, 15, 3); }, 21, 13, 14},
+    {palette::green, [](cairo_t* cr) { shapes::polygon(cr, 16, 19.5, 17, 3); }, 21, 13, 14},
     {palette::blue, [](cairo_t* cr) { shapes::polygon(cr, 16, 16, 14.5, 4); }, 16, 12, 11},
     {palette::pink, [](cairo_t* cr) { shapes::flower(cr, 16, 16, 14.5, 5, 5.5); }, 16, 11, 9},
     {palette::cyan, [](cairo_t* cr) { shapes::drop(cr, 16, 17, 13.5); }, 21, 12, 15},
@@ -128,14 +129,15 @@ void drawGems(FrameSet& frames)
     gemFacets(small, 11.5);
     frames.add("gem0.png", small);
 
+    // The large one fills the cell, wears a light halo and two glints.
     Canvas large(cellSize, cellSize);
-    shapes::star(large.cr(), 16, 16, 15.8, 9, 8, shapes::pi / 8);
-    large.fillShaded(rgb8(250, 250, 255), 0.95);
-    large.outline(1.2, palette::outline, 0.8);
-    gemFacets(large, 11.5);
-    shapes::star(large.cr(), 22, 9, 4.5, 1.2, 4);
-    cairo_set_source_rgb(large.cr(), 1, 1, 1);
-    cairo_fill(large.cr());
+    large.glow(16, 16, 16, palette::white, 0.9);
+    gemFacets(large, 14.5);
+    for (const auto& glint : {std::pair<double, double>{25, 6}, {6.5, 25}}) {
+        shapes::star(large.cr(), glint.first, glint.second, 5, 1.2, 4);
+        large.fillShaded(palette::white);
+        large.outline(0.7, palette::outline, 0.6);
+    }
     frames.add("gem1.png", large);
 }
 
@@ -146,7 +148,7 @@ void drawSeal(FrameSet& frames, const std::string& name, double strength)
     cairo_t* cr = c.cr();
     const Rgb ink = palette::red.mix(palette::gold, 0.25);
     shapes::roundedRect(cr, 1, 1, 30, 30, 6);
-    cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, 0.35 * strength);
+    cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, 0.5 * strength);
     cairo_fill(cr);
     if (strength < 1) {
         const double dashes[] = {5.0, 3.0};
@@ -198,8 +200,8 @@ void drawNet(FrameSet& frames)
     // Diagonal ropes, a dark pass under a light one, so the net reads over
     // any piece colour while most of the piece still shows.
     for (int pass = 0; pass < 2; ++pass) {
-        for (int k = -1; k <= 3; ++k) {
-            const double o = k * 10.0 - 2;
+        for (int k = -1; k <= 1; ++k) {
+            const double o = k * 16.0;
             cairo_move_to(cr, o, 0);
             cairo_line_to(cr, o + 32, 32);
             cairo_move_to(cr, o + 32, 0);
@@ -210,14 +212,12 @@ void drawNet(FrameSet& frames)
         else
             c.outline(1.5, palette::creamShade.lighter(0.3));
     }
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col) {
-            const double x = 3 + col * 10.0 + ((row % 2) ? -5 : 0);
-            const double y = row * 10.0 - 2 + 5;
-            shapes::circle(cr, x, y, 1.8);
-            c.fillShaded(palette::wood.lighter(0.2));
-            c.outline(0.8);
-        }
+    // Knots where the ropes cross.
+    for (const auto& knot : {std::pair<double, double>{16, 16}, {8, 8}, {24, 24}, {8, 24}, {24, 8}}) {
+        shapes::circle(cr, knot.first, knot.second, 2.2);
+        c.fillShaded(palette::wood.lighter(0.2));
+        c.outline(0.8);
+    }
     shapes::roundedRect(cr, 1, 1, 30, 30, 4);
     c.outline(2.0, palette::wood.darker(0.2));
     frames.add("net.png", c);

@@ -21,7 +21,7 @@ void drawExplosion(FrameSet& frames)
         const double t = f / 7.0;
         Canvas c(64, 64);
         cairo_t* cr = c.cr();
-        const double fade = 1 - t * t;
+        const double fade = 1 - 0.85 * t * t;
         if (f < 3)
             c.glow(32, 32, 14 + 8 * f, palette::white, 0.9 - 0.3 * f);
         // The shock ring.
@@ -127,7 +127,7 @@ void drawFire(FrameSet& frames)
     static const double heights[] = {14, 26, 36, 40, 38, 34, 22, 10};
     for (int f = 0; f < 8; ++f) {
         const double h = heights[f];
-        const double fade = f < 6 ? 1.0 : 1.0 - (f - 5) * 0.35;
+        const double fade = f < 6 ? 1.0 : 1.0 - (f - 5) * 0.3;
         const double sway = (f % 2 ? 2.5 : -2.5);
         Canvas c(48, 48);
         cairo_t* cr = c.cr();

@@ -226,7 +226,7 @@ void drawButton(FrameSet& frames, const std::string& name, const ButtonStyle& st
         if (glyph)
             glyph(c, style.width / 2.0, label.empty() ? middle : middle - 6);
         if (!label.empty()) {
-            const double size = style.round ? 10.5 : 13;
+            const double size = style.round ? 10.5 : style.height > 30 ? 15 : 13;
             const double y = glyph ? middle + 13 : middle;
             c.text(label, style.width / 2.0, y, size, palette::white, 1.4);
         }
