@@ -258,9 +258,9 @@ Pose idle(int f)
 
 Pose attack(int f)
 {
-    // Wind up over the head, swing forward with the burst, settle back.
-    static const double raise[] = {0.3, 0.7, 1.0, 1.0, 0.8, 0.6, 0.5, 0.3};
-    static const double angle[] = {-0.2, -0.6, -0.9, -0.7, 0.6, 0.9, 0.8, 0.4};
+    // Raise the staff high, swing it out with the burst, settle back.
+    static const double raise[] = {0.3, 0.7, 1.0, 1.0, 0.7, 0.5, 0.4, 0.3};
+    static const double angle[] = {0.1, -0.05, -0.2, -0.1, 0.5, 0.75, 0.7, 0.45};
     static const double burst[] = {0, 0, 0, 0.3, 1.0, 0.75, 0.45, 0.15};
     Pose p;
     p.staffRaise = raise[f];
@@ -271,7 +271,7 @@ Pose attack(int f)
     p.eyes = f >= 3 && f <= 6 ? Eyes::wide : Eyes::open;
     p.mouth = f >= 3 && f <= 6 ? Mouth::shout : Mouth::open;
     p.armsUp = f >= 4 && f <= 6 ? 0.4 : 0;
-    p.staffInFront = f >= 4;
+    p.staffInFront = true;
     return p;
 }
 
