@@ -1,6 +1,7 @@
 #include "Score.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +62,16 @@ float takeAccent(std::string& text, float velocity)
     return velocity;
 }
 
+// A comment starts with a # that begins a word; inside one it is a sharp (f#4).
+std::string withoutComment(const std::string& line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
+            return line.substr(0, i);
+    }
+    return line;
+}
+
 std::vector<std::string> split(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
@@ -87,7 +98,7 @@ bool Score::load(const std::string& path)
     }
     std::string line;
     for (_line = 1; std::getline(in, line); ++_line) {
-        std::istringstream words(line.substr(0, line.find('#')));
+        std::istringstream words(withoutComment(line));
         std::vector<std::string> list;
         for (std::string word; words >> word;)
             list.push_back(word);

@@ -32,7 +32,7 @@ struct Note {
 
 /// A piece of music or a sound effect written as text. Lines (# starts a comment):
 ///
-///   tempo 120                 beats per minute
+///   tempo 120                 beats per minute (a # that begins a word starts a comment)
 ///   bar 4                     beats per bar; every bar ("|") of a pattern must fill it
 ///   loop on                   the end flows into the start: tails wrap around
 ///   channels 2                1 mono, 2 stereo

@@ -12,7 +12,7 @@ const double PI = 3.14159265358979323846;
 // Drums ring out on their own, whatever the written length.
 const double DRUM_SECONDS = 1.2;
 const double TAIL_SECONDS = 1.5;
-const float SILENCE = 1e-4f;
+const float SILENCE = 1e-3f; // -60 dB of the peak
 const double FADE_OUT_SECONDS = 0.01;
 
 /// Deterministic white noise, so that every build makes the same files.
