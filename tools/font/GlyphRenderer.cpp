@@ -37,6 +37,11 @@ bool GlyphRenderer::render(char32_t code, Glyph& glyph) const
 {
     if (FT_Load_Char(_face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0)
         return false;
+    // Hinting can snap a thin stroke (the underscore) to nothing; such a glyph
+    // is drawn unhinted instead of vanishing.
+    if (_face->glyph->bitmap.rows == 0 && _face->glyph->outline.n_points > 0
+        && FT_Load_Char(_face, code, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+        return false;
     const FT_GlyphSlot slot = _face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows > 0)
