@@ -396,6 +396,29 @@ TEST_F(EventDispatcherTest, NestedDispatchDoesNotShiftTheListOfTheOuterOne)
     EXPECT_EQ(calls, (Calls{"nester", "last", "late"}));
 }
 
+TEST_F(EventDispatcherTest, NestedDispatchDoesNotReorderTheListOfTheOuterOne)
+{
+    FakeNode* first = graph.addChild(graph.scene);
+    FakeNode* second = graph.addChild(graph.scene);
+    int depth = 0;
+    add(custom("first"), first);
+    add(custom("second", [&](EventCustom*) {
+            if (depth++ > 0)
+                return;
+            // The first node comes to the front, then the same event is sent again.
+            first->localZOrder = 1;
+            graph.scene->children = {second, first};
+            dispatcher->setDirtyForNode(first->node());
+            send();
+        }),
+        second);
+    send();
+    EXPECT_EQ(calls, (Calls{"second", "second", "first", "first"}));
+    calls.clear();
+    send();
+    EXPECT_EQ(calls, (Calls{"first", "second"}));
+}
+
 TEST_F(EventDispatcherTest, ListenerAddedInANestedDispatchWaitsForTheOutermostToEnd)
 {
     auto* late = custom("late", {}, "inner");
