@@ -9,13 +9,29 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace testing_support {
+namespace {
+/// glfwInit, retried for a while: Xvfb resets itself when its last client
+/// leaves and refuses connections until it is back, so a test starting just
+/// after another one ended can find it briefly unavailable.
+bool initGlfw()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (glfwInit())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+} // namespace
 
 GLTestContext::GLTestContext()
 {
-    if (!glfwInit()) {
+    if (!initGlfw()) {
         std::fprintf(stderr, "GLTestContext: glfwInit failed (is a display set?)\n");
         return;
     }
