@@ -121,6 +121,12 @@ struct DrawCase {
     Rgba expected;
 };
 
+/// Test names and failures show the case by its name rather than its bytes.
+void PrintTo(const DrawCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
 // Pixels left alone by a discarded fragment keep this clear colour.
 const Rgba CLEAR = {0, 0, 255, 255};
 
