@@ -56,6 +56,9 @@ public:
     /// Where the dispatcher learns the running scene; switching scenes sets it.
     NodeEventGraph& getNodeEventGraph() { return _nodeEventGraph; }
 
+    /// Frames drawn since start; shader time advances with it.
+    unsigned int getTotalFrames() const { return _totalFrames; }
+
 protected:
     Director() = default;
 
@@ -67,6 +70,7 @@ protected:
 
     bool _purgeDirectorInNextLoop = false;
     double _animationInterval = 1.0 / 60.0;
+    unsigned int _totalFrames = 0;
     GLView* _openGLView = nullptr;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;

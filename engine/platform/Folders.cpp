@@ -79,4 +79,16 @@ bool createDirectories(const std::string& path)
     return isDirectory(path);
 }
 
+std::string currentFolder()
+{
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof(buffer)) ? buffer : "";
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat info{};
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
 } // namespace engine::platform

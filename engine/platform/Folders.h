@@ -23,4 +23,10 @@ std::string userConfigFolder();
 /// Create `path` and its missing parents; true when the folder exists afterwards.
 bool createDirectories(const std::string& path);
 
+/// The process's current folder, without a trailing '/' ("" when it cannot be read).
+std::string currentFolder();
+
+/// Whether `path` names an existing file or folder.
+bool pathExists(const std::string& path);
+
 } // namespace engine::platform
