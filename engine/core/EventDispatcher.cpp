@@ -206,28 +206,13 @@ void EventDispatcher::removeEventListener(EventListener* listener)
 {
     if (!listener)
         return;
-    bool found = false;
+    // A listener removed and added again in one dispatch also waits in the queue.
+    dropQueuedListeners([listener](EventListener* queued) { return queued == listener; });
     for (auto entry = _listenerMap.begin(); entry != _listenerMap.end();) {
         EventListenerVector& listeners = *entry->second;
-        const std::pair<ListenerList*, DirtyFlag> lists[] = {
-            {listeners.getSceneGraphPriorityListeners(), DirtyFlag::SCENE_GRAPH_PRIORITY},
-            {listeners.getFixedPriorityListeners(), DirtyFlag::FIXED_PRIORITY},
-        };
-        for (const auto& [list, flag] : lists) {
-            auto position = list ? std::find(list->begin(), list->end(), listener) : ListenerList::iterator();
-            if (!list || position == list->end())
-                continue;
-            found = true;
-            setDirty(listener->getListenerID(), flag);
-            unregister(listener);
-            // During a dispatch the walking loops may still read this slot; the
-            // clean-up after the dispatch erases it and drops the retain.
-            if (_inDispatch == 0) {
-                list->erase(position);
-                listener->release();
-            }
-            break;
-        }
+        const bool found = takeOut(listeners.getSceneGraphPriorityListeners(), listener,
+                                   DirtyFlag::SCENE_GRAPH_PRIORITY)
+            || takeOut(listeners.getFixedPriorityListeners(), listener, DirtyFlag::FIXED_PRIORITY);
         if (_inDispatch == 0 && listeners.empty()) {
             _priorityDirtyFlagMap.erase(entry->first);
             entry = _listenerMap.erase(entry);
@@ -235,10 +220,26 @@ void EventDispatcher::removeEventListener(EventListener* listener)
             ++entry;
         }
         if (found)
-            break;
+            return;
     }
-    // A listener removed and added again in one dispatch also waits in the queue.
-    dropQueuedListeners([listener](EventListener* queued) { return queued == listener; });
+}
+
+bool EventDispatcher::takeOut(ListenerList* list, EventListener* listener, DirtyFlag flag)
+{
+    if (!list)
+        return false;
+    auto position = std::find(list->begin(), list->end(), listener);
+    if (position == list->end())
+        return false;
+    setDirty(listener->getListenerID(), flag);
+    unregister(listener);
+    // During a dispatch the walking loops may still read this slot; the
+    // clean-up after the dispatch erases it and drops the retain.
+    if (_inDispatch == 0) {
+        list->erase(position);
+        listener->release();
+    }
+    return true;
 }
 
 void EventDispatcher::removeEventListenersForListenerID(const EventListener::ListenerID& listenerIDToRemove)

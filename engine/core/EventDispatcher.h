@@ -127,6 +127,10 @@ private:
     /// Unregister `listener` and forget its node and claimed touches.
     void unregister(EventListener* listener);
 
+    /// Unregister `listener` when `list` holds it and raise `flag` for its ID;
+    /// outside a dispatch also erase it and drop its retain. True when found.
+    bool takeOut(ListenerList* list, EventListener* listener, DirtyFlag flag);
+
     /// Release and erase the queued listeners that `matches` accepts.
     template <class Predicate>
     void dropQueuedListeners(Predicate matches);
