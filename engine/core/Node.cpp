@@ -10,6 +10,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/RetainGuard.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/GLProgram.h"
 
 #include <cmath>
 
@@ -65,6 +66,7 @@ Node::Node()
 Node::~Node()
 {
     assignRetained(_userObject, static_cast<Ref*>(nullptr));
+    assignRetained(_shaderProgram, static_cast<GLProgram*>(nullptr));
     for (Node* child : _children)
         child->_parent = nullptr;
     if (_componentContainer) {
@@ -654,6 +656,21 @@ Ref* Node::getUserObject()
 void Node::setUserObject(Ref* object)
 {
     assignRetained(_userObject, object);
+}
+
+const GLProgram* Node::getShaderProgram() const
+{
+    return _shaderProgram;
+}
+
+GLProgram* Node::getShaderProgram()
+{
+    return _shaderProgram;
+}
+
+void Node::setShaderProgram(GLProgram* program)
+{
+    assignRetained(_shaderProgram, program);
 }
 
 // ---- lifecycle -----------------------------------------------------------------

@@ -7,9 +7,9 @@
 /// displayed colour and opacity that may cascade to its children, and an
 /// ordered list of children.
 ///
-/// Ownership: a node retains its children, its user object and the Director's
-/// scheduler and event dispatcher it was built with; it never retains its
-/// parent. Destroying a node neither exits nor cleans up its children; it
+/// Ownership: a node retains its children, its user object, its shader
+/// program and the Director's scheduler and event dispatcher it was built
+/// with; it never retains its parent. Destroying a node neither exits nor cleans up its children; it
 /// detaches them (their parent pointer is cleared) and releases them. On
 /// destruction the node also removes what it registered: its scheduled
 /// callbacks and its own event listeners.
@@ -45,6 +45,7 @@ class CommandRenderer;
 class Component;
 class ComponentContainer;
 class EventDispatcher;
+class GLProgram;
 class Scene;
 class Scheduler;
 
@@ -196,6 +197,10 @@ public:
     virtual const Ref* getUserObject() const;
     virtual Ref* getUserObject();
     virtual void setUserObject(Ref* object);
+    /// The program the node draws with; retained, null until set.
+    virtual const GLProgram* getShaderProgram() const;
+    virtual GLProgram* getShaderProgram();
+    virtual void setShaderProgram(GLProgram* program);
 
     // ---- lifecycle ------------------------------------------------------
 
@@ -377,6 +382,7 @@ protected:
     int _tag = INVALID_TAG;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
+    GLProgram* _shaderProgram = nullptr;
     int _orderOfArrival = 0;
     Scheduler* _scheduler = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;

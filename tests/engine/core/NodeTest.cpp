@@ -7,6 +7,7 @@
 #include "engine/core/EventListenerCustom.h"
 #include "engine/core/NodeEventGraph.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/GLProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -519,6 +520,28 @@ TEST_F(NodeTest, DestroyingANodeDetachesItsChildrenWithoutExitingThem)
     parent->release();
     EXPECT_EQ(child->getParent(), nullptr);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(NodeTest, UserObjectAndShaderProgramAreRetainedUntilReplaced)
+{
+    Probe* node = make("node");
+    auto* object = new Probe("object", &drawn, &events);
+    auto* program = new engine::GLProgram();
+    node->setUserObject(object);
+    node->setShaderProgram(program);
+    // Setting the held object again must not free it.
+    node->setUserObject(object);
+    node->setShaderProgram(program);
+    EXPECT_EQ(object->getReferenceCount(), 2u);
+    EXPECT_EQ(program->getReferenceCount(), 2u);
+    EXPECT_EQ(node->getShaderProgram(), program);
+
+    node->setUserObject(nullptr);
+    EXPECT_EQ(object->getReferenceCount(), 1u);
+    object->release();
+    owned.eraseObject(node);
+    EXPECT_EQ(program->getReferenceCount(), 1u);
+    program->release();
 }
 
 // ---- lifecycle --------------------------------------------------------------------
