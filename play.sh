@@ -5,15 +5,16 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$root/build/release"
 "$root/scripts/setup.sh" "$build" Release -DZV_BUILD_TESTS=OFF
 
-cd "$build"
+# The game finds its Texture, Sound and Data folders under its working folder.
+cd "$build/assets"
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec ./zorvelle
+  exec ../zorvelle
 fi
 
 # No display: show a few seconds of the game on a virtual screen and keep a picture of it.
 shot="$root/build/screenshot.png"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-  ./zorvelle & pid=$!
+  ../zorvelle & pid=$!
   sleep 6
   import -window root "$1" || true
   kill $pid 2>/dev/null; wait $pid 2>/dev/null || true

@@ -4,11 +4,24 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
 constexpr int LOG_BUFFER_SIZE = 16384;
-std::mutex outputMutex;
+
+// Guards the sink and keeps lines from several threads from interleaving.
+std::mutex& outputMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+LogConsoleSink& consoleSink()
+{
+    static LogConsoleSink sink;
+    return sink;
+}
 } // namespace
 
 void logv(const char* format, va_list arguments)
@@ -21,11 +34,12 @@ void logv(const char* format, va_list arguments)
     buffer[length] = '\n';
     buffer[length + 1] = '\0';
 
-    // One line at a time, so lines from several threads never interleave.
-    std::lock_guard<std::mutex> lock(outputMutex);
+    std::lock_guard<std::mutex> lock(outputMutex());
     platform::debuggerOutput(buffer);
     std::fputs(buffer, stdout);
     std::fflush(stdout);
+    if (consoleSink())
+        consoleSink()(buffer);
 }
 
 void log(const char* format, ...)
@@ -34,6 +48,12 @@ void log(const char* format, ...)
     va_start(arguments, format);
     logv(format, arguments);
     va_end(arguments);
+}
+
+void setLogConsoleSink(LogConsoleSink sink)
+{
+    std::lock_guard<std::mutex> lock(outputMutex());
+    consoleSink() = std::move(sink);
 }
 
 } // namespace engine

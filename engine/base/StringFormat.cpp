@@ -1,6 +1,5 @@
 #include "engine/base/StringFormat.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -10,18 +9,27 @@ namespace {
 constexpr size_t FORMAT_BUFFER_SIZE = 100 * 1024;
 }
 
-std::string formatString(const char* format, ...)
+bool formatStringv(std::string& result, const char* format, va_list arguments)
 {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[FORMAT_BUFFER_SIZE]);
     if (!buffer)
-        return "";
+        return false;
+    int written = std::vsnprintf(buffer.get(), FORMAT_BUFFER_SIZE, format, arguments);
+    if (written < 0)
+        return false;
+    result.assign(buffer.get());
+    return true;
+}
+
+std::string formatString(const char* format, ...)
+{
+    std::string result;
     va_list arguments;
     va_start(arguments, format);
-    int written = std::vsnprintf(buffer.get(), FORMAT_BUFFER_SIZE, format, arguments);
+    if (!formatStringv(result, format, arguments))
+        result.clear();
     va_end(arguments);
-    if (written < 0)
-        return "";
-    return std::string(buffer.get());
+    return result;
 }
 
 } // namespace engine

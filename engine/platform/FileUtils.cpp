@@ -1,12 +1,15 @@
 #include "engine/platform/FileUtils.h"
 
+#include "engine/base/DictMaker.h"
 #include "engine/base/Log.h"
+#include "engine/base/PlistWriter.h"
 #include "engine/platform/FileRead.h"
 #include "engine/platform/FileUtilsWin32.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <minizip/unzip.h>
+#include <tinyxml2.h>
 
 namespace engine {
 namespace {
@@ -15,6 +18,10 @@ bool sharedFlag = true;
 
 /// Largest zip member read into memory; the size comes from the archive itself.
 constexpr uLong MAX_ZIP_MEMBER_SIZE = 256u * 1024u * 1024u;
+
+constexpr const char* PLIST_DECLARATION = "xml version=\"1.0\" encoding=\"UTF-8\"";
+constexpr const char* PLIST_DOCTYPE =
+    "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"";
 
 /// Longest member name read from an archive's directory.
 constexpr int ZIP_NAME_BUFFER_SIZE = 260;
@@ -288,19 +295,33 @@ bool FileUtils::getSharedFlag() const
     return sharedFlag;
 }
 
-ValueMap FileUtils::readDictionaryFromFile(const std::string& /*name*/)
+ValueMap FileUtils::readDictionaryFromFile(const std::string& name)
 {
-    return ValueMap();
+    DictMaker maker;
+    return maker.readDictionary(resolvePath(name));
 }
 
-bool FileUtils::writeDictionaryToFile(const ValueMap& /*dictionary*/, const std::string& /*fullPath*/)
+bool FileUtils::writeDictionaryToFile(const ValueMap& dictionary, const std::string& fullPath)
 {
-    return false;
+    tinyxml2::XMLDocument document;
+    document.InsertEndChild(document.NewDeclaration(PLIST_DECLARATION));
+    document.InsertEndChild(document.NewUnknown(PLIST_DOCTYPE));
+    tinyxml2::XMLElement* plist = document.NewElement("plist");
+    plist->SetAttribute("version", "1.0");
+    document.InsertEndChild(plist);
+    plist->InsertEndChild(writePlistDict(dictionary, &document));
+    const bool compact = false;
+    if (document.SaveFile(fullPath.c_str(), compact) != tinyxml2::XML_SUCCESS) {
+        log("FileUtils: cannot write the property list '%s'", fullPath.c_str());
+        return false;
+    }
+    return true;
 }
 
-ValueVector FileUtils::readArrayFromFile(const std::string& /*name*/)
+ValueVector FileUtils::readArrayFromFile(const std::string& name)
 {
-    return ValueVector();
+    DictMaker maker;
+    return maker.readArray(resolvePath(name));
 }
 
 std::string FileUtils::composeCandidatePath(const std::string& name, const std::string& directory,

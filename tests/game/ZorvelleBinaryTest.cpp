@@ -24,7 +24,7 @@ TEST_F(ZorvelleBinaryTest, OpensItsWindowAndEndsCleanlyWhenClosed)
 {
     ASSERT_TRUE(display.isOpen()) << "the tests run on a virtual X display";
     testing_support::ChildProcess game(std::string(ZV_BINARY_DIR) + "/zorvelle", {}, environment(),
-                                       home.file("game.log"), std::string(ZV_BINARY_DIR));
+                                       home.file("game.log"), std::string(ZV_BINARY_DIR) + "/assets");
     unsigned long window = display.waitForWindow(WINDOW_TITLE, 60);
     ASSERT_NE(window, 0u) << home.read("game.log");
     int width = 0, height = 0;

@@ -357,6 +357,33 @@ TEST_F(FileUtilsTest, AliasesChangeTheSearchButNotTheRequestedName)
     EXPECT_EQ(files->readFileAsString("alias.png"), xorWithKey(plain)) << "kept: the requested name has no .dat";
 }
 
+TEST_F(FileUtilsTest, AliasFilesAreInstalledOnlyWithVersion1)
+{
+    files->setSearchPaths({"Data"});
+    std::string target = write("Data/real.png");
+    struct Case {
+        std::string metadata;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"<key>metadata</key><dict><key>version</key><integer>1</integer></dict>", true},
+        {"<key>metadata</key><dict><key>version</key><integer>2</integer></dict>", false},
+        {"<key>metadata</key><dict></dict>", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        files->setNameAliases({});
+        write("Data/aliases.plist", "<plist version=\"1.0\"><dict>" + c.metadata +
+                                        "<key>filenames</key><dict><key>a.png</key><string>real.png</string></dict>"
+                                        "</dict></plist>");
+        files->resolvePath("a.png");
+        files->loadNameAliases("aliases.plist");
+        EXPECT_EQ(files->resolvePath("a.png"), c.installed ? target : "a.png") << c.metadata;
+    }
+    files->loadNameAliases("missing.plist");
+    EXPECT_EQ(files->resolvePath("a.png"), "a.png");
+}
+
 TEST_F(FileUtilsTest, ResolveRelativeToAnotherFile)
 {
     useGameSettings();

@@ -1,0 +1,18 @@
+#include "engine/core/Touch.h"
+
+namespace engine {
+
+Touch::Touch() = default;
+
+void Touch::setTouchInfo(int id, float x, float y)
+{
+    _id = id;
+    _prevPoint = _point;
+    _point.setPoint(x, y);
+    if (!_startPointCaptured) {
+        _startPoint = _point;
+        _startPointCaptured = true;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,136 @@
+#include "engine/base/PlistWriter.h"
+#include "engine/platform/FileUtils.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+
+class PlistWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { files = engine::FileUtils::getInstance(); }
+    void TearDown() override { engine::FileUtils::destroyInstance(); }
+
+    /// Write `map` to a file and read it back.
+    ValueMap roundTrip(const ValueMap& map, std::string* text = nullptr)
+    {
+        std::string path = folder.file("out.plist");
+        EXPECT_TRUE(files->writeDictionaryToFile(map, path));
+        if (text)
+            *text = folder.read("out.plist");
+        return files->readDictionaryFromFile(path);
+    }
+
+    engine::FileUtils* files = nullptr;
+    testing_support::TempFolder folder;
+};
+
+TEST_F(PlistWriterTest, EveryKindReadsBackEqual)
+{
+    ValueMap nested;
+    nested["inner"] = Value("deep");
+    ValueVector list;
+    list.emplace_back(1);
+    list.emplace_back("two");
+    list.emplace_back(ValueVector{});
+    ValueMap map;
+    map["flag"] = Value(true);
+    map["off"] = Value(false);
+    map["count"] = Value(-42);
+    map["ratio"] = Value(0.1f);
+    map["precise"] = Value(0.1);
+    map["big"] = Value(1.0e300);
+    map["name"] = Value("a & <b>");
+    map["empty"] = Value("");
+    map["list"] = Value(std::move(list));
+    map["nested"] = Value(nested);
+
+    ValueMap back = roundTrip(map);
+    ASSERT_EQ(back.size(), map.size());
+    EXPECT_TRUE(back["flag"].toBool());
+    EXPECT_EQ(back["off"].getType(), Value::Type::BOOLEAN);
+    EXPECT_FALSE(back["off"].toBool());
+    EXPECT_EQ(back["count"].toInt(), -42);
+    EXPECT_EQ(back["ratio"].getType(), Value::Type::DOUBLE) << "floats come back as doubles";
+    EXPECT_EQ(back["ratio"].toFloat(), 0.1f);
+    EXPECT_EQ(back["precise"].toDouble(), 0.1);
+    EXPECT_EQ(back["big"].toDouble(), 1.0e300);
+    EXPECT_EQ(back["name"].toString(), "a & <b>");
+    EXPECT_EQ(back["empty"].getType(), Value::Type::STRING);
+    EXPECT_EQ(back["empty"].toString(), "");
+    const ValueVector& items = back["list"].viewVector();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].toInt(), 1);
+    EXPECT_EQ(items[1].toString(), "two");
+    EXPECT_EQ(items[2].getType(), Value::Type::VECTOR);
+    EXPECT_EQ(back["nested"].viewMap().at("inner").toString(), "deep");
+}
+
+TEST_F(PlistWriterTest, DocumentHasTheStandardPreambleAndIndentation)
+{
+    ValueMap map;
+    map["k"] = Value(1);
+    std::string text;
+    roundTrip(map, &text);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                         "<plist version=\"1.0\">\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\n        <key>k</key>\n        <integer>1</integer>\n"), std::string::npos) << text;
+}
+
+TEST_F(PlistWriterTest, ValuesWithoutAFormWriteNoKey)
+{
+    engine::ValueMapIntKey byNumber;
+    byNumber[1] = Value(1);
+    ValueVector list;
+    list.emplace_back(static_cast<unsigned char>(7));
+    list.emplace_back(2);
+    ValueMap map;
+    map["byte"] = Value(static_cast<unsigned char>(7));
+    map["none"] = Value();
+    map["numbers"] = Value(std::move(byNumber));
+    map["list"] = Value(std::move(list));
+    map["kept"] = Value("yes");
+    std::string text;
+    ValueMap back = roundTrip(map, &text);
+    EXPECT_EQ(text.find("<key>byte</key>"), std::string::npos);
+    EXPECT_EQ(text.find("<key>none</key>"), std::string::npos);
+    EXPECT_EQ(text.find("<key>numbers</key>"), std::string::npos);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back["kept"].toString(), "yes");
+    ASSERT_EQ(back["list"].viewVector().size(), 1u) << "items without a form are skipped";
+    EXPECT_EQ(back["list"].viewVector()[0].toInt(), 2);
+}
+
+TEST_F(PlistWriterTest, WritesInTheClearAndReportsFailure)
+{
+    files->setAssetExtension(".dat");
+    files->setAssetKey("K3y!abcd");
+    ValueMap map;
+    map["k"] = Value("v");
+    std::string path = folder.file("settings.dat");
+    ASSERT_TRUE(files->writeDictionaryToFile(map, path));
+    EXPECT_NE(folder.read("settings.dat").find("<string>v</string>"), std::string::npos);
+    EXPECT_FALSE(files->writeDictionaryToFile(map, folder.file("no/such/folder/x.plist")));
+}
+
+TEST_F(PlistWriterTest, ArrayFilesReadThroughTheFileLayer)
+{
+    folder.write("list.plist", "<plist version=\"1.0\"><array><integer>4</integer></array></plist>");
+    files->setSearchPaths({folder.path()});
+    ValueVector items = files->readArrayFromFile("list.plist");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].toInt(), 4);
+    EXPECT_TRUE(files->readArrayFromFile("missing.plist").empty());
+    EXPECT_TRUE(files->readDictionaryFromFile("list.plist").empty());
+}
+
+} // namespace

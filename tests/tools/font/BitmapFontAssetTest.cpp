@@ -1,0 +1,162 @@
+// The generated bitmap font, read the way the engine reads a text font
+// description: lines recognised by their beginning, each value found by its key.
+#include "../AssetFile.h"
+#include "TextCollector.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <png.h>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+struct CharDefinition {
+    unsigned id = 0;
+    float x = 0, y = 0, width = 0, height = 0;
+    short xOffset = 0, yOffset = 0, xAdvance = 0;
+};
+
+struct FontDescription {
+    int lineHeight = 0;
+    std::string page;
+    std::map<unsigned, CharDefinition> chars;
+    int kerningPairs = 0;
+};
+
+// The piece from `key` up to the next space, scanned with `pattern`; the field stays as it was without the key.
+template <typename T>
+void readValue(const std::string& line, const std::string& key, const char* pattern, T& value)
+{
+    size_t at = line.find(key);
+    if (at != std::string::npos)
+        std::sscanf(line.substr(at, line.find(' ', at) - at).c_str(), pattern, &value);
+}
+
+FontDescription parseDescription(const std::string& text)
+{
+    FontDescription font;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("common lineHeight", 0) == 0) {
+            readValue(line, "lineHeight=", "lineHeight=%d", font.lineHeight);
+        } else if (line.rfind("page id", 0) == 0) {
+            size_t open = line.find('"');
+            font.page = line.substr(open + 1, line.find('"', open + 1) - open - 1);
+        } else if (line.rfind("chars c", 0) == 0) {
+        } else if (line.rfind("char", 0) == 0) {
+            CharDefinition definition;
+            readValue(line, "id=", "id=%u", definition.id);
+            readValue(line, "x=", "x=%f", definition.x);
+            readValue(line, "y=", "y=%f", definition.y);
+            readValue(line, "width=", "width=%f", definition.width);
+            readValue(line, "height=", "height=%f", definition.height);
+            readValue(line, "xoffset=", "xoffset=%hd", definition.xOffset);
+            readValue(line, "yoffset=", "yoffset=%hd", definition.yOffset);
+            readValue(line, "xadvance=", "xadvance=%hd", definition.xAdvance);
+            font.chars[definition.id] = definition;
+        } else if (line.rfind("kerning first", 0) == 0) {
+            ++font.kerningPairs;
+        }
+    }
+    return font;
+}
+
+struct PageImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    unsigned char alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+};
+
+bool decodePng(const std::string& bytes, PageImage& page)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    page.width = static_cast<int>(image.width);
+    page.height = static_cast<int>(image.height);
+    page.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, page.rgba.data(), 0, nullptr) != 0;
+}
+
+// Every text the generator is given: the UI text list, the game's sources and the stage table source.
+TextCollector collectGameTexts()
+{
+    namespace fs = std::filesystem;
+    TextCollector texts;
+    EXPECT_TRUE(texts.addUtf8File(std::string(ZV_SOURCE_DIR) + "/tools/font/ui_texts.txt")) << texts.error();
+    for (const char* folder : {"/game", "/tools/stages"}) {
+        fs::path root = std::string(ZV_SOURCE_DIR) + folder;
+        if (!fs::exists(root))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            std::string extension = entry.path().extension().string();
+            if (extension == ".cpp" || extension == ".h") {
+                EXPECT_TRUE(texts.addCp932Source(entry.path().string())) << texts.error();
+            } else if (extension == ".json" || extension == ".txt") {
+                EXPECT_TRUE(texts.addUtf8File(entry.path().string())) << texts.error();
+            }
+        }
+    }
+    return texts;
+}
+
+class BitmapFontAssetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string description = testing_support::readAsset("Texture", "kana.dat");
+        ASSERT_FALSE(description.empty()) << "the build makes Texture/kana.dat";
+        font = parseDescription(description);
+    }
+
+    FontDescription font;
+};
+
+TEST_F(BitmapFontAssetTest, DescribesOnePageNamedKana0WithALineHeight)
+{
+    EXPECT_EQ(font.page, "kana_0.dat");
+    EXPECT_GE(font.lineHeight, 16);
+    EXPECT_LE(font.lineHeight, 26);
+    EXPECT_GT(font.chars.size(), 95u);
+}
+
+TEST_F(BitmapFontAssetTest, PageHoldsAPictureInsideEveryGlyphRectangle)
+{
+    PageImage page;
+    ASSERT_TRUE(decodePng(testing_support::readAsset("Texture", "kana_0.dat"), page));
+    for (const auto& [id, glyph] : font.chars) {
+        SCOPED_TRACE("character " + std::to_string(id));
+        ASSERT_LE(glyph.x + glyph.width, page.width);
+        ASSERT_LE(glyph.y + glyph.height, page.height);
+        bool inked = false;
+        for (int y = 0; y < glyph.height; ++y) {
+            for (int x = 0; x < glyph.width; ++x)
+                inked = inked || page.alpha(static_cast<int>(glyph.x) + x, static_cast<int>(glyph.y) + y) > 0;
+        }
+        EXPECT_EQ(inked, glyph.width > 0) << "a glyph with a rectangle shows something, a blank one has none";
+        EXPECT_GT(glyph.xAdvance, 0);
+    }
+}
+
+TEST_F(BitmapFontAssetTest, HasAGlyphForEveryCharacterOfTheGameTexts)
+{
+    TextCollector texts = collectGameTexts();
+    for (const auto& [code, where] : texts.characters())
+        EXPECT_EQ(font.chars.count(code), 1u) << "U+" << std::hex << static_cast<unsigned>(code) << " of " << where;
+    for (char32_t code : {U'\t', U' ', U'~', U'\uFF5E', U'\u3000', U'\u3042', U'\u30F3'})
+        EXPECT_EQ(font.chars.count(code), 1u) << "U+" << std::hex << static_cast<unsigned>(code);
+}
+
+TEST_F(BitmapFontAssetTest, TabStepsOneFullWidthCharacterSoThatStaffDetailsLineUp)
+{
+    ASSERT_EQ(font.chars.count('\t'), 1u);
+    EXPECT_EQ(font.chars['\t'].xAdvance, font.chars[0x3000].xAdvance);
+    EXPECT_EQ(font.chars['A'].xAdvance * 2, font.chars[0x3042].xAdvance) << "half-width ASCII, full-width kana";
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// Makes one music track or sound effect: reads a score, plays it with the
+// synthesizer and writes it as Ogg Vorbis.
+//   zv_synth SCORE OUTPUT
+#include "Score.h"
+#include "Synthesizer.h"
+#include "VorbisWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Good enough for music in a small game at a modest size.
+const float QUALITY = 0.4f;
+
+void printSummary(const char* output, const Score& score, const StereoBuffer& samples)
+{
+    double sum = 0;
+    float peak = 0;
+    for (size_t i = 0; i < samples.frames(); ++i) {
+        sum += samples.left[i] * samples.left[i] + samples.right[i] * samples.right[i];
+        peak = std::max({peak, std::abs(samples.left[i]), std::abs(samples.right[i])});
+    }
+    double rms = samples.frames() ? std::sqrt(sum / (2.0 * samples.frames())) : 0;
+    std::printf("%s: %.2f s, %d channel(s)%s, peak %.2f, rms %.3f\n", output,
+                static_cast<double>(samples.frames()) / score.sampleRate(), score.channels(),
+                score.loops() ? ", loops" : "", peak, rms);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zv_synth SCORE OUTPUT\n");
+        return 2;
+    }
+    Score score;
+    if (!score.load(argv[1])) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], score.error().c_str());
+        return 1;
+    }
+    StereoBuffer samples = Synthesizer(score).render();
+    if (!VorbisWriter(score.channels(), score.sampleRate(), QUALITY).write(samples, argv[2]))
+        return 1;
+    printSummary(argv[2], score, samples);
+    return 0;
+}
