@@ -2,7 +2,10 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/CodePage.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "game/ExSaveData.h"
+#include "game/SoundManager.h"
 
 #include <GLFW/glfw3.h>
 
@@ -33,6 +36,41 @@ bool createView(engine::Director* director)
     director->setOpenGLView(view);
     return true;
 }
+
+void configureFiles()
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files)
+        return;
+    files->setSearchPaths({"Texture", "Sound", "Data"});
+    files->setAssetExtension(".dat");
+    files->setAssetKey(ZV_ASSET_KEY);
+}
+
+void applySavedVolumes(const ExSaveData& store, SoundManager& sound)
+{
+    sound.setBgmVolume(store.getFloat("BGM_VOLUME", 1.0f));
+    sound.setSeVolume(store.getFloat("SE_VOLUME", 1.0f));
+    sound.setVoiceVolume(store.getFloat("VOICE_VOLUME", 1.0f));
+}
+
+/// A first start gets one staff: thunder, rank 1, no bonuses. The file is
+/// written at every start, changed or not.
+void ensureFirstStaff(ExSaveData& store)
+{
+    ExSaveDataVector staffs = store.getArray("MAGIC_DATA");
+    if (staffs.empty()) {
+        ExSaveData* first = ExSaveData::elementAt(staffs, 0);
+        first->setInt("MAGIC_TYPE", 1);
+        first->setInt("MAGIC_RANK", 1);
+        first->setInt("MAGIC_PARAM1", 0);
+        first->setInt("MAGIC_PARAM2", 0);
+        first->setInt("MAGIC_PARAM3", 0);
+        first->setInt("MAGIC_PARAM4", 0);
+    }
+    store.setArray("MAGIC_DATA", staffs);
+    store.save();
+}
 } // namespace
 
 bool AppDelegate::onLaunch()
@@ -40,6 +78,11 @@ bool AppDelegate::onLaunch()
     engine::Director* director = engine::Director::getInstance();
     if (!director->getOpenGLView() && !createView(director))
         return false;
+    configureFiles();
+    ExSaveData* store = ExSaveData::getInstance();
+    SoundManager* sound = SoundManager::getInstance();
+    applySavedVolumes(*store, *sound);
+    ensureFirstStaff(*store);
     director->setAnimationInterval(1.0 / 60.0);
     director->startAnimation();
     return true;
@@ -48,9 +91,11 @@ bool AppDelegate::onLaunch()
 void AppDelegate::onEnterBackground()
 {
     engine::Director::getInstance()->stopAnimation();
+    SoundManager::getInstance()->pauseBgm();
 }
 
 void AppDelegate::onEnterForeground()
 {
     engine::Director::getInstance()->startAnimation();
+    SoundManager::getInstance()->resumeBgm();
 }

@@ -36,6 +36,13 @@ TEST_F(ZorvelleBinaryTest, OpensItsWindowAndEndsCleanlyWhenClosed)
     EXPECT_EQ(game.wait(60), 0) << home.read("game.log");
     EXPECT_EQ(home.read("config/zorvelle/registry/Software/Imagination Technologies/PVRVFRame/STARTUP/hide_gui"),
               std::string("YES\0", 4));
+
+    // A first start leaves one staff in the enciphered save file.
+    std::string save = home.read("data/zorvelle/save.dat");
+    for (size_t i = 0; i < save.size(); ++i)
+        save[i] = static_cast<char>(save[i] ^ ZV_ASSET_KEY[i % 8]);
+    EXPECT_EQ(save, R"({"MAGIC_DATA":[{"MAGIC_PARAM1":0,"MAGIC_PARAM2":0,"MAGIC_PARAM3":0,"MAGIC_PARAM4":0,)"
+                    R"("MAGIC_RANK":1,"MAGIC_TYPE":1}]})");
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+// Feeds arbitrary bytes to the save-data loader as the file "save.dat", reads
+// every key the game uses, and checks that what the store would write reads
+// back to the same text.
+
+#include "game/ExSaveData.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Store = std::unique_ptr<ExSaveData, ExSaveDataRelease>;
+
+const char* const TOP_KEYS[] = {"BGM_VOLUME", "SE_VOLUME", "VOICE_VOLUME", "EQUIP_MAGIC"};
+const char* const ARRAY_KEYS[] = {"MAGIC_DATA", "STAGE_DATA"};
+const char* const RECORD_KEYS[] = {"MAGIC_TYPE", "MAGIC_RANK", "MAGIC_PARAM1", "MAGIC_PARAM2", "MAGIC_PARAM3",
+                                   "MAGIC_PARAM4", "CLEAR_FLAG", "HIGH_SCORE", "NEW_FLAG"};
+
+const std::string& saveFile()
+{
+    static const std::string path = [] {
+        char pattern[] = "/tmp/zv-fuzz-save-XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        static const std::string folder = pattern;
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        return folder + "/save.dat";
+    }();
+    return path;
+}
+
+void writeFile(const std::string& path, const void* bytes, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(bytes, 1, size, file) != size || std::fclose(file) != 0)
+        std::abort();
+}
+
+void readEveryKey(const ExSaveData& record, const char* const* keys, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        (void)record.getInt(keys[i], 0);
+        (void)record.getFloat(keys[i], 1.0f);
+        (void)record.getBool(keys[i], true);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& path = saveFile();
+    writeFile(path, data, size);
+    Store store(ExSaveData::createWithFile(path));
+    readEveryKey(*store, TOP_KEYS, std::size(TOP_KEYS));
+    for (const char* key : ARRAY_KEYS) {
+        ExSaveDataVector records = store->getArray(key);
+        for (const auto& record : records)
+            readEveryKey(*record, RECORD_KEYS, std::size(RECORD_KEYS));
+        store->setArray(key, records);
+    }
+
+    const std::string text = store->serialize();
+    writeFile(path, text.data(), text.size());
+    Store again(ExSaveData::createWithFile(path));
+    if (again->serialize() != text)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,369 @@
+#include "game/ExSaveData.h"
+
+#include "engine/base/Data.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr const char SAVE_FILE_NAME[] = "save.dat";
+constexpr const char BACKUP_SUFFIX[] = ".bak";
+constexpr const char CORRUPT_SUFFIX[] = ".corrupt";
+constexpr const char TEMPORARY_SUFFIX[] = ".tmp";
+// The game's save is a few kilobytes; anything far larger is not one of ours.
+constexpr off_t MAX_SAVE_SIZE = 4 * 1024 * 1024;
+
+enum class ReadResult { Missing, Loaded, Damaged };
+
+/// The asset key when the file layer would decipher "save.dat" on reading, else null.
+const char* saveFileKey()
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files)
+        return nullptr;
+    const char* extension = files->getAssetExtension();
+    const char* key = files->getAssetKey();
+    if (!extension || !*extension || !std::strstr(SAVE_FILE_NAME, extension) || !key || !*key)
+        return nullptr;
+    return key;
+}
+
+/// The same repeating-key XOR by which the file layer deciphers on reading.
+void encipher(std::string& bytes, const char* key)
+{
+    const size_t keyLength = std::strlen(key);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ key[i % keyLength]);
+}
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// Parse `size` bytes into the members of a top-level object. Logs why and
+/// returns false for invalid JSON, trailing bytes or another top-level type.
+bool parseObject(const std::string& path, const char* bytes, size_t size, picojson::object& members)
+{
+    picojson::value document;
+    std::string error;
+    const char* end = bytes + size;
+    const char* stop = nullptr;
+    try {
+        stop = picojson::parse(document, bytes, end, &error);
+    } catch (const std::exception&) {
+        // picojson throws for a number beyond the double range (1e400).
+        error = "number out of range";
+    }
+    // The parser's own message quotes the bytes near the fault; a file read
+    // with the wrong key would put garbage in the log, so only the kind is told.
+    if (!error.empty()) {
+        engine::log("ExSaveData: %s is not valid JSON (%s)", path.c_str(),
+                    error.compare(0, 12, "syntax error") == 0 ? "syntax error" : error.c_str());
+        return false;
+    }
+    while (stop != end && isJsonSpace(*stop))
+        ++stop;
+    if (stop != end) {
+        engine::log("ExSaveData: %s has bytes after its JSON text", path.c_str());
+        return false;
+    }
+    if (!document.is<picojson::object>()) {
+        engine::log("ExSaveData: %s does not hold a JSON object", path.c_str());
+        return false;
+    }
+    members = std::move(document.get<picojson::object>());
+    return true;
+}
+
+/// Read and parse the store file at `path` into `members`.
+ReadResult readStoreFile(const std::string& path, picojson::object& members)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            return ReadResult::Missing;
+        engine::log("ExSaveData: cannot examine %s (%s)", path.c_str(), std::strerror(errno));
+        return ReadResult::Damaged;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_size > MAX_SAVE_SIZE) {
+        engine::log("ExSaveData: %s is not a save file (not a regular file, or over %ld bytes)", path.c_str(),
+                    static_cast<long>(MAX_SAVE_SIZE));
+        return ReadResult::Damaged;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    engine::Data data = files ? files->readFileAsData(path) : engine::Data();
+    if (data.isEmpty()) {
+        engine::log("ExSaveData: %s is empty or cannot be read", path.c_str());
+        return ReadResult::Damaged;
+    }
+    const char* bytes = reinterpret_cast<const char*>(data.getBytes());
+    return parseObject(path, bytes, static_cast<size_t>(data.getSize()), members) ? ReadResult::Loaded
+                                                                                  : ReadResult::Damaged;
+}
+
+/// Move a damaged store file out of the way so that the next save cannot overwrite it.
+void setAside(const std::string& path)
+{
+    const std::string aside = path + CORRUPT_SUFFIX;
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        engine::log("ExSaveData: the damaged file is kept as %s", aside.c_str());
+    else
+        engine::log("ExSaveData: cannot rename %s aside (%s)", path.c_str(), std::strerror(errno));
+}
+
+/// The members of the store at `path`: the file, else its backup, else none.
+picojson::object loadMembers(const std::string& path)
+{
+    picojson::object members;
+    if (readStoreFile(path, members) != ReadResult::Damaged)
+        return members;
+    setAside(path);
+    const std::string backup = path + BACKUP_SUFFIX;
+    members.clear();
+    if (readStoreFile(backup, members) == ReadResult::Loaded) {
+        engine::log("ExSaveData: restored the store from %s", backup.c_str());
+        return members;
+    }
+    engine::log("ExSaveData: starting with an empty store");
+    return picojson::object();
+}
+
+/// Write `bytes` to a new file at `path` and wait until they are on disk.
+bool writeSynced(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        engine::log("ExSaveData: cannot create %s (%s)", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    size_t written = 0;
+    bool ok = true;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n > 0)
+            written += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            ok = false;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int writeError = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        engine::log("ExSaveData: cannot close %s (%s)", path.c_str(), std::strerror(errno));
+    } else if (!ok) {
+        engine::log("ExSaveData: cannot write %s (%s)", path.c_str(), std::strerror(writeError));
+    }
+    return ok;
+}
+
+/// Keep the current file at `path` as `backup` before it is replaced.
+/// A hard link keeps the file itself in place, so a save is present at every moment.
+void keepBackup(const std::string& path, const std::string& backup)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return;
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
+        engine::log("ExSaveData: cannot replace %s (%s)", backup.c_str(), std::strerror(errno));
+    else if (::link(path.c_str(), backup.c_str()) != 0)
+        engine::log("ExSaveData: cannot keep %s as %s (%s)", path.c_str(), backup.c_str(), std::strerror(errno));
+}
+
+/// Make the renames in the folder of `path` durable.
+void syncFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        engine::log("ExSaveData: cannot sync the folder %s (%s)", folder.c_str(), std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
+void ExSaveDataRelease::operator()(ExSaveData* record) const
+{
+    if (record)
+        record->release();
+}
+
+ExSaveData::ExSaveData(picojson::object members, std::string path)
+    : _members(std::move(members)), _path(std::move(path))
+{
+}
+
+ExSaveData* ExSaveData::getInstance()
+{
+    static ExSaveData* instance = nullptr;
+    if (!instance) {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        instance = createWithFile((files ? files->getWritablePath() : std::string()) + SAVE_FILE_NAME);
+    }
+    return instance;
+}
+
+ExSaveData* ExSaveData::createWithFile(const std::string& path)
+{
+    return new ExSaveData(loadMembers(path), path);
+}
+
+ExSaveData* ExSaveData::createEmpty()
+{
+    return new ExSaveData(picojson::object(), std::string());
+}
+
+ExSaveData* ExSaveData::elementAt(ExSaveDataVector& records, unsigned int index)
+{
+    while (records.size() <= index)
+        records.emplace_back(createEmpty());
+    return records[index].get();
+}
+
+void ExSaveData::setInt(const char* key, int value)
+{
+    setValue(key, picojson::value(static_cast<double>(value)));
+}
+
+void ExSaveData::setFloat(const char* key, float value)
+{
+    if (!std::isfinite(value)) {
+        engine::log("ExSaveData: \"%s\" cannot hold %f; the value is not stored", key ? key : "", value);
+        return;
+    }
+    setValue(key, picojson::value(static_cast<double>(value)));
+}
+
+void ExSaveData::setBool(const char* key, bool value)
+{
+    setValue(key, picojson::value(value));
+}
+
+void ExSaveData::setArray(const char* key, const ExSaveDataVector& records)
+{
+    picojson::array elements;
+    elements.reserve(records.size());
+    for (const auto& record : records)
+        elements.emplace_back(record ? record->_members : picojson::object());
+    setValue(key, picojson::value(std::move(elements)));
+}
+
+int ExSaveData::getInt(const char* key, int defaultValue) const
+{
+    const picojson::value* stored = findOfType<double>(key, "number");
+    if (!stored)
+        return defaultValue;
+    const double number = stored->get<double>();
+    if (number >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (number <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(number);
+}
+
+float ExSaveData::getFloat(const char* key, float defaultValue) const
+{
+    const picojson::value* stored = findOfType<double>(key, "number");
+    if (!stored)
+        return defaultValue;
+    const double number = stored->get<double>();
+    if (number >= static_cast<double>(FLT_MAX))
+        return FLT_MAX;
+    if (number <= -static_cast<double>(FLT_MAX))
+        return -FLT_MAX;
+    return static_cast<float>(number);
+}
+
+bool ExSaveData::getBool(const char* key, bool defaultValue) const
+{
+    const picojson::value* stored = findOfType<bool>(key, "boolean");
+    return stored ? stored->get<bool>() : defaultValue;
+}
+
+ExSaveDataVector ExSaveData::getArray(const char* key) const
+{
+    ExSaveDataVector records;
+    const picojson::value* stored = findOfType<picojson::array>(key, "array");
+    if (!stored)
+        return records;
+    const picojson::array& elements = stored->get<picojson::array>();
+    records.reserve(elements.size());
+    for (const picojson::value& element : elements) {
+        if (!element.is<picojson::object>())
+            engine::log("ExSaveData: an element of \"%s\" is not an object; it reads as empty", key);
+        records.emplace_back(new ExSaveData(
+            element.is<picojson::object>() ? element.get<picojson::object>() : picojson::object(), std::string()));
+    }
+    return records;
+}
+
+bool ExSaveData::save()
+{
+    if (_path.empty()) {
+        engine::log("ExSaveData: a record has no file of its own; save the store it belongs to");
+        return false;
+    }
+    std::string bytes = serialize();
+    if (const char* key = saveFileKey())
+        encipher(bytes, key);
+    const std::string temporary = _path + TEMPORARY_SUFFIX;
+    if (!writeSynced(temporary, bytes)) {
+        ::unlink(temporary.c_str());
+        engine::log("ExSaveData: the store was not saved; %s is unchanged", _path.c_str());
+        return false;
+    }
+    keepBackup(_path, _path + BACKUP_SUFFIX);
+    if (std::rename(temporary.c_str(), _path.c_str()) != 0) {
+        engine::log("ExSaveData: cannot replace %s (%s); it is unchanged", _path.c_str(), std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolderOf(_path);
+    return true;
+}
+
+std::string ExSaveData::serialize() const
+{
+    return picojson::value(_members).serialize();
+}
+
+void ExSaveData::setValue(const char* key, picojson::value value)
+{
+    if (!key) {
+        engine::log("ExSaveData: a value without a key is not stored");
+        return;
+    }
+    auto found = _members.find(key);
+    if (found == _members.end())
+        _members.emplace(key, std::move(value));
+    else if (found->second != value)
+        found->second = std::move(value);
+}
+
+template <typename T>
+const picojson::value* ExSaveData::findOfType(const char* key, const char* typeName) const
+{
+    if (!key)
+        return nullptr;
+    auto found = _members.find(key);
+    if (found == _members.end())
+        return nullptr;
+    if (!found->second.is<T>()) {
+        engine::log("ExSaveData: \"%s\" holds no %s; the default is used", key, typeName);
+        return nullptr;
+    }
+    return &found->second;
+}

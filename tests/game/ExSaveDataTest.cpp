@@ -1,0 +1,363 @@
+#include "game/ExSaveData.h"
+
+#include "engine/platform/FileUtils.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char KEY[] = "Tk5Wq2Lz";
+constexpr const char FIRST_FILE[] =
+    R"({"MAGIC_DATA":[{"MAGIC_PARAM1":0,"MAGIC_PARAM2":0,"MAGIC_PARAM3":0,"MAGIC_PARAM4":0,"MAGIC_RANK":1,"MAGIC_TYPE":1}]})";
+
+using Store = std::unique_ptr<ExSaveData, ExSaveDataRelease>;
+
+std::string xorWithKey(std::string bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ KEY[i % 8]);
+    return bytes;
+}
+
+bool exists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+class ExSaveDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        ASSERT_NE(files, nullptr);
+        files->setAssetExtension(".dat");
+        files->setAssetKey(KEY);
+    }
+
+    std::string path() const { return folder.file("save.dat"); }
+    Store load() const { return Store(ExSaveData::createWithFile(path())); }
+
+    /// Write `json` as the save file, enciphered as the game writes it.
+    void writeSave(const std::string& json, const std::string& name = "save.dat") const
+    {
+        folder.write(name, xorWithKey(json));
+    }
+
+    /// The deciphered text of a file in the folder.
+    std::string readSave(const std::string& name = "save.dat") const { return xorWithKey(folder.read(name)); }
+
+    /// What start-up does with the store: make sure a first staff exists and save.
+    static bool startUp(ExSaveData* store)
+    {
+        ExSaveDataVector staffs = store->getArray("MAGIC_DATA");
+        if (staffs.empty()) {
+            ExSaveData* first = ExSaveData::elementAt(staffs, 0);
+            first->setInt("MAGIC_TYPE", 1);
+            first->setInt("MAGIC_RANK", 1);
+            first->setInt("MAGIC_PARAM1", 0);
+            first->setInt("MAGIC_PARAM2", 0);
+            first->setInt("MAGIC_PARAM3", 0);
+            first->setInt("MAGIC_PARAM4", 0);
+        }
+        store->setArray("MAGIC_DATA", staffs);
+        return store->save();
+    }
+
+    testing_support::TempFolder folder;
+};
+
+TEST_F(ExSaveDataTest, EmptyFolderGivesDefaultsAndStartUpWritesTheFirstStaff)
+{
+    Store store = load();
+    EXPECT_EQ(store->getInt("EQUIP_MAGIC", 7), 7);
+    EXPECT_EQ(store->getFloat("BGM_VOLUME", 1.0f), 1.0f);
+    EXPECT_TRUE(store->getBool("NEW_FLAG", true));
+    EXPECT_TRUE(store->getArray("STAGE_DATA").empty());
+    EXPECT_FALSE(exists(path())) << "nothing is written before a save";
+
+    ASSERT_TRUE(startUp(store.get()));
+    EXPECT_EQ(readSave(), FIRST_FILE);
+    EXPECT_NE(folder.read("save.dat"), FIRST_FILE) << "the file is enciphered";
+    EXPECT_FALSE(exists(path() + ".tmp"));
+
+    // The next start finds the staff and writes the same text again.
+    Store again = load();
+    ASSERT_TRUE(startUp(again.get()));
+    EXPECT_EQ(readSave(), FIRST_FILE);
+    EXPECT_EQ(readSave("save.dat.bak"), FIRST_FILE) << "the previous file is kept";
+}
+
+TEST_F(ExSaveDataTest, EveryTypeRoundTripsThroughTheFile)
+{
+    {
+        Store store = load();
+        store->setInt("MAX", INT_MAX);
+        store->setInt("MIN", INT_MIN);
+        store->setFloat("SE_VOLUME", 0.3f);
+        store->setFloat("TINY", -1.5e-30f);
+        store->setBool("YES", true);
+        store->setBool("NO", false);
+        ExSaveDataVector stages;
+        ExSaveData::elementAt(stages, 2)->setInt("HIGH_SCORE", 1234);
+        ExSaveData::elementAt(stages, 0)->setBool("CLEAR_FLAG", true);
+        store->setArray("STAGE_DATA", stages);
+        ASSERT_TRUE(store->save());
+    }
+    Store store = load();
+    EXPECT_EQ(store->getInt("MAX", 0), INT_MAX);
+    EXPECT_EQ(store->getInt("MIN", 0), INT_MIN);
+    EXPECT_EQ(store->getFloat("SE_VOLUME", 1.0f), 0.3f);
+    EXPECT_EQ(store->getFloat("TINY", 0.0f), -1.5e-30f);
+    EXPECT_TRUE(store->getBool("YES", false));
+    EXPECT_FALSE(store->getBool("NO", true));
+    ExSaveDataVector stages = store->getArray("STAGE_DATA");
+    ASSERT_EQ(stages.size(), 3u);
+    EXPECT_TRUE(stages[0]->getBool("CLEAR_FLAG", false));
+    EXPECT_EQ(stages[1]->getInt("HIGH_SCORE", -1), -1) << "a padding record holds nothing";
+    EXPECT_EQ(stages[2]->getInt("HIGH_SCORE", 0), 1234);
+    EXPECT_TRUE(stages[2]->getBool("NEW_FLAG", true)) << "a missing key reads as its default";
+}
+
+TEST_F(ExSaveDataTest, NumbersAreWrittenInTheCompactFormat)
+{
+    struct Case {
+        const char* name;
+        void (*set)(ExSaveData*);
+        const char* text;
+    };
+    const Case cases[] = {
+        {"int", [](ExSaveData* s) { s->setInt("K", 100000); }, R"({"K":100000})"},
+        {"negative int", [](ExSaveData* s) { s->setInt("K", -42); }, R"({"K":-42})"},
+        {"half", [](ExSaveData* s) { s->setFloat("K", 0.5f); }, R"({"K":0.5})"},
+        {"one", [](ExSaveData* s) { s->setFloat("K", 1.0f); }, R"({"K":1})"},
+        {"zero", [](ExSaveData* s) { s->setFloat("K", 0.0f); }, R"({"K":0})"},
+        {"0.1", [](ExSaveData* s) { s->setFloat("K", 0.1f); }, R"({"K":0.10000000149011612})"},
+        {"0.3", [](ExSaveData* s) { s->setFloat("K", 0.3f); }, R"({"K":0.30000001192092896})"},
+        {"huge", [](ExSaveData* s) { s->setFloat("K", 1e20f); }, R"({"K":1.0000000200408773e+20})"},
+        {"bools", [](ExSaveData* s) { s->setBool("T", true); s->setBool("F", false); }, R"({"F":false,"T":true})"},
+        {"byte order",
+         [](ExSaveData* s) {
+             s->setFloat("SE_VOLUME", 1.0f);
+             s->setInt("a", 1);
+             s->setArray("MAGIC_DATA", ExSaveDataVector());
+             s->setInt("EQUIP_MAGIC", 0);
+         },
+         R"({"EQUIP_MAGIC":0,"MAGIC_DATA":[],"SE_VOLUME":1,"a":1})"},
+    };
+    for (const Case& c : cases) {
+        Store store(ExSaveData::createEmpty());
+        c.set(store.get());
+        EXPECT_EQ(store->serialize(), c.text) << c.name;
+    }
+}
+
+TEST_F(ExSaveDataTest, SetReplacesAnExistingValueAndRefusesNonFiniteFloats)
+{
+    writeSave(R"({"EQUIP_MAGIC":3,"SE_VOLUME":0.5})");
+    Store store = load();
+    store->setInt("EQUIP_MAGIC", 4);
+    store->setFloat("SE_VOLUME", NAN);
+    store->setFloat("SE_VOLUME", INFINITY);
+    ASSERT_TRUE(store->save());
+    EXPECT_EQ(readSave(), R"({"EQUIP_MAGIC":4,"SE_VOLUME":0.5})");
+}
+
+TEST_F(ExSaveDataTest, ElementAtPadsShortVectorsOnly)
+{
+    ExSaveDataVector records;
+    ExSaveData* fourth = ExSaveData::elementAt(records, 3);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(fourth, records[3].get());
+    EXPECT_EQ(fourth->serialize(), "{}");
+
+    EXPECT_EQ(ExSaveData::elementAt(records, 1), records[1].get());
+    EXPECT_EQ(records.size(), 4u);
+}
+
+TEST_F(ExSaveDataTest, RecordsAreCopiesUntilStoredBack)
+{
+    writeSave(FIRST_FILE);
+    Store store = load();
+    ExSaveDataVector staffs = store->getArray("MAGIC_DATA");
+    ASSERT_EQ(staffs.size(), 1u);
+    staffs[0]->setInt("MAGIC_RANK", 5);
+    EXPECT_EQ(store->getArray("MAGIC_DATA")[0]->getInt("MAGIC_RANK", 0), 1);
+
+    store->setArray("MAGIC_DATA", staffs);
+    EXPECT_EQ(store->getArray("MAGIC_DATA")[0]->getInt("MAGIC_RANK", 0), 5);
+    EXPECT_FALSE(staffs[0]->save()) << "a record has no file of its own";
+}
+
+TEST_F(ExSaveDataTest, WrongTypesReadAsMissingAndNumbersAreClamped)
+{
+    writeSave(R"({"EQUIP_MAGIC":"0","MAGIC_DATA":{},"STAGE_DATA":[1,{"HIGH_SCORE":2.9}],)"
+              R"("BIG":1e300,"SMALL":-1e300,"FLAG":1,"NEG":-2.7,"SE_VOLUME":true})");
+    Store store = load();
+    EXPECT_EQ(store->getInt("EQUIP_MAGIC", 7), 7);
+    EXPECT_TRUE(store->getArray("MAGIC_DATA").empty());
+    EXPECT_EQ(store->getInt("BIG", 0), INT_MAX);
+    EXPECT_EQ(store->getInt("SMALL", 0), INT_MIN);
+    EXPECT_EQ(store->getFloat("BIG", 0.0f), FLT_MAX);
+    EXPECT_EQ(store->getFloat("SMALL", 0.0f), -FLT_MAX);
+    EXPECT_EQ(store->getInt("NEG", 0), -2) << "truncated toward zero";
+    EXPECT_TRUE(store->getBool("FLAG", true)) << "a number is not a boolean";
+    EXPECT_FALSE(store->getBool("FLAG", false));
+    EXPECT_EQ(store->getFloat("SE_VOLUME", 0.25f), 0.25f);
+    EXPECT_EQ(store->getArray("EQUIP_MAGIC").size(), 0u);
+
+    ExSaveDataVector stages = store->getArray("STAGE_DATA");
+    ASSERT_EQ(stages.size(), 2u) << "a non-object element keeps its index";
+    EXPECT_EQ(stages[0]->serialize(), "{}");
+    EXPECT_EQ(stages[1]->getInt("HIGH_SCORE", 0), 2);
+}
+
+TEST_F(ExSaveDataTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;  // as they lie on disk
+    };
+    const Case cases[] = {
+        {"top level array", xorWithKey("[1]")},
+        {"top level number", xorWithKey("42")},
+        {"number beyond double", xorWithKey(R"({"BIG":1e400})")},
+        {"not JSON", xorWithKey("hello")},
+        {"bytes after the object", xorWithKey(R"({"EQUIP_MAGIC":1} x)")},
+        {"empty file", ""},
+        {"written without the key", FIRST_FILE},
+        {"nested too deep", xorWithKey(R"({"A":)" + std::string(200, '[') + std::string(200, ']') + "}")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempFolder caseFolder;
+        const std::string file = caseFolder.write("save.dat", c.bytes);
+        Store store(ExSaveData::createWithFile(file));
+        EXPECT_EQ(store->serialize(), "{}");
+        EXPECT_FALSE(exists(file));
+        EXPECT_EQ(caseFolder.read("save.dat.corrupt"), c.bytes) << "the damaged bytes are kept";
+
+        store->setInt("EQUIP_MAGIC", 2);
+        ASSERT_TRUE(store->save());
+        EXPECT_EQ(xorWithKey(caseFolder.read("save.dat")), R"({"EQUIP_MAGIC":2})");
+        EXPECT_EQ(caseFolder.read("save.dat.corrupt"), c.bytes) << "a save never overwrites it";
+    }
+}
+
+TEST_F(ExSaveDataTest, OversizedOrFolderSaveIsSetAside)
+{
+    std::filesystem::create_directory(path());
+    Store store = load();
+    EXPECT_EQ(store->serialize(), "{}");
+    EXPECT_TRUE(std::filesystem::is_directory(path() + ".corrupt"));
+}
+
+TEST_F(ExSaveDataTest, EveryTruncationOfARealSaveFallsBackToTheBackup)
+{
+    writeSave(R"({"EQUIP_MAGIC":1,"MAGIC_DATA":[{"MAGIC_RANK":3}]})", "save.dat.bak");
+    const std::string backup = folder.read("save.dat.bak");
+    writeSave(R"({"EQUIP_MAGIC":2,"MAGIC_DATA":[{"MAGIC_RANK":4}],"SE_VOLUME":0.30000001192092896})");
+    const std::string latest = folder.read("save.dat");
+
+    for (size_t length = 0; length < latest.size(); ++length) {
+        SCOPED_TRACE(length);
+        folder.write("save.dat", latest.substr(0, length));
+        folder.write("save.dat.bak", backup);
+        Store store = load();
+        EXPECT_EQ(store->getInt("EQUIP_MAGIC", 0), 1) << "the backup's content is used";
+        EXPECT_EQ(folder.read("save.dat.corrupt"), latest.substr(0, length));
+        ASSERT_TRUE(store->save());
+        EXPECT_EQ(folder.read("save.dat.bak"), backup) << "the backup survives the next save";
+        EXPECT_EQ(folder.read("save.dat"), backup);
+    }
+}
+
+TEST_F(ExSaveDataTest, DamagedFileAndBackupGiveAnEmptyStore)
+{
+    writeSave("{", "save.dat");
+    writeSave("[", "save.dat.bak");
+    Store store = load();
+    EXPECT_EQ(store->serialize(), "{}");
+    EXPECT_EQ(readSave("save.dat.bak"), "[") << "the backup is left for inspection";
+}
+
+TEST_F(ExSaveDataTest, KillDuringSaveAlwaysLeavesAReadableSave)
+{
+    {
+        Store store = load();
+        ASSERT_TRUE(startUp(store.get()));
+    }
+    std::mt19937 random(12345);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ExSaveData* store = ExSaveData::createWithFile(path());
+            for (int i = 0;; ++i) {
+                store->setInt("EQUIP_MAGIC", i);
+                if (!store->save())
+                    _exit(2);
+            }
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed with " << WEXITSTATUS(status);
+
+        Store store = load();
+        EXPECT_FALSE(exists(path() + ".corrupt"));
+        EXPECT_EQ(store->getArray("MAGIC_DATA").size(), 1u);
+    }
+}
+
+TEST_F(ExSaveDataTest, ReadOnlyFolderReportsFailureAndKeepsTheFile)
+{
+    writeSave(FIRST_FILE);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root writes anywhere; the permission only bites for an ordinary user.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        Store store = load();
+        store->setInt("EQUIP_MAGIC", 9);
+        const bool saved = store->save();
+        _exit(!saved && store->getInt("EQUIP_MAGIC", 0) == 9 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(folder.path().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "save reported success or lost the value in memory";
+    EXPECT_EQ(readSave(), FIRST_FILE);
+    EXPECT_FALSE(exists(path() + ".tmp"));
+}
+
+TEST(ExSaveDataInstanceTest, TheStoreLivesInTheWritableFolder)
+{
+    testing_support::TempFolder home;
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    ASSERT_NE(files, nullptr);
+    ExSaveData* store = ExSaveData::getInstance();
+    EXPECT_EQ(ExSaveData::getInstance(), store);
+    store->setInt("EQUIP_MAGIC", 1);
+    ASSERT_TRUE(store->save());
+    EXPECT_TRUE(exists(files->getWritablePath() + "save.dat"));
+    EXPECT_EQ(files->getWritablePath().rfind(home.path(), 0), 0u);
+}
+
+} // namespace
