@@ -49,6 +49,7 @@ void Director::renderFrame()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ++_totalFrames;
     if (_openGLView)
         _openGLView->swapBuffers();
 }

@@ -33,6 +33,9 @@ public:
 
     double getAnimationInterval() const { return _animationInterval; }
 
+    /// Frames drawn since start; shader time advances with it.
+    unsigned int getTotalFrames() const { return _totalFrames; }
+
 protected:
     Director() = default;
 
@@ -44,6 +47,7 @@ protected:
 
     bool _purgeDirectorInNextLoop = false;
     double _animationInterval = 1.0 / 60.0;
+    unsigned int _totalFrames = 0;
     GLView* _openGLView = nullptr;
 };
 
