@@ -18,9 +18,12 @@ namespace {
 /// Longest face name a font description holds, in bytes.
 constexpr size_t MAX_FACE_NAME = 31;
 
+/// The stock font draws with the system default face.
+constexpr const char* STOCK_FACE_NAME = "";
+
 /// The face and character height a font is asked for.
 struct FontDescription {
-    std::string faceName;
+    std::string faceName = STOCK_FACE_NAME;
     int height = BitmapDC::STOCK_FONT_HEIGHT;
 };
 
@@ -47,6 +50,14 @@ std::string limitFaceName(const std::string& name)
     while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
         --end;
     return name.substr(0, end);
+}
+
+/// The character height for a requested size: its magnitude, no larger than
+/// any bitmap could show (so that even the most negative size is safe).
+int fontHeightOf(int size)
+{
+    const long long magnitude = std::llabs(static_cast<long long>(size));
+    return static_cast<int>(std::min<long long>(magnitude, DeviceBitmap::MAX_SIDE));
 }
 
 /// A box side from a font definition, truncated; NaN and huge values cannot
@@ -186,7 +197,7 @@ DeviceFont* BitmapDC::getFont()
     if (_font)
         return _font.get();
     if (!_stockFont)
-        _stockFont = DeviceFont::create(_dc, FontDescription{}.faceName, STOCK_FONT_HEIGHT, nullptr);
+        _stockFont = DeviceFont::create(_dc, STOCK_FACE_NAME, STOCK_FONT_HEIGHT, nullptr);
     return _stockFont.get();
 }
 
@@ -197,15 +208,16 @@ bool BitmapDC::setFont(const std::string& name, int size)
     if (!name.empty()) {
         std::string faceName = name;
         if (isFontFileName(name)) {
-            filePath = FileUtils::getInstance()->resolvePath(name);
+            FileUtils* files = FileUtils::getInstance();
+            filePath = files ? files->resolvePath(name) : name;
             faceName = faceNameOfFile(name);
         }
         wanted.faceName = limitFaceName(faceName);
     }
     if (size != 0)
-        wanted.height = std::abs(size);
+        wanted.height = fontHeightOf(size);
 
-    const std::string currentFace = _font ? _font->getFaceName() : FontDescription{}.faceName;
+    const std::string currentFace = _font ? _font->getFaceName() : STOCK_FACE_NAME;
     const int currentHeight = _font ? _font->getHeight() : STOCK_FONT_HEIGHT;
     if (currentHeight == wanted.height && currentFace == wanted.faceName)
         return true;
@@ -224,8 +236,11 @@ bool BitmapDC::setFont(const std::string& name, int size)
 
 void BitmapDC::useFontFile(const std::string& fullPath)
 {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files)
+        return;
     ssize_t size = 0;
-    unsigned char* bytes = FileUtils::getInstance()->readFileBytes(fullPath, "rb", &size);
+    unsigned char* bytes = files->readFileBytes(fullPath, "rb", &size);
     if (!bytes)
         return;
     _fontFile.adoptBuffer(bytes, static_cast<int>(size));

@@ -76,8 +76,9 @@ public:
     /// The full path of the font file currently in use, or "".
     const std::string& getFontFilePath() const { return _fontFilePath; }
 
-    /// Make the font `name` at `size` pixels (0 keeps the stock height)
-    /// current. An empty name means the default face; a name containing
+    /// Make the font `name` at `size` pixels (0 keeps the stock height; a
+    /// negative size counts by its magnitude, capped at the largest bitmap
+    /// side) current. An empty name means the default face; a name containing
     /// ".ttf" or ".TTF" reads that font file and uses the face it holds, named
     /// after the file. Asking for the face and height already current changes
     /// nothing. False, with the stock font current, when the face cannot be

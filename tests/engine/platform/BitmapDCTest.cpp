@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -269,6 +270,19 @@ TEST(BitmapDC, TheSameFontTwiceIsMadeOnce)
     EXPECT_NE(dc.getFont(), first);
     EXPECT_EQ(dc.getFont()->getHeight(), 21);
     EXPECT_EQ(dc.getFont()->getFaceName(), SANS);
+}
+
+TEST(BitmapDC, ANegativeSizeCountsByItsMagnitude)
+{
+    BitmapDC& dc = BitmapDC::getInstance();
+    ASSERT_TRUE(dc.setFont(SANS, -20));
+    EXPECT_EQ(dc.getFont()->getHeight(), 20);
+    const engine::DeviceFont* font = dc.getFont();
+    ASSERT_TRUE(dc.setFont(SANS, 20));
+    EXPECT_EQ(dc.getFont(), font);
+    dc.setFont(SANS, std::numeric_limits<int>::min());
+    ASSERT_NE(dc.getFont(), nullptr);
+    EXPECT_LE(dc.getFont()->getHeight(), engine::DeviceBitmap::MAX_SIDE);
 }
 
 TEST(BitmapDC, AnEmptyNameOrSizeKeepsTheStockFace)
