@@ -2,6 +2,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 
@@ -23,6 +25,13 @@ Director* Director::getInstance()
 
 Director::~Director()
 {
+    // Nodes still alive keep their own references to these.
+    if (_scheduler)
+        _scheduler->release();
+    if (_eventDispatcher) {
+        _eventDispatcher->setNodeGraph(nullptr);
+        _eventDispatcher->release();
+    }
     PoolManager::destroyInstance();
     if (instance == this)
         instance = nullptr;
@@ -31,6 +40,9 @@ Director::~Director()
 bool Director::init()
 {
     PoolManager::getInstance();
+    _scheduler = new Scheduler();
+    _eventDispatcher = new EventDispatcher();
+    _eventDispatcher->setNodeGraph(&_nodeEventGraph);
     return true;
 }
 
@@ -49,6 +61,7 @@ void Director::renderFrame()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ++_totalFrames;
     if (_openGLView)
         _openGLView->swapBuffers();
 }

@@ -6,10 +6,15 @@
 /// concrete class is DisplayLinkDirector.
 
 #include "engine/base/Ref.h"
+#include "engine/core/NodeEventGraph.h"
 
 namespace engine {
 
+class ActionManager;
+class CommandRenderer;
+class EventDispatcher;
 class GLView;
+class Scheduler;
 
 class Director : public Ref {
 public:
@@ -33,6 +38,27 @@ public:
 
     double getAnimationInterval() const { return _animationInterval; }
 
+    /// The Scheduler that runs every timed callback (owned; nodes retain it).
+    Scheduler* getScheduler() const { return _scheduler; }
+
+    /// The action manager (owned; nodes retain it).
+    /// NOTE: null until the action manager exists; init will create it and
+    /// schedule its update at the scheduler's system priority.
+    ActionManager* getActionManager() const { return _actionManager; }
+
+    /// The event dispatcher (owned; nodes retain it).
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+
+    /// The renderer that nodes queue their commands on.
+    /// NOTE: null until the command renderer exists; init will create it.
+    CommandRenderer* getRenderer() const { return _renderer; }
+
+    /// Where the dispatcher learns the running scene; switching scenes sets it.
+    NodeEventGraph& getNodeEventGraph() { return _nodeEventGraph; }
+
+    /// Frames drawn since start; shader time advances with it.
+    unsigned int getTotalFrames() const { return _totalFrames; }
+
 protected:
     Director() = default;
 
@@ -44,7 +70,13 @@ protected:
 
     bool _purgeDirectorInNextLoop = false;
     double _animationInterval = 1.0 / 60.0;
+    unsigned int _totalFrames = 0;
     GLView* _openGLView = nullptr;
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+    CommandRenderer* _renderer = nullptr;
+    NodeEventGraph _nodeEventGraph;
 };
 
 /// The Director whose frames follow the application's paced loop.

@@ -1,0 +1,133 @@
+#include "engine/render/ShaderCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/shaders/LabelDistanceFieldGlowFrag.h"
+#include "engine/render/shaders/LabelDistanceFieldNormalFrag.h"
+#include "engine/render/shaders/LabelNormalFrag.h"
+#include "engine/render/shaders/LabelOutlineFrag.h"
+#include "engine/render/shaders/PositionColorFrag.h"
+#include "engine/render/shaders/PositionColorVert.h"
+#include "engine/render/shaders/PositionLengthTextureColorFrag.h"
+#include "engine/render/shaders/PositionLengthTextureColorVert.h"
+#include "engine/render/shaders/PositionTextureA8ColorFrag.h"
+#include "engine/render/shaders/PositionTextureColorAlphaTestFrag.h"
+#include "engine/render/shaders/PositionTextureColorFrag.h"
+#include "engine/render/shaders/PositionTextureColorNoMVPVert.h"
+#include "engine/render/shaders/PositionTextureColorVert.h"
+#include "engine/render/shaders/PositionTextureFrag.h"
+#include "engine/render/shaders/PositionTextureUColorFrag.h"
+#include "engine/render/shaders/PositionTextureVert.h"
+#include "engine/render/shaders/PositionUColorVert.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+ShaderCache* instance = nullptr;
+
+struct AttributeBinding {
+    const char* name;
+    GLuint index;
+};
+
+using Bindings = std::vector<AttributeBinding>;
+
+const AttributeBinding POSITION = {BuiltinAttributeName::POSITION, GLProgram::VERTEX_ATTRIB_POSITION};
+const AttributeBinding COLOR = {BuiltinAttributeName::COLOR, GLProgram::VERTEX_ATTRIB_COLOR};
+const AttributeBinding TEX_COORD = {BuiltinAttributeName::TEX_COORD, GLProgram::VERTEX_ATTRIB_TEX_COORDS};
+
+struct ProgramRecipe {
+    const char* key;
+    const char* vertexSource;
+    const char* fragmentSource;
+    Bindings attributes; // bound in this order
+};
+
+const std::vector<ProgramRecipe>& builtinRecipes()
+{
+    using namespace shaders;
+    using Key = BuiltinProgramKey;
+    const Bindings all = {POSITION, COLOR, TEX_COORD};
+    static const std::vector<ProgramRecipe> recipes = {
+        {Key::POSITION_TEXTURE_COLOR, POSITION_TEXTURE_COLOR_VERT, POSITION_TEXTURE_COLOR_FRAG, all},
+        {Key::POSITION_TEXTURE_COLOR_NO_MVP, POSITION_TEXTURE_COLOR_NO_MVP_VERT, POSITION_TEXTURE_COLOR_FRAG, all},
+        {Key::POSITION_TEXTURE_ALPHA_TEST, POSITION_TEXTURE_COLOR_VERT, POSITION_TEXTURE_COLOR_ALPHA_TEST_FRAG, all},
+        {Key::POSITION_TEXTURE_ALPHA_TEST_NO_MV, POSITION_TEXTURE_COLOR_NO_MVP_VERT,
+         POSITION_TEXTURE_COLOR_ALPHA_TEST_FRAG, all},
+        {Key::POSITION_COLOR, POSITION_COLOR_VERT, POSITION_COLOR_FRAG, {POSITION, COLOR}},
+        // The texture coordinate of this vertex source is left unbound and never fed.
+        {Key::POSITION_COLOR_NO_MVP, POSITION_TEXTURE_COLOR_NO_MVP_VERT, POSITION_COLOR_FRAG, {POSITION, COLOR}},
+        {Key::POSITION_TEXTURE, POSITION_TEXTURE_VERT, POSITION_TEXTURE_FRAG, {POSITION, TEX_COORD}},
+        {Key::POSITION_TEXTURE_U_COLOR, POSITION_TEXTURE_VERT, POSITION_TEXTURE_U_COLOR_FRAG, {POSITION, TEX_COORD}},
+        {Key::POSITION_TEXTURE_A8_COLOR, POSITION_TEXTURE_COLOR_VERT, POSITION_TEXTURE_A8_COLOR_FRAG, all},
+        {Key::POSITION_U_COLOR, POSITION_U_COLOR_VERT, POSITION_COLOR_FRAG, {POSITION}},
+        {Key::POSITION_LENGTH_TEXTURE_COLOR, POSITION_LENGTH_TEXTURE_COLOR_VERT, POSITION_LENGTH_TEXTURE_COLOR_FRAG,
+         {POSITION, TEX_COORD, COLOR}},
+        {Key::LABEL_DISTANCE_FIELD_NORMAL, POSITION_TEXTURE_COLOR_VERT, LABEL_DISTANCE_FIELD_NORMAL_FRAG, all},
+        {Key::LABEL_DISTANCE_FIELD_GLOW, POSITION_TEXTURE_COLOR_VERT, LABEL_DISTANCE_FIELD_GLOW_FRAG, all},
+        {Key::LABEL_NORMAL, POSITION_TEXTURE_COLOR_VERT, LABEL_NORMAL_FRAG, all},
+        {Key::LABEL_OUTLINE, POSITION_TEXTURE_COLOR_VERT, LABEL_OUTLINE_FRAG, all},
+    };
+    return recipes;
+}
+
+/// The program of `recipe`, ready to use; null (logged) when it fails to build.
+GLProgram* buildProgram(const ProgramRecipe& recipe)
+{
+    auto* program = new GLProgram();
+    bool built = program->initWithSources(recipe.vertexSource, recipe.fragmentSource);
+    if (built) {
+        for (const AttributeBinding& attribute : recipe.attributes)
+            program->bindAttribLocation(attribute.name, attribute.index);
+        built = program->link();
+    }
+    if (!built) {
+        log("ShaderCache: the built-in program \"%s\" could not be built", recipe.key);
+        program->release();
+        return nullptr;
+    }
+    program->updateBuiltinUniformLocations();
+    return program;
+}
+} // namespace
+
+ShaderCache* ShaderCache::getInstance()
+{
+    if (!instance) {
+        instance = new ShaderCache();
+        instance->loadDefaultPrograms();
+    }
+    return instance;
+}
+
+void ShaderCache::destroyInstance()
+{
+    if (!instance)
+        return;
+    ShaderCache* cache = instance;
+    instance = nullptr;
+    cache->release();
+}
+
+ShaderCache::~ShaderCache()
+{
+    for (auto& entry : _programs)
+        entry.second->release();
+}
+
+GLProgram* ShaderCache::getProgram(const std::string& key) const
+{
+    auto found = _programs.find(key);
+    return found == _programs.end() ? nullptr : found->second;
+}
+
+void ShaderCache::loadDefaultPrograms()
+{
+    for (const ProgramRecipe& recipe : builtinRecipes()) {
+        if (GLProgram* program = buildProgram(recipe))
+            _programs.emplace(recipe.key, program);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+/// Fragment source: the texel tinted by the uniform u_color.
+
+namespace engine::shaders {
+
+inline constexpr const char* POSITION_TEXTURE_U_COLOR_FRAG = R"(
+#ifdef GL_ES
+precision lowp float;
+#endif
+
+#ifdef GL_ES
+varying mediump vec2 v_texCoord;
+#else
+varying vec2 v_texCoord;
+#endif
+uniform sampler2D u_Texture0;
+uniform vec4 u_color;
+
+void main()
+{
+    gl_FragColor = texture2D(u_Texture0, v_texCoord) * u_color;
+}
+)";
+
+} // namespace engine::shaders
