@@ -100,6 +100,15 @@ protected:
         ASSERT_EQ(std::system(("LC_ALL=C.UTF-8 xdotool " + arguments).c_str()), 0) << arguments;
     }
 
+    /// The callback GLFW holds for the view's window, read through its setter.
+    template <class Callback>
+    Callback installedCallback(Callback (*set)(GLFWwindow*, Callback)) const
+    {
+        Callback callback = set(view->getWindow(), nullptr);
+        set(view->getWindow(), callback);
+        return callback;
+    }
+
     /// Poll the view's events until `done` holds, for up to 5 seconds.
     bool pollUntil(const std::function<bool()>& done) const
     {
@@ -239,31 +248,39 @@ TEST_F(GLViewTest, PointsBecomeViewportAndScissorBoxes)
     glDisable(GL_SCISSOR_TEST);
 }
 
-TEST_F(GLViewTest, KeysArePressedAndReleasedOnceWithoutRepeats)
+TEST_F(GLViewTest, KeysFromXBecomeKeyboardEventsAndTypedText)
 {
     open();
-    xdotool("mousemove --window %w 20 20 key --window %w Escape KP_Enter Menu");
-    ASSERT_TRUE(pollForLine("key released 0"));
-    EXPECT_EQ(recorder.linesStartingWith("key"),
-              (std::vector<std::string>{"key pressed 27", "key released 27", "key pressed 4237",
-                                        "key released 4237", "key pressed 0", "key released 0"}));
-
-    recorder.lines.clear();
-    // Held past the X server's auto-repeat delay: one press, one release,
-    // while the repeated characters still arrive.
-    xdotool("keydown a sleep 1.2 keyup a");
+    xdotool("mousemove --window %w 20 20 key --window %w Escape KP_Enter Menu a");
     ASSERT_TRUE(pollForLine("key released 97"));
-    EXPECT_EQ(recorder.linesStartingWith("key"), (std::vector<std::string>{"key pressed 97", "key released 97"}));
-    EXPECT_GT(recorder.linesStartingWith("text a").size(), 1u);
+    EXPECT_EQ(recorder.linesStartingWith("key"),
+              (std::vector<std::string>{"key pressed 27", "key released 27", "key pressed 4237", "key released 4237",
+                                        "key pressed 0", "key released 0", "key pressed 97", "key released 97"}));
+    EXPECT_EQ(recorder.linesStartingWith("text"), std::vector<std::string>{"text a"});
+}
+
+// Holding a key needs the keyboard focus, which windows of other tests may
+// take at any moment, and X keymaps changed on the fly never reach GLFW's
+// cached keymap: these cases enter through the callbacks GLFW holds for the
+// window instead.
+TEST_F(GLViewTest, HeldKeyIsPressedAndReleasedOnceAndUnknownKeysYieldZero)
+{
+    open();
+    GLFWkeyfun onKey = installedCallback(glfwSetKeyCallback);
+    ASSERT_NE(onKey, nullptr);
+    onKey(view->getWindow(), GLFW_KEY_A, 38, GLFW_PRESS, 0);
+    onKey(view->getWindow(), GLFW_KEY_A, 38, GLFW_REPEAT, 0);
+    onKey(view->getWindow(), GLFW_KEY_A, 38, GLFW_REPEAT, 0);
+    onKey(view->getWindow(), GLFW_KEY_A, 38, GLFW_RELEASE, 0);
+    onKey(view->getWindow(), 999, 0, GLFW_PRESS, 0);
+    EXPECT_EQ(recorder.lines,
+              (std::vector<std::string>{"key pressed 97", "key released 97", "key pressed 0"}));
 }
 
 TEST_F(GLViewTest, CharactersBeyondAsciiArriveAsTheirWholeUtf8)
 {
     open();
-    // X keymaps changed on the fly do not reach GLFW's cached keymap, so the
-    // code points enter through the callback GLFW holds for the window.
-    GLFWcharfun onCharacter = glfwSetCharCallback(view->getWindow(), nullptr);
-    glfwSetCharCallback(view->getWindow(), onCharacter);
+    GLFWcharfun onCharacter = installedCallback(glfwSetCharCallback);
     ASSERT_NE(onCharacter, nullptr);
     for (unsigned int codePoint : {0x41u, 0xE9u, 0x3042u, 0x1F600u})
         onCharacter(view->getWindow(), codePoint);
