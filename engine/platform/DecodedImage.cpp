@@ -1,0 +1,82 @@
+#include "engine/platform/DecodedImage.h"
+
+#include "engine/base/Log.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+
+DecodedImage::~DecodedImage()
+{
+    std::free(data);
+}
+
+bool DecodedImage::checkSides(int64_t width, int64_t height, const char* decoder)
+{
+    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) {
+        log("%s: unusable image size %lld x %lld", decoder, static_cast<long long>(width),
+            static_cast<long long>(height));
+        return false;
+    }
+    return true;
+}
+
+bool DecodedImage::allocate(int64_t length, const char* decoder)
+{
+    if (length < 1 || length > MAX_BYTES) {
+        log("%s: unusable buffer size %lld", decoder, static_cast<long long>(length));
+        return false;
+    }
+    std::free(data);
+    data = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(length)));
+    dataLength = data ? static_cast<int>(length) : 0;
+    if (!data)
+        log("%s: out of memory for %lld bytes", decoder, static_cast<long long>(length));
+    return data != nullptr;
+}
+
+bool DecodedImage::allocatePixels(int64_t width, int64_t height, int bytesPerPixel, const char* decoder)
+{
+    if (!checkSides(width, height, decoder))
+        return false;
+    // Both sides are capped, so the product fits in 64 bits.
+    if (!allocate(width * height * bytesPerPixel, decoder))
+        return false;
+    this->width = static_cast<int>(width);
+    this->height = static_cast<int>(height);
+    return true;
+}
+
+bool DecodedImage::copyPayload(const unsigned char* bytes, int64_t length, const char* decoder)
+{
+    if (!allocate(length, decoder))
+        return false;
+    std::memcpy(data, bytes, static_cast<size_t>(length));
+    return true;
+}
+
+bool DecodedImage::addMipmap(int64_t offset, int64_t length, const char* decoder)
+{
+    if (mipmapCount >= MAX_MIPMAPS) {
+        log("%s: more than %d mipmap levels", decoder, MAX_MIPMAPS);
+        return false;
+    }
+    if (offset < 0 || length < 0 || offset > dataLength || length > dataLength - offset) {
+        log("%s: mipmap level %d passes the end of the data", decoder, mipmapCount);
+        return false;
+    }
+    mipmaps[mipmapCount++] = {data + offset, static_cast<int>(length)};
+    return true;
+}
+
+unsigned char* DecodedImage::releaseData()
+{
+    unsigned char* released = data;
+    data = nullptr;
+    dataLength = 0;
+    mipmapCount = 0;
+    return released;
+}
+
+} // namespace engine

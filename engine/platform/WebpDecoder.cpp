@@ -1,0 +1,39 @@
+#include "engine/platform/WebpDecoder.h"
+
+#include "engine/base/Log.h"
+
+#include <webp/decode.h>
+
+namespace engine {
+
+bool decodeWebp(const unsigned char* bytes, ssize_t length, DecodedImage& out)
+{
+    if (!bytes || length <= 0)
+        return false;
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return false;
+    const auto size = static_cast<size_t>(length);
+    if (WebPGetFeatures(bytes, size, &config.input) != VP8_STATUS_OK) {
+        log("webp: unreadable features");
+        return false;
+    }
+    if (!out.allocatePixels(config.input.width, config.input.height, 4, "webp"))
+        return false;
+    out.renderFormat = Texture2D::PixelFormat::RGBA8888;
+    out.premultiplied = false;
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = out.data;
+    config.output.u.RGBA.stride = out.width * 4;
+    config.output.u.RGBA.size = static_cast<size_t>(out.dataLength);
+    const VP8StatusCode status = WebPDecode(bytes, size, &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK) {
+        log("webp: decoding failed with status %d", static_cast<int>(status));
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine
