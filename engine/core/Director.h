@@ -59,6 +59,9 @@ public:
     /// Frames drawn since start; shader time advances with it.
     unsigned int getTotalFrames() const { return _totalFrames; }
 
+    /// Pixels per point; 1.0, nothing changes it.
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+
 protected:
     Director() = default;
 
@@ -71,6 +74,7 @@ protected:
     bool _purgeDirectorInNextLoop = false;
     double _animationInterval = 1.0 / 60.0;
     unsigned int _totalFrames = 0;
+    float _contentScaleFactor = 1.0f;
     GLView* _openGLView = nullptr;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
