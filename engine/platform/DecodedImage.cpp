@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,6 +69,17 @@ bool DecodedImage::addMipmap(int64_t offset, int64_t length, const char* decoder
     }
     mipmaps[mipmapCount++] = {data + offset, static_cast<int>(length)};
     return true;
+}
+
+void DecodedImage::reset()
+{
+    std::free(releaseData());
+    width = 0;
+    height = 0;
+    renderFormat = Texture2D::PixelFormat::NONE;
+    premultiplied = false;
+    hasPremultiplyInfo = true;
+    std::fill(mipmaps, mipmaps + MAX_MIPMAPS, Texture2D::MipmapInfo{});
 }
 
 unsigned char* DecodedImage::releaseData()

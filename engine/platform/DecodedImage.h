@@ -45,6 +45,9 @@ public:
     /// when the table is full or the level passes the end of `data`.
     [[nodiscard]] bool addMipmap(int64_t offset, int64_t length, const char* decoder);
 
+    /// Free the buffer and return every field to its starting value.
+    void reset();
+
     /// Hand the buffer over: the caller frees it with `free`.
     unsigned char* releaseData();
 

@@ -3,9 +3,16 @@
 #include "engine/base/Inflate.h"
 #include "engine/base/Log.h"
 #include "engine/base/ZpkContainer.h"
+#include "engine/platform/AtitcDecoder.h"
+#include "engine/platform/ByteOrder.h"
+#include "engine/platform/Etc1Decoder.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JpegDecoder.h"
 #include "engine/platform/PngDecoder.h"
+#include "engine/platform/PvrDecoder.h"
+#include "engine/platform/S3tcDecoder.h"
+#include "engine/platform/TextureSupport.h"
+#include "engine/platform/TgaDecoder.h"
 #include "engine/platform/TiffDecoder.h"
 #include "engine/platform/WebpDecoder.h"
 
@@ -44,7 +51,24 @@ bool isWebp(const unsigned char* bytes, ssize_t length)
     return length > 12 && startsWith(bytes, length, 0, "RIFF", 4) && startsWith(bytes, length, 8, "WEBP", 4);
 }
 
-// Decodes the unwrapped bytes of a file whose type is known.
+bool isPvr(const unsigned char* bytes, ssize_t length)
+{
+    return length >= PVR_HEADER_LENGTH &&
+           (startsWith(bytes, length, 44, "PVR!", 4) || readBigEndian32(bytes) == PVR_V3_VERSION);
+}
+
+bool isDds(const unsigned char* bytes, ssize_t length)
+{
+    return length >= 4 && startsWith(bytes, length, 0, "DDS", 3);
+}
+
+bool isKtx(const unsigned char* bytes, ssize_t length)
+{
+    return length >= 4 && startsWith(bytes, length, 1, "KTX", 3);
+}
+
+// Decodes the unwrapped bytes of a file of the detected type; files of no
+// known type are tried as TGA, which has no magic number.
 bool decodeAs(Image::Format type, const unsigned char* bytes, ssize_t length, DecodedImage& out)
 {
     switch (type) {
@@ -52,7 +76,11 @@ bool decodeAs(Image::Format type, const unsigned char* bytes, ssize_t length, De
     case Image::Format::JPEG: return decodeJpeg(bytes, length, out);
     case Image::Format::TIFF: return decodeTiff(bytes, length, out);
     case Image::Format::WEBP: return decodeWebp(bytes, length, out);
-    default: return false;
+    case Image::Format::PVR: return decodePvr(bytes, length, TextureSupport::fromConfiguration(), out);
+    case Image::Format::ETC: return decodePkm(bytes, length, TextureSupport::fromConfiguration(), out);
+    case Image::Format::S3TC: return decodeDds(bytes, length, TextureSupport::fromConfiguration(), out);
+    case Image::Format::ATITC: return decodeKtx(bytes, length, TextureSupport::fromConfiguration(), out);
+    default: return decodeTga(bytes, length, out);
     }
 }
 
@@ -106,6 +134,8 @@ bool Image::initWithImageData(const unsigned char* bytes, ssize_t length)
     DecodedImage decoded;
     if (!decodeAs(_fileType, bytes, length, decoded))
         return false;
+    if (_fileType == Format::UNKNOWN)
+        _fileType = Format::TGA;
     adopt(decoded);
     return true;
 }
@@ -139,6 +169,14 @@ Image::Format Image::detectFormat(const unsigned char* bytes, ssize_t length)
         return Format::TIFF;
     if (isWebp(bytes, length))
         return Format::WEBP;
+    if (isPvr(bytes, length))
+        return Format::PVR;
+    if (isPkmHeader(bytes, length))
+        return Format::ETC;
+    if (isDds(bytes, length))
+        return Format::S3TC;
+    if (isKtx(bytes, length))
+        return Format::ATITC;
     return Format::UNKNOWN;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/EngineVersion.h"
 #include "engine/platform/GLQueries.h"
+#include "support/FixedGLQueries.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -24,32 +25,8 @@ const char* const CAPABILITY_KEYS[] = {
     "gl.supports_vertex_array_object",
 };
 
-// Fixed driver answers, keyed by the GL name asked for; unknown names answer null or 0.
-class FixedGLQueries : public engine::platform::GLQueries {
-public:
-    std::map<unsigned int, const char*> strings;
-    std::map<unsigned int, int> integers;
-
-    const char* getString(unsigned int name) const override
-    {
-        auto found = strings.find(name);
-        return found != strings.end() ? found->second : nullptr;
-    }
-    int getInteger(unsigned int name) const override
-    {
-        auto found = integers.find(name);
-        return found != integers.end() ? found->second : 0;
-    }
-};
-
-FixedGLQueries driverWithExtensions(const char* extensions)
-{
-    FixedGLQueries queries;
-    queries.strings = {{GL_VENDOR, "Vendor"}, {GL_RENDERER, "Renderer"}, {GL_VERSION, "2.1 Fixed"},
-                       {GL_EXTENSIONS, extensions}};
-    queries.integers = {{GL_MAX_TEXTURE_SIZE, 4096}, {GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 32}};
-    return queries;
-}
+using testing_support::driverWithExtensions;
+using testing_support::FixedGLQueries;
 
 class ConfigurationTest : public ::testing::Test {
 protected:

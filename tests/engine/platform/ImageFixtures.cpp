@@ -176,9 +176,117 @@ Bytes zpk(const Bytes& bytes)
     return out;
 }
 
+Bytes pvrV2(int width, int height, uint32_t pixelType, const Bytes& payload)
+{
+    Bytes out(52, 0);
+    putLittleEndian32(out, 0, 52);
+    putLittleEndian32(out, 4, height);
+    putLittleEndian32(out, 8, width);
+    putLittleEndian32(out, 16, pixelType);
+    putLittleEndian32(out, 20, static_cast<uint32_t>(payload.size()));
+    std::memcpy(out.data() + 44, "PVR!", 4);
+    putLittleEndian32(out, 48, 1);
+    append(out, payload);
+    return out;
+}
+
+Bytes pvrV3(uint32_t flags, uint64_t pixelFormat, int width, int height, int levels, const Bytes& metadata,
+            const Bytes& payload)
+{
+    Bytes out(52, 0);
+    putBigEndian32(out, 0, 0x50565203);
+    putLittleEndian32(out, 4, flags);
+    putLittleEndian32(out, 8, static_cast<uint32_t>(pixelFormat));
+    putLittleEndian32(out, 12, static_cast<uint32_t>(pixelFormat >> 32));
+    putLittleEndian32(out, 24, height);
+    putLittleEndian32(out, 28, width);
+    putLittleEndian32(out, 32, 1);
+    putLittleEndian32(out, 36, 1);
+    putLittleEndian32(out, 40, 1);
+    putLittleEndian32(out, 44, levels);
+    putLittleEndian32(out, 48, static_cast<uint32_t>(metadata.size()));
+    append(out, metadata);
+    append(out, payload);
+    return out;
+}
+
+Bytes dds(int width, int height, int levels, const char* fourCharacterCode, const Bytes& payload)
+{
+    Bytes out(128, 0);
+    std::memcpy(out.data(), "DDS ", 4);
+    putLittleEndian32(out, 4, 124);
+    putLittleEndian32(out, 12, height);
+    putLittleEndian32(out, 16, width);
+    putLittleEndian32(out, 28, levels);
+    std::memcpy(out.data() + 84, fourCharacterCode, 4);
+    append(out, payload);
+    return out;
+}
+
+Bytes ktx(uint32_t glInternalFormat, int width, int height, int levels, const Bytes& keyValues,
+          const std::vector<Bytes>& levelData)
+{
+    Bytes out(64, 0);
+    const uint8_t identifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, '\r', '\n', 0x1A, '\n'};
+    std::memcpy(out.data(), identifier, 12);
+    putLittleEndian32(out, 12, 0x04030201);
+    putLittleEndian32(out, 28, glInternalFormat);
+    putLittleEndian32(out, 36, width);
+    putLittleEndian32(out, 40, height);
+    putLittleEndian32(out, 56, levels);
+    putLittleEndian32(out, 60, static_cast<uint32_t>(keyValues.size()));
+    append(out, keyValues);
+    for (const Bytes& level : levelData) {
+        Bytes size(4, 0);
+        putLittleEndian32(size, 0, static_cast<uint32_t>(level.size()));
+        append(out, size);
+        append(out, level);
+    }
+    return out;
+}
+
+Bytes pkm(int paddedWidth, int paddedHeight, int width, int height, const Bytes& blocks)
+{
+    Bytes out(16, 0);
+    std::memcpy(out.data(), "PKM 10", 6);
+    putBigEndian16(out, 8, paddedWidth);
+    putBigEndian16(out, 10, paddedHeight);
+    putBigEndian16(out, 12, width);
+    putBigEndian16(out, 14, height);
+    append(out, blocks);
+    return out;
+}
+
+Bytes tga(const TgaSpec& spec)
+{
+    Bytes out(18, 0);
+    out[0] = static_cast<uint8_t>(spec.idLength);
+    out[1] = spec.colorMapLength ? 1 : 0;
+    out[2] = static_cast<uint8_t>(spec.imageType);
+    putLittleEndian16(out, 5, spec.colorMapLength);
+    out[7] = spec.colorMapLength ? 24 : 0;
+    putLittleEndian16(out, 12, spec.width);
+    putLittleEndian16(out, 14, spec.height);
+    out[16] = static_cast<uint8_t>(spec.bitDepth);
+    out[17] = static_cast<uint8_t>(spec.descriptor);
+    append(out, Bytes(spec.idLength + spec.colorMapLength * 3, 0xEE));
+    append(out, spec.pixels);
+    return out;
+}
+
 Bytes truncated(const Bytes& bytes, size_t length)
 {
     return Bytes(bytes.begin(), bytes.begin() + std::min(length, bytes.size()));
+}
+
+std::vector<size_t> truncationsThatDecode(const Bytes& bytes, const std::function<bool(const Bytes&)>& decode,
+                                          size_t untouchedTail)
+{
+    std::vector<size_t> accepted;
+    for (size_t length = 0; length + untouchedTail < bytes.size(); ++length)
+        if (decode(truncated(bytes, length)))
+            accepted.push_back(length);
+    return accepted;
 }
 
 void putLittleEndian16(Bytes& bytes, size_t offset, uint32_t value)

@@ -3,6 +3,7 @@
 // the formats they read, laid out by hand for the engine's own readers.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,46 @@ Bytes gzip(const Bytes& bytes);
 /// The bytes wrapped in a plain "ZPK!" container.
 Bytes zpk(const Bytes& bytes);
 
+/// A PVR version 2 file: header (pixel type in the flags' low byte, the
+/// payload's length as its data length) and `payload`.
+Bytes pvrV2(int width, int height, uint32_t pixelType, const Bytes& payload);
+
+/// A PVR version 3 file: header, `metadata` and `payload`.
+Bytes pvrV3(uint32_t flags, uint64_t pixelFormat, int width, int height, int levels, const Bytes& metadata,
+            const Bytes& payload);
+
+/// A DDS file: 128-byte header with the four-character code, then `payload`.
+Bytes dds(int width, int height, int levels, const char* fourCharacterCode, const Bytes& payload);
+
+/// A KTX file: 64-byte header, `keyValues`, then each level preceded by its
+/// size word.
+Bytes ktx(uint32_t glInternalFormat, int width, int height, int levels, const Bytes& keyValues,
+          const std::vector<Bytes>& levelData);
+
+/// A PKM file: 16-byte header, then the ETC1 `blocks`.
+Bytes pkm(int paddedWidth, int paddedHeight, int width, int height, const Bytes& blocks);
+
+/// A TGA file: 18-byte header (no colour map unless `colorMapLength`), an ID
+/// field of `idLength` bytes, a colour map of 24-bit entries, then `pixels`.
+struct TgaSpec {
+    int imageType;
+    int width;
+    int height;
+    int bitDepth;
+    int descriptor;
+    Bytes pixels;
+    int idLength = 0;
+    int colorMapLength = 0;
+};
+Bytes tga(const TgaSpec& spec);
+
 /// `bytes` cut to its first `length` bytes.
 Bytes truncated(const Bytes& bytes, size_t length);
+
+/// The prefix lengths of `bytes` (0 to its length - 1 - `untouchedTail`)
+/// that `decode` accepts; a reader that checks its lengths accepts none.
+std::vector<size_t> truncationsThatDecode(const Bytes& bytes, const std::function<bool(const Bytes&)>& decode,
+                                          size_t untouchedTail = 0);
 
 /// Little- and big-endian writers for the hand-built headers.
 void putLittleEndian16(Bytes& bytes, size_t offset, uint32_t value);

@@ -1,7 +1,9 @@
 #include "engine/platform/Image.h"
 
 #include "ImageFixtures.h"
+#include "engine/base/Configuration.h"
 #include "engine/platform/FileUtils.h"
+#include "support/FixedGLQueries.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,12 @@ TEST(ImageTest, DetectsFormatsByMagicBytesAndLength)
     const Bytes png = bytesOfText("\x89PNG\r\n\x1A\n", 8);
     Bytes pngPlusOne = png;
     pngPlusOne.push_back(0);
+    Bytes pvrTag(52, 0);
+    std::memcpy(pvrTag.data() + 44, "PVR!", 4);
+    Bytes pvrV3Word(52, 0);
+    putBigEndian32(pvrV3Word, 0, 0x50565203);
+    Bytes pngWithPvrTag = pvrTag;
+    std::memcpy(pngWithPvrTag.data(), png.data(), 8);
     struct Case {
         const char* name;
         Bytes bytes;
@@ -99,6 +107,16 @@ TEST(ImageTest, DetectsFormatsByMagicBytesAndLength)
         {"webp of exactly 12 bytes", bytesOfText("RIFF\0\0\0\0WEBP", 12), Format::UNKNOWN},
         {"riff that is not webp", bytesOfText("RIFF\0\0\0\0WAVEf", 13), Format::UNKNOWN},
         {"one byte", {0x89}, Format::UNKNOWN},
+        {"pvr version 2 tag", pvrTag, Format::PVR},
+        {"pvr version 2 tag in 51 bytes", truncated(pvrTag, 51), Format::UNKNOWN},
+        {"pvr version 3 word", pvrV3Word, Format::PVR},
+        {"pkm header", pkm(4, 4, 4, 4, {}), Format::ETC},
+        {"pkm header of 15 bytes", truncated(pkm(4, 4, 4, 4, {}), 15), Format::UNKNOWN},
+        {"dds of 4 bytes", bytesOfText("DDS ", 4), Format::S3TC},
+        {"dds of 3 bytes", bytesOfText("DDS", 3), Format::UNKNOWN},
+        {"ktx of 4 bytes", bytesOfText("\xABKTX", 4), Format::ATITC},
+        {"ktx of 3 bytes", bytesOfText("\xABKT", 3), Format::UNKNOWN},
+        {"png before everything else", pngWithPvrTag, Format::PNG},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Image::detectFormat(c.bytes.data(), static_cast<ssize_t>(c.bytes.size())), c.expected) << c.name;
@@ -279,13 +297,10 @@ TEST(ImageTest, EveryTruncationOfEachFileFailsCleanly)
         {"tiff", encodeTiff(2, 2, 4, RGBA_2X2), 0},
         {"webp", encodeWebpLossless(2, 2, RGBA_2X2), 0},
     };
+    auto decode = [](const Bytes& bytes) { return ImageHolder().decode(bytes); };
     for (const Case& c : cases) {
-        ImageHolder whole;
-        ASSERT_TRUE(whole.decode(c.bytes)) << c.name;
-        for (size_t length = 0; length + c.untouchedTail < c.bytes.size(); ++length) {
-            ImageHolder image;
-            EXPECT_FALSE(image.decode(truncated(c.bytes, length))) << c.name << " cut to " << length;
-        }
+        ASSERT_TRUE(decode(c.bytes)) << c.name;
+        EXPECT_EQ(truncationsThatDecode(c.bytes, decode, c.untouchedTail), std::vector<size_t>()) << c.name;
     }
 }
 
@@ -313,6 +328,91 @@ TEST(ImageTest, DamagedFilesFailCleanly)
         ImageHolder image;
         EXPECT_FALSE(image.decode(damaged)) << c.name;
     }
+}
+
+TEST(ImageTest, FilesWithoutMagicBytesAreReadAsTga)
+{
+    ImageHolder image;
+    ASSERT_TRUE(image.decode(tga({2, 1, 1, 24, 0, {3, 2, 1}})));
+    EXPECT_EQ(image->getFileType(), Format::TGA);
+    EXPECT_EQ(pixelsOf(image.get()), (Bytes{1, 2, 3}));
+    ImageHolder notTga;
+    EXPECT_FALSE(notTga.decode(bytesOfText("\x89PNG\r\n\x1A\n", 8)));
+    EXPECT_EQ(notTga->getFileType(), Format::UNKNOWN);
+}
+
+// The decoders take the driver's abilities from the Configuration; a driver
+// with fixed answers stands in for a GL context.
+class ImageCapabilityTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::Configuration::destroyInstance(); }
+
+    static void probe(const char* extensions)
+    {
+        testing_support::FixedGLQueries queries = testing_support::driverWithExtensions(extensions);
+        engine::Configuration::getInstance()->probeGLCapabilities(queries);
+    }
+};
+
+TEST_F(ImageCapabilityTest, S3tcIsDecodedUnlessTheDriverTakesIt)
+{
+    Bytes block(4, 0);
+    putLittleEndian16(block, 0, 0xF800);
+    putLittleEndian16(block, 2, 0xF800);
+    append(block, Bytes(4, 0));
+    const Bytes file = dds(4, 4, 1, "DXT1", block);
+    ImageHolder software;
+    ASSERT_TRUE(software.decode(file));
+    EXPECT_EQ(software->getFileType(), Format::S3TC);
+    EXPECT_EQ(software->getRenderFormat(), PixelFormat::RGBA8888);
+    EXPECT_FALSE(software->isCompressed());
+    EXPECT_EQ(software->getMipmapCount(), 1);
+
+    probe("GL_EXT_texture_compression_s3tc");
+    ImageHolder hardware;
+    ASSERT_TRUE(hardware.decode(file));
+    EXPECT_EQ(hardware->getRenderFormat(), PixelFormat::S3TC_DXT1);
+    EXPECT_TRUE(hardware->isCompressed());
+    EXPECT_EQ(hardware->getDataLength(), 8);
+    EXPECT_EQ(hardware->getMipmaps()[0].address, hardware->getData());
+}
+
+TEST_F(ImageCapabilityTest, PvrtcNeedsTheDriver)
+{
+    const Bytes file = pvrV2(8, 8, 0x19, Bytes(32, 0));
+    ImageHolder without;
+    EXPECT_FALSE(without.decode(file));
+    EXPECT_EQ(without->getFileType(), Format::PVR);
+
+    probe("GL_IMG_texture_compression_pvrtc");
+    ImageHolder with;
+    ASSERT_TRUE(with.decode(file));
+    EXPECT_EQ(with->getRenderFormat(), PixelFormat::PVRTC4A);
+    EXPECT_TRUE(with->isCompressed());
+    EXPECT_FALSE(with->hasPremultiplyInfo());
+}
+
+TEST_F(ImageCapabilityTest, AtitcLevelsKeptForTheDriverHaveNoTableEntry)
+{
+    const Bytes file = ktx(0x8C92, 4, 4, 1, {}, {Bytes(8, 0)});
+    probe("GL_AMD_compressed_ATC_texture");
+    ImageHolder image;
+    ASSERT_TRUE(image.decode(file));
+    EXPECT_EQ(image->getFileType(), Format::ATITC);
+    EXPECT_EQ(image->getRenderFormat(), PixelFormat::ATC_RGB);
+    EXPECT_FALSE(image->isCompressed());
+}
+
+TEST_F(ImageCapabilityTest, EtcIsAlwaysDecodedAndAReportedDriverSupportFails)
+{
+    const Bytes file = pkm(4, 4, 4, 4, Bytes(8, 0));
+    ImageHolder software;
+    ASSERT_TRUE(software.decode(file));
+    EXPECT_EQ(software->getFileType(), Format::ETC);
+    EXPECT_EQ(software->getRenderFormat(), PixelFormat::RGB888);
+    probe("GL_OES_compressed_ETC1_RGB8_texture");
+    ImageHolder hardware;
+    EXPECT_FALSE(hardware.decode(file));
 }
 
 TEST(ImageTest, RawDataIsCopiedAsRgba8888)
