@@ -1,0 +1,400 @@
+#include "engine/platform/BitmapDC.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Utf.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::BitmapDC;
+using engine::FontDefinition;
+using engine::Size;
+
+constexpr const char* SANS = "DejaVu Sans";
+constexpr const char* MONO_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+constexpr int TOP_LEFT = 0x11;
+
+/// The pixels of one renderTextToData call, with what the tests ask of them.
+struct Rendered {
+    engine::Data data;
+    int width = 0;
+    int height = 0;
+
+    const unsigned char* pixel(int x, int y) const
+    {
+        return data.getBytes() + (static_cast<size_t>(y) * width + x) * 4;
+    }
+    int alpha(int x, int y) const { return pixel(x, y)[3]; }
+
+    /// The smallest rectangle holding every pixel with some coverage.
+    engine::PixelRect ink() const
+    {
+        engine::PixelRect box{width, height, -1, -1};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (alpha(x, y) == 0)
+                    continue;
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+        }
+        return box;
+    }
+};
+
+Rendered render(const char* text, const std::string& fontName, int fontSize, Size box, int alignment)
+{
+    FontDefinition definition;
+    definition.fontName = fontName;
+    definition.fontSize = fontSize;
+    definition.dimensions = box;
+    Rendered rendered;
+    rendered.data = engine::renderTextToData(text, definition, alignment, &rendered.width,
+                                             &rendered.height);
+    return rendered;
+}
+
+/// The size `text` measures at in `fontName`, wrapped at `widthLimit` when > 0.
+engine::TextExtent measure(const char* text, const std::string& fontName, int fontSize,
+                           int widthLimit = 0)
+{
+    BitmapDC& dc = BitmapDC::getInstance();
+    EXPECT_TRUE(dc.setFont(fontName, fontSize));
+    int units = 0;
+    const auto wide = engine::utf8ToUtf16(text, -1, &units);
+    return dc.measureText(wide.get(), units, widthLimit);
+}
+
+int lineHeightOf(const std::string& fontName, int fontSize)
+{
+    BitmapDC& dc = BitmapDC::getInstance();
+    EXPECT_TRUE(dc.setFont(fontName, fontSize));
+    return dc.getFont()->getLineHeight();
+}
+
+/// Collects log lines for the life of the object.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        engine::setLogConsoleSink([this](const char* line) { _lines.emplace_back(line); });
+    }
+    ~LogCapture() { engine::setLogConsoleSink({}); }
+    bool contains(const std::string& text) const
+    {
+        return std::any_of(_lines.begin(), _lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+private:
+    std::vector<std::string> _lines;
+};
+
+TEST(BitmapDC, PixelsAreWhiteWithTheCoverageAsAlpha)
+{
+    const Rendered text = render("Hg", SANS, 24, Size(), TOP_LEFT);
+    ASSERT_FALSE(text.data.isEmpty());
+    ASSERT_EQ(text.data.getSize(), text.width * text.height * 4);
+    int opaque = 0;
+    int partial = 0;
+    for (int y = 0; y < text.height; ++y) {
+        for (int x = 0; x < text.width; ++x) {
+            const unsigned char* p = text.pixel(x, y);
+            ASSERT_EQ(p[0], 255);
+            ASSERT_EQ(p[1], 255);
+            ASSERT_EQ(p[2], 255);
+            opaque += p[3] == 255;
+            partial += p[3] > 0 && p[3] < 255;
+        }
+    }
+    EXPECT_GT(opaque, 0) << "the stems of H are fully covered";
+    EXPECT_GT(partial, 0) << "the edges are antialiased";
+    EXPECT_EQ(text.alpha(0, 0), 0) << "the background stays clear";
+}
+
+struct FitCase {
+    Size box;
+};
+
+std::ostream& operator<<(std::ostream& out, const FitCase& c)
+{
+    return out << c.box.width << " x " << c.box.height;
+}
+
+class BitmapDCFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(BitmapDCFit, ABoxWithoutWidthTakesTheMeasuredTextSize)
+{
+    const engine::TextExtent measured = measure("Hello, world", SANS, 18);
+    const Rendered text = render("Hello, world", SANS, 18, GetParam().box, TOP_LEFT);
+    ASSERT_FALSE(text.data.isEmpty());
+    EXPECT_EQ(text.width, measured.width);
+    EXPECT_EQ(text.height, measured.height);
+    EXPECT_EQ(measured.height, lineHeightOf(SANS, 18));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BitmapDCFit,
+                         ::testing::Values(FitCase{Size(0, 0)}, FitCase{Size(0, 100)},
+                                           FitCase{Size(-5, 40)}, FitCase{Size(0.9f, 0)},
+                                           FitCase{Size(std::nanf(""), 0)}));
+
+TEST(BitmapDC, ABoxWithWidthOnlyTakesTheTextHeight)
+{
+    const engine::TextExtent measured = measure("Hello", SANS, 18);
+    const Rendered text = render("Hello", SANS, 18, Size(150.7f, 0), TOP_LEFT);
+    EXPECT_EQ(text.width, 150);
+    EXPECT_EQ(text.height, measured.height);
+}
+
+struct AlignCase {
+    const char* title;
+    int alignment;
+    int boxWidth;
+    int boxHeightInLines;
+    /// Expected ink offset from the top-left placement, in spare pixels:
+    /// 0 none, 1 all of it, 2 half of it.
+    int horizontalShare;
+    int verticalShare;
+};
+
+std::ostream& operator<<(std::ostream& out, const AlignCase& c)
+{
+    return out << c.title;
+}
+
+int share(int spare, int kind)
+{
+    return kind == 0 ? 0 : kind == 1 ? spare : spare / 2;
+}
+
+class BitmapDCAlign : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(BitmapDCAlign, OffsetsTheTextByTheSpareRoom)
+{
+    const AlignCase& c = GetParam();
+    const engine::TextExtent measured = measure("Hub", SANS, 20);
+    const int boxHeight = c.boxHeightInLines * measured.height;
+    const Size box(static_cast<float>(c.boxWidth), static_cast<float>(boxHeight));
+    const Rendered reference = render("Hub", SANS, 20, box, TOP_LEFT);
+    const Rendered aligned = render("Hub", SANS, 20, box, c.alignment);
+    ASSERT_FALSE(aligned.data.isEmpty());
+    ASSERT_EQ(aligned.width, c.boxWidth);
+    ASSERT_EQ(aligned.height, boxHeight);
+    const int spareX = std::max(0, c.boxWidth - measured.width);
+    const int spareY = boxHeight - measured.height;
+    EXPECT_EQ(aligned.ink().left - reference.ink().left, share(spareX, c.horizontalShare)) << c.title;
+    EXPECT_EQ(aligned.ink().top - reference.ink().top, share(spareY, c.verticalShare)) << c.title;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapDCAlign,
+    ::testing::Values(AlignCase{"right", 0x12, 200, 1, 1, 0}, AlignCase{"centre", 0x13, 200, 1, 2, 0},
+                      AlignCase{"centre, odd spare", 0x13, 201, 1, 2, 0},
+                      AlignCase{"bottom", 0x21, 200, 3, 0, 1}, AlignCase{"middle", 0x31, 200, 3, 0, 2},
+                      AlignCase{"bottom right", 0x22, 200, 3, 1, 1},
+                      AlignCase{"middle centre", 0x33, 200, 3, 2, 2},
+                      AlignCase{"right, box narrower than the text", 0x12, 10, 1, 0, 0}));
+
+TEST(BitmapDC, ABoxLowerThanTheTextClipsItAtTheBottomWithoutOffset)
+{
+    const engine::TextExtent measured = measure("Hg", SANS, 30);
+    const Size full(static_cast<float>(measured.width), static_cast<float>(measured.height));
+    const Rendered whole = render("Hg", SANS, 30, full, TOP_LEFT);
+    for (int alignment : {TOP_LEFT, 0x31, 0x21}) {
+        const int shortHeight = measured.height / 2;
+        const Rendered clipped =
+            render("Hg", SANS, 30, Size(full.width, static_cast<float>(shortHeight)), alignment);
+        ASSERT_EQ(clipped.height, shortHeight);
+        ASSERT_EQ(clipped.width, whole.width);
+        const int rowBytes = whole.width * 4;
+        EXPECT_TRUE(std::equal(clipped.data.getBytes(), clipped.data.getBytes() + shortHeight * rowBytes,
+                               whole.data.getBytes()))
+            << "alignment " << alignment << ": the top rows as drawn in a full box";
+    }
+}
+
+TEST(BitmapDC, WrapsAtTheBoxWidthAndAtLineBreaks)
+{
+    const int lineHeight = lineHeightOf(SANS, 16);
+    const engine::TextExtent wrapped = measure("one two three", SANS, 16, measure("one two", SANS, 16).width);
+    EXPECT_EQ(wrapped.height, 2 * lineHeight);
+    EXPECT_EQ(measure("one\ntwo", SANS, 16).height, 2 * lineHeight);
+
+    const Rendered text = render("one two three", SANS, 16, Size(60, 0), TOP_LEFT);
+    EXPECT_EQ(text.width, 60);
+    EXPECT_EQ(text.height, measure("one two three", SANS, 16, 60).height);
+}
+
+TEST(BitmapDC, WrapsJapaneseBetweenAnyCharactersAndDrawsItWithTheFallbackFace)
+{
+    const char* text = "日本語のテキスト"; // eight characters, no spaces
+    const int lineHeight = lineHeightOf(SANS, 20);
+    const int limit = measure("日本語", SANS, 20).width;
+    const engine::TextExtent wrapped = measure(text, SANS, 20, limit);
+    EXPECT_EQ(wrapped.height, 3 * lineHeight);
+    EXPECT_LE(wrapped.width, limit);
+
+    const Rendered drawn = render(text, SANS, 20, Size(static_cast<float>(limit), 0), TOP_LEFT);
+    ASSERT_EQ(drawn.height, 3 * lineHeight);
+    for (int line = 0; line < 3; ++line) {
+        int covered = 0;
+        for (int y = line * lineHeight; y < (line + 1) * lineHeight; ++y)
+            for (int x = 0; x < drawn.width; ++x)
+                covered += drawn.alpha(x, y) > 0;
+        EXPECT_GT(covered, 20) << "line " << line << " has real glyphs, not empty boxes";
+    }
+}
+
+TEST(BitmapDC, TheSameFontTwiceIsMadeOnce)
+{
+    BitmapDC& dc = BitmapDC::getInstance();
+    ASSERT_TRUE(dc.setFont(SANS, 20));
+    const engine::DeviceFont* first = dc.getFont();
+    ASSERT_TRUE(dc.setFont(SANS, 20));
+    EXPECT_EQ(dc.getFont(), first);
+
+    ASSERT_TRUE(dc.setFont(SANS, 21));
+    EXPECT_NE(dc.getFont(), first);
+    EXPECT_EQ(dc.getFont()->getHeight(), 21);
+    EXPECT_EQ(dc.getFont()->getFaceName(), SANS);
+}
+
+TEST(BitmapDC, ANegativeSizeCountsByItsMagnitude)
+{
+    BitmapDC& dc = BitmapDC::getInstance();
+    ASSERT_TRUE(dc.setFont(SANS, -20));
+    EXPECT_EQ(dc.getFont()->getHeight(), 20);
+    const engine::DeviceFont* font = dc.getFont();
+    ASSERT_TRUE(dc.setFont(SANS, 20));
+    EXPECT_EQ(dc.getFont(), font);
+    dc.setFont(SANS, std::numeric_limits<int>::min());
+    ASSERT_NE(dc.getFont(), nullptr);
+    EXPECT_LE(dc.getFont()->getHeight(), engine::DeviceBitmap::MAX_SIDE);
+}
+
+TEST(BitmapDC, AnEmptyNameOrSizeKeepsTheStockFace)
+{
+    BitmapDC& dc = BitmapDC::getInstance();
+    dc.resetFont();
+    ASSERT_TRUE(dc.setFont("", 0));
+    EXPECT_EQ(dc.getFont()->getHeight(), BitmapDC::STOCK_FONT_HEIGHT);
+    EXPECT_EQ(dc.getFont()->getFaceName(), "");
+    ASSERT_TRUE(dc.setFont(SANS, 0));
+    EXPECT_EQ(dc.getFont()->getHeight(), BitmapDC::STOCK_FONT_HEIGHT);
+    EXPECT_EQ(dc.getFont()->getFamilyName(), SANS);
+}
+
+TEST(BitmapDC, AFontFileIsUsedUntilAnotherFontIsAskedFor)
+{
+    testing_support::TempFolder folder;
+    std::ifstream source(MONO_FILE, std::ios::binary);
+    ASSERT_TRUE(source) << MONO_FILE;
+    const std::string path = folder.write(
+        "My Mono.ttf", std::string(std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>()));
+
+    BitmapDC& dc = BitmapDC::getInstance();
+    ASSERT_TRUE(dc.setFont(path, 16));
+    EXPECT_EQ(dc.getFontFilePath(), path);
+    EXPECT_EQ(dc.getFont()->getFaceName(), "My Mono") << "named after the file";
+    EXPECT_EQ(dc.getFont()->getFamilyName(), "DejaVu Sans Mono") << "drawn with the file's face";
+    const Rendered text = render("iii", path, 16, Size(), TOP_LEFT);
+    EXPECT_EQ(text.width, 3 * dc.getFont()->getAdvance(U'm')) << "monospaced";
+
+    ASSERT_TRUE(dc.setFont(SANS, 16));
+    EXPECT_EQ(dc.getFontFilePath(), "");
+    EXPECT_EQ(dc.getFont()->getFamilyName(), SANS);
+}
+
+struct MissingCase {
+    const char* title;
+    std::string name;
+    std::string fileBytes; ///< written to the name inside a temporary folder when set
+};
+
+std::ostream& operator<<(std::ostream& out, const MissingCase& c)
+{
+    return out << c.title;
+}
+
+class BitmapDCMissingFont : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(BitmapDCMissingFont, LogsAndDrawsWithTheStockFont)
+{
+    const MissingCase& c = GetParam();
+    testing_support::TempFolder folder;
+    const std::string name = c.fileBytes.empty() ? c.name : folder.write(c.name, c.fileBytes);
+    BitmapDC& dc = BitmapDC::getInstance();
+    ASSERT_TRUE(dc.setFont(SANS, 40));
+
+    EXPECT_FALSE(dc.setFont(name, 40)) << c.title;
+    EXPECT_EQ(dc.getFont()->getFaceName(), "") << c.title;
+    EXPECT_EQ(dc.getFont()->getHeight(), BitmapDC::STOCK_FONT_HEIGHT) << c.title;
+    EXPECT_EQ(dc.getFontFilePath(), "") << c.title;
+
+    LogCapture log;
+    const Rendered text = render("Hi", name, 40, Size(), TOP_LEFT);
+    EXPECT_TRUE(log.contains("Can't found font(" + name + "), use system default")) << c.title;
+    EXPECT_FALSE(text.data.isEmpty()) << c.title;
+    EXPECT_EQ(text.height, lineHeightOf("", 0)) << c.title;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapDCMissingFont,
+    ::testing::Values(MissingCase{"no such face", "No Such Face Zq", ""},
+                      MissingCase{"no such file", "/nonexistent/folder/Gone.ttf", ""},
+                      MissingCase{"not a font", "Broken.ttf", "this is not a TrueType file"},
+                      MissingCase{"cut short", "Short.TTF", std::string("\0\1\0\0\0\x10", 6)}));
+
+TEST(BitmapDC, NothingToDrawGivesEmptyDataAndNoStaleBitmap)
+{
+    BitmapDC& dc = BitmapDC::getInstance();
+    ASSERT_FALSE(render("Hi", SANS, 12, Size(), TOP_LEFT).data.isEmpty());
+    ASSERT_NE(dc.getBitmap(), nullptr);
+
+    const struct {
+        const char* title;
+        const char* text;
+        Size box;
+    } cases[] = {
+        {"empty text", "", Size()},
+        {"empty text in a box", "", Size(50, 20)},
+        {"no text", nullptr, Size(50, 20)},
+        {"a box wider than any bitmap", "Hi", Size(100000, 10)},
+    };
+    for (const auto& c : cases) {
+        const Rendered text = render(c.text, SANS, 12, c.box, TOP_LEFT);
+        EXPECT_TRUE(text.data.isEmpty()) << c.title;
+        EXPECT_EQ(text.width, 0) << c.title;
+        EXPECT_EQ(text.height, 0) << c.title;
+        EXPECT_EQ(dc.getBitmap(), nullptr) << c.title;
+    }
+}
+
+TEST(BitmapDC, DrawTextReportsTheTextHeightAndFillsTheBox)
+{
+    BitmapDC& dc = BitmapDC::getInstance();
+    ASSERT_TRUE(dc.setFont(SANS, 14));
+    const int lineHeight = dc.getFont()->getLineHeight();
+    engine::TextExtent box{80, 0};
+    EXPECT_EQ(dc.drawText("a\nb", box, TOP_LEFT), 2 * lineHeight);
+    EXPECT_EQ(box.width, 80);
+    EXPECT_EQ(box.height, 2 * lineHeight);
+    ASSERT_NE(dc.getBitmap(), nullptr);
+    EXPECT_EQ(dc.getBitmap()->getWidth(), 80);
+    EXPECT_EQ(dc.getBitmap()->getHeight(), 2 * lineHeight);
+}
+
+} // namespace
