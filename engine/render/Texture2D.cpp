@@ -4,7 +4,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/RetainGuard.h"
+#include "engine/base/Data.h"
+#include "engine/platform/BitmapDC.h"
 #include "engine/platform/Image.h"
+#include "engine/render/FontDefinition.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/PixelFormatConverter.h"
@@ -125,6 +128,31 @@ void drainGLErrors()
         ++drained;
     if (drained > 0)
         log("Texture2D: %d GL error(s) left by earlier calls were cleared before the upload", drained);
+}
+
+// The device text's alignment code: high nibble vertical (1 top, 3 centre,
+// 2 bottom), low nibble horizontal (1 left, 3 centre, 2 right).
+bool deviceTextAlignment(const FontDefinition& definition, int& code)
+{
+    static constexpr int VERTICAL[] = {0x10, 0x30, 0x20};
+    if (definition.verticalAlignment < 0 || definition.verticalAlignment > 2)
+        return false;
+    const int horizontal = definition.horizontalAlignment == 0 ? 0x1 : definition.horizontalAlignment == 1 ? 0x3 : 0x2;
+    code = VERTICAL[definition.verticalAlignment] | horizontal;
+    return true;
+}
+
+// Device text is drawn in pixels, the definition is in points; a shadow is
+// never drawn by the device.
+FontDefinition scaledForDevice(const FontDefinition& definition)
+{
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    FontDefinition scaled = definition;
+    scaled.fontSize = static_cast<int>(static_cast<float>(definition.fontSize) * scale);
+    scaled.dimensions = Size(definition.dimensions.width * scale, definition.dimensions.height * scale);
+    scaled.stroke.size = definition.stroke.size * scale;
+    scaled.shadow.enabled = false;
+    return scaled;
 }
 
 } // namespace
@@ -303,9 +331,28 @@ bool Texture2D::uploadConverted(const unsigned char* data, int dataLength, Pixel
     return uploaded;
 }
 
-bool Texture2D::initWithString(const char* /*text*/, const FontDefinition& /*definition*/)
+bool Texture2D::initWithString(const char* text, const FontDefinition& definition)
 {
-    return false;
+    if (!text || !*text) {
+        log("Texture2D: no text to render");
+        return false;
+    }
+    int alignment = 0;
+    if (!deviceTextAlignment(definition, alignment)) {
+        log("Texture2D: vertical text alignment %d is not top, centre or bottom", definition.verticalAlignment);
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    const Data pixels = renderTextToData(text, scaledForDevice(definition), alignment, &width, &height);
+    if (pixels.getSize() == 0) {
+        log("Texture2D: the text could not be rendered");
+        return false;
+    }
+    const bool uploaded = uploadConverted(pixels.getBytes(), pixels.getSize(), PixelFormat::RGBA8888,
+                                          defaultAlphaPixelFormat, width, height);
+    _hasPremultipliedAlpha = false;
+    return uploaded;
 }
 
 bool Texture2D::updateWithData(const void* data, int x, int y, int width, int height)

@@ -3,6 +3,7 @@
 #include "engine/base/Configuration.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Image.h"
+#include "engine/render/FontDefinition.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/ShaderCache.h"
 
@@ -411,6 +412,46 @@ TEST_F(Texture2DImageTest, RefusesNoImageAndImagesBeyondTheMaximumSize)
     const int limit = Configuration::getInstance()->getValue("gl.max_texture_size").toInt();
     ASSERT_GT(limit, 0);
     EXPECT_FALSE(texture->initWithImage(rawImage(Bytes(static_cast<size_t>(limit + 1) * 4), limit + 1, 1, false)));
+    EXPECT_EQ(texture->getName(), 0u);
+}
+
+TEST_F(Texture2DTest, TextRendersIntoAnUnpremultipliedTextureOfTheDefaultFormat)
+{
+    FontDefinition definition;
+    definition.fontSize = 24;
+    const struct {
+        const char* what;
+        Format defaultFormat;
+        Format uploaded;
+    } cases[] = {
+        {"automatic keeps the rendered RGBA8888", Format::AUTO, Format::RGBA8888},
+        {"converted to the default format", Format::A8, Format::A8},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        Texture2D::setDefaultAlphaPixelFormat(test.defaultFormat);
+        ASSERT_TRUE(texture->initWithString("Zorvelle", definition));
+        EXPECT_EQ(texture->getPixelFormat(), test.uploaded);
+        EXPECT_GT(texture->getPixelsWide(), texture->getPixelsHigh());
+        EXPECT_FALSE(texture->hasPremultipliedAlpha());
+        const Bytes texels = readLevel0(*texture);
+        const size_t alphaOffset = test.uploaded == Format::A8 ? 0 : 3;
+        const size_t stride = test.uploaded == Format::A8 ? 1 : 4;
+        bool inked = false;
+        for (size_t i = alphaOffset; i < texels.size(); i += stride)
+            inked = inked || texels[i] != 0;
+        EXPECT_TRUE(inked) << "some glyph coverage";
+    }
+    Director::getInstance()->release();
+}
+
+TEST_F(Texture2DTest, TextThatCannotBeLaidOutIsRefused)
+{
+    FontDefinition badVertical;
+    badVertical.verticalAlignment = 3;
+    EXPECT_FALSE(texture->initWithString("text", badVertical));
+    EXPECT_FALSE(texture->initWithString("", FontDefinition()));
+    EXPECT_FALSE(texture->initWithString(nullptr, FontDefinition()));
     EXPECT_EQ(texture->getName(), 0u);
 }
 
