@@ -58,6 +58,9 @@ public:
     /// Frames drawn since start; shader time advances with it.
     unsigned int getTotalFrames() const { return _totalFrames; }
 
+    /// Pixels per point; 1.0, nothing changes it.
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+
 protected:
     Director() = default;
 
@@ -70,6 +73,7 @@ protected:
     bool _purgeDirectorInNextLoop = false;
     double _animationInterval = 1.0 / 60.0;
     unsigned int _totalFrames = 0;
+    float _contentScaleFactor = 1.0f;
     GLView* _openGLView = nullptr;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
