@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/Application.h"
@@ -26,6 +27,12 @@ Director* Director::getInstance()
 Director::~Director()
 {
     // Nodes still alive keep their own references to these.
+    if (_actionManager) {
+        // Nodes still alive may keep the scheduler; it must not step a released manager.
+        if (_scheduler)
+            _scheduler->unschedulePerFrameUpdate(_actionManager);
+        _actionManager->release();
+    }
     if (_scheduler)
         _scheduler->release();
     if (_eventDispatcher) {
@@ -41,6 +48,10 @@ bool Director::init()
 {
     PoolManager::getInstance();
     _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
+    ActionManager* actionManager = _actionManager;
+    _scheduler->schedulePerFrameUpdate([actionManager](float dt) { actionManager->update(dt); }, actionManager,
+                                       Scheduler::systemPriority, false);
     _eventDispatcher = new EventDispatcher();
     _eventDispatcher->setNodeGraph(&_nodeEventGraph);
     return true;

@@ -41,9 +41,8 @@ public:
     /// The Scheduler that runs every timed callback (owned; nodes retain it).
     Scheduler* getScheduler() const { return _scheduler; }
 
-    /// The action manager (owned; nodes retain it).
-    /// NOTE: null until the action manager exists; init will create it and
-    /// schedule its update at the scheduler's system priority.
+    /// The action manager (owned; nodes retain it); the scheduler steps it
+    /// before every other per-frame update.
     ActionManager* getActionManager() const { return _actionManager; }
 
     /// The event dispatcher (owned; nodes retain it).

@@ -4,6 +4,7 @@
 #include "engine/base/MathUtil.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentContainer.h"
 #include "engine/core/Director.h"
@@ -60,6 +61,7 @@ Node::Node()
     mat4Identity(&_additionalTransform);
     Director* director = Director::getInstance();
     assignRetained(_scheduler, director->getScheduler());
+    assignRetained(_actionManager, director->getActionManager());
     assignRetained(_eventDispatcher, director->getEventDispatcher());
 }
 
@@ -73,6 +75,7 @@ Node::~Node()
         _componentContainer->removeAll();
         _componentContainer.reset();
     }
+    assignRetained(_actionManager, static_cast<ActionManager*>(nullptr));
     // A node that scheduled callbacks must not leave the scheduler calling a
     // destroyed target, even when it was never cleaned up.
     if (_scheduler) {
@@ -707,6 +710,8 @@ void Node::onEnter()
     });
     if (_scheduler)
         _scheduler->resumeTarget(this);
+    if (_actionManager)
+        _actionManager->resumeTarget(this);
     if (_eventDispatcher)
         _eventDispatcher->resumeEventListenersForTarget(this, false);
     _running = true;
@@ -725,6 +730,8 @@ void Node::onExit()
 {
     if (_scheduler)
         _scheduler->pauseTarget(this);
+    if (_actionManager)
+        _actionManager->pauseTarget(this);
     if (_eventDispatcher)
         _eventDispatcher->pauseEventListenersForTarget(this, false);
     _running = false;
@@ -746,6 +753,8 @@ void Node::onExitTransitionDidStart()
 
 void Node::cleanup()
 {
+    if (_actionManager)
+        _actionManager->removeAllActionsFromTarget(this);
     if (_scheduler)
         _scheduler->unscheduleAllForTarget(this);
     forEachChild([this](Node* child) {
@@ -849,6 +858,55 @@ const Scheduler* Node::getScheduler() const
 Scheduler* Node::getScheduler()
 {
     return _scheduler;
+}
+
+void Node::setActionManager(ActionManager* manager)
+{
+    if (manager == _actionManager)
+        return;
+    if (_actionManager)
+        _actionManager->removeAllActionsFromTarget(this);
+    assignRetained(_actionManager, manager);
+}
+
+const ActionManager* Node::getActionManager() const
+{
+    return _actionManager;
+}
+
+ActionManager* Node::getActionManager()
+{
+    return _actionManager;
+}
+
+Action* Node::runAction(Action* action)
+{
+    if (_actionManager)
+        _actionManager->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAction(Action* action)
+{
+    if (_actionManager)
+        _actionManager->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag)
+{
+    if (_actionManager)
+        _actionManager->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActions()
+{
+    if (_actionManager)
+        _actionManager->removeAllActionsFromTarget(this);
+}
+
+Action* Node::getActionByTag(int tag)
+{
+    return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr;
 }
 
 void Node::schedule(ScheduleSelector selector)

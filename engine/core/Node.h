@@ -8,7 +8,7 @@
 /// ordered list of children.
 ///
 /// Ownership: a node retains its children, its user object, its shader
-/// program and the Director's scheduler and event dispatcher it was built
+/// program and the Director's scheduler, action manager and event dispatcher it was built
 /// with; it never retains its parent. Destroying a node neither exits nor cleans up its children; it
 /// detaches them (their parent pointer is cleared) and releases them. On
 /// destruction the node also removes what it registered: its scheduled
@@ -16,7 +16,7 @@
 ///
 /// Lifecycle: `onEnter` runs when the node joins the running scene (children
 /// first), `onExit` when it leaves it. While not running, the node's scheduled
-/// callbacks and listeners stay paused.
+/// callbacks, actions and listeners stay paused.
 ///
 /// Children are drawn by local z order, then by order of arrival: a
 /// process-wide counter stamps each child when it is added or reordered, and
@@ -41,6 +41,8 @@
 
 namespace engine {
 
+class Action;
+class ActionManager;
 class CommandRenderer;
 class Component;
 class ComponentContainer;
@@ -243,6 +245,10 @@ public:
     virtual void setScheduler(Scheduler* scheduler);
     virtual const Scheduler* getScheduler() const;
     virtual Scheduler* getScheduler();
+    /// Replace the action manager (retained); the old one drops this node's actions.
+    virtual void setActionManager(ActionManager* manager);
+    virtual const ActionManager* getActionManager() const;
+    virtual ActionManager* getActionManager();
 
     /// The per-frame update: steps the components, if any.
     virtual void update(float dt);
@@ -333,8 +339,20 @@ public:
     /// Stop the per-frame `update`.
     void unscheduleUpdate();
 
+    /// Run `action` on this node; it starts advancing once the node is running.
+    /// Returns the action.
+    Action* runAction(Action* action);
+    /// Remove `action` from this node's actions (it is not stopped).
+    void stopAction(Action* action);
+    /// Remove the first action of this node tagged `tag`.
+    void stopActionByTag(int tag);
+    /// Remove every action of this node.
+    void stopAllActions();
+    /// The first action of this node tagged `tag`, null when there is none.
+    Action* getActionByTag(int tag);
+
 protected:
-    /// Takes (and retains) the Director's scheduler and event dispatcher.
+    /// Takes (and retains) the Director's scheduler, action manager and event dispatcher.
     Node();
 
     /// Recompute the displayed opacity from the parent's when the parent
@@ -385,6 +403,7 @@ protected:
     GLProgram* _shaderProgram = nullptr;
     int _orderOfArrival = 0;
     Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     bool _running = false;
     bool _visible = true;
