@@ -1,0 +1,148 @@
+#include "engine/render/QuadCommand.h"
+
+#include "engine/render/GLProgram.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/TexturedQuad.h"
+
+#include "support/GLTestContext.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <xxhash.h>
+
+#include <cstring>
+
+using namespace engine;
+
+namespace {
+
+Mat4 translation(float x, float y)
+{
+    Mat4 matrix;
+    mat4Identity(&matrix);
+    matrix.m[12] = x;
+    matrix.m[13] = y;
+    return matrix;
+}
+
+/// The id a command must get: XXH32 (seed 0) of program, both blend factors
+/// and texture, each a little-endian word (the test host is little-endian).
+std::uint32_t expectedMaterialId(std::uint32_t program, BlendFunc blend, std::uint32_t texture)
+{
+    const std::uint32_t key[] = {program, blend.src, blend.dst, texture};
+    return XXH32(key, sizeof key, 0);
+}
+
+std::uint32_t materialId(unsigned int texture, GLProgram* program, BlendFunc blend)
+{
+    TexturedQuad quad;
+    QuadCommand command;
+    command.init(0.0f, texture, program, blend, &quad, 1, translation(0, 0));
+    return command.getMaterialId();
+}
+
+TEST(QuadCommandTest, NewCommandDrawsNothing)
+{
+    QuadCommand command;
+    EXPECT_EQ(command.getType(), RenderCommand::Type::Quad);
+    EXPECT_EQ(command.getGlobalOrder(), 0.0f);
+    EXPECT_EQ(command.getMaterialId(), 0u);
+    EXPECT_EQ(command.getTextureId(), 0u);
+    EXPECT_EQ(command.getProgram(), nullptr);
+    EXPECT_EQ(command.getBlendFunc(), BlendFunc::NONE);
+    EXPECT_EQ(command.getQuads(), nullptr);
+    EXPECT_EQ(command.getQuadCount(), 0);
+}
+
+TEST(QuadCommandTest, InitBorrowsTheQuadsAndCopiesTheMatrix)
+{
+    TexturedQuad quads[3];
+    Mat4 modelView = translation(4, 5);
+    QuadCommand command;
+    command.init(2.0f, 7, nullptr, BlendFunc::ADDITIVE, quads, 3, modelView);
+    modelView.m[12] = 100.0f;
+
+    EXPECT_EQ(command.getGlobalOrder(), 2.0f);
+    EXPECT_EQ(command.getTextureId(), 7u);
+    EXPECT_EQ(command.getBlendFunc(), BlendFunc::ADDITIVE);
+    EXPECT_EQ(command.getQuads(), quads);
+    EXPECT_EQ(command.getQuadCount(), 3);
+    EXPECT_EQ(command.getModelView().m[12], 4.0f);
+    EXPECT_EQ(command.getMaterialId(), expectedMaterialId(0, BlendFunc::ADDITIVE, 7));
+}
+
+TEST(QuadCommandTest, MaterialIdChangesWithTextureAndWithEitherBlendFactor)
+{
+    const BlendFunc multiply = {GL_DST_COLOR, GL_ZERO};
+    const BlendFunc screen = {GL_ONE_MINUS_DST_COLOR, GL_ONE};
+    struct Case {
+        const char* what;
+        unsigned int texture;
+        BlendFunc blend;
+    };
+    const Case cases[] = {
+        {"blending off", 3, BlendFunc::NONE},
+        {"premultiplied", 3, BlendFunc::PREMULTIPLIED_ALPHA},
+        {"straight", 3, BlendFunc::STRAIGHT_ALPHA},
+        {"additive", 3, BlendFunc::ADDITIVE},
+        {"multiply", 3, multiply},
+        {"screen", 3, screen},
+        {"another texture", 4, BlendFunc::NONE},
+    };
+    for (const Case& first : cases) {
+        SCOPED_TRACE(first.what);
+        EXPECT_EQ(materialId(first.texture, nullptr, first.blend),
+                  expectedMaterialId(0, first.blend, first.texture));
+        for (const Case& second : cases) {
+            if (&first == &second)
+                continue;
+            EXPECT_NE(materialId(first.texture, nullptr, first.blend),
+                      materialId(second.texture, nullptr, second.blend))
+                << "and " << second.what;
+        }
+    }
+}
+
+class QuadCommandGLTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(gl.isReady()); }
+
+    static GLint glInteger(GLenum name)
+    {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        return value;
+    }
+
+    testing_support::GLTestContext gl;
+};
+
+TEST_F(QuadCommandGLTest, MaterialIdFollowsTheProgramObject)
+{
+    ShaderCache* cache = ShaderCache::getInstance();
+    GLProgram* first = cache->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgram* second = cache->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR);
+    EXPECT_EQ(materialId(1, first, BlendFunc::NONE), expectedMaterialId(first->getProgram(), BlendFunc::NONE, 1));
+    EXPECT_NE(materialId(1, first, BlendFunc::NONE), materialId(1, second, BlendFunc::NONE));
+}
+
+TEST_F(QuadCommandGLTest, ApplyMaterialMakesProgramTextureAndBlendCurrent)
+{
+    GLProgram* program = ShaderCache::getInstance()->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    TexturedQuad quad;
+    QuadCommand command;
+    command.init(0.0f, texture, program, BlendFunc::STRAIGHT_ALPHA, &quad, 1, translation(0, 0));
+
+    command.applyMaterial();
+
+    EXPECT_EQ(GLuint(glInteger(GL_CURRENT_PROGRAM)), program->getProgram());
+    EXPECT_EQ(GLuint(glInteger(GL_TEXTURE_BINDING_2D)), texture);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(glInteger(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+    EXPECT_EQ(glInteger(GL_BLEND_DST_RGB), GL_ONE_MINUS_SRC_ALPHA);
+    glDeleteTextures(1, &texture);
+}
+
+} // namespace
