@@ -25,7 +25,7 @@ void centreOnPrimaryMonitor(GLFWwindow* window)
 bool createView(engine::Director* director)
 {
     std::string title = engine::platform::ansiToUtf8(WINDOW_TITLE);
-    engine::GLView* view = engine::GLView::createWithRect(title, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, 1.0f);
+    engine::GLView* view = engine::GLView::createWithRect(title, engine::Rect(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT), 1.0f);
     if (!view)
         return false;
     centreOnPrimaryMonitor(view->getWindow());

@@ -1,28 +1,124 @@
 #include "engine/platform/GLView.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/MessageBox.h"
+#include "engine/base/MessageBox.h"
+#include "engine/base/Utf.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventKeyboard.h"
+#include "engine/core/TextInputDispatcher.h"
+#include "engine/platform/KeyCodeTable.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <sstream>
+#include <unordered_map>
 
 namespace engine {
 namespace {
 GLView* callbackView = nullptr;
-
-void ignoreGlfwError(int, const char*) {}
+std::unordered_map<int, int> keyCodeMap;
 
 constexpr double MINIMUM_GL_VERSION = 1.5;
+
+/// The leading number of a GL_VERSION text ("4.5 (Compatibility Profile) Mesa"
+/// gives 4.5), read the same whatever the process's locale; 0 when there is none.
+double leadingVersionNumber(const char* version)
+{
+    std::istringstream in(version);
+    in.imbue(std::locale::classic());
+    double number = 0.0;
+    if (!(in >> number))
+        return 0.0;
+    return number;
+}
+
+/// False, after the message box, when the context's OpenGL is below 1.5 or
+/// does not tell its version.
+bool checkGLVersion()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && leadingVersionNumber(version) >= MINIMUM_GL_VERSION)
+        return true;
+    char text[256];
+    std::snprintf(text, sizeof(text),
+                  "OpenGL 1.5 or higher is required (your version is %s). Please upgrade the driver of your video card.",
+                  version ? version : "unknown");
+    showMessageBox(text, "OpenGL version too old");
+    return false;
+}
+
+/// Whether the context's extension string names `extension`.
+bool hasExtension(const char* extension)
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, extension);
+}
+
+/// One framebuffer function: its name without "gl" and where GLEW keeps it.
+struct FramebufferFunction {
+    const char* name;
+    void (*store)(GLFWglproc proc);
+};
+
+#define FRAMEBUFFER_FUNCTION(name)                                                                   \
+    FramebufferFunction                                                                              \
+    {                                                                                                \
+        #name, [](GLFWglproc proc) { __glew##name = reinterpret_cast<decltype(__glew##name)>(proc); } \
+    }
+
+const FramebufferFunction FRAMEBUFFER_FUNCTIONS[] = {
+    FRAMEBUFFER_FUNCTION(IsRenderbuffer),
+    FRAMEBUFFER_FUNCTION(BindRenderbuffer),
+    FRAMEBUFFER_FUNCTION(DeleteRenderbuffers),
+    FRAMEBUFFER_FUNCTION(GenRenderbuffers),
+    FRAMEBUFFER_FUNCTION(RenderbufferStorage),
+    FRAMEBUFFER_FUNCTION(GetRenderbufferParameteriv),
+    FRAMEBUFFER_FUNCTION(IsFramebuffer),
+    FRAMEBUFFER_FUNCTION(BindFramebuffer),
+    FRAMEBUFFER_FUNCTION(DeleteFramebuffers),
+    FRAMEBUFFER_FUNCTION(GenFramebuffers),
+    FRAMEBUFFER_FUNCTION(CheckFramebufferStatus),
+    FRAMEBUFFER_FUNCTION(FramebufferTexture1D),
+    FRAMEBUFFER_FUNCTION(FramebufferTexture2D),
+    FRAMEBUFFER_FUNCTION(FramebufferTexture3D),
+    FRAMEBUFFER_FUNCTION(FramebufferRenderbuffer),
+    FRAMEBUFFER_FUNCTION(GetFramebufferAttachmentParameteriv),
+    FRAMEBUFFER_FUNCTION(GenerateMipmap),
+};
+
+#undef FRAMEBUFFER_FUNCTION
+
+/// A single code point as UTF-8; empty for one that is not a character.
+std::string codePointToUtf8(unsigned int codePoint)
+{
+    char16_t units[3] = {};
+    if (codePoint < 0x10000) {
+        units[0] = static_cast<char16_t>(codePoint);
+    } else if (codePoint <= 0x10FFFF) {
+        units[0] = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+        units[1] = static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    } else {
+        return std::string();
+    }
+    int bytes = 0;
+    std::unique_ptr<char[]> text = utf16ToUtf8(units, -1, nullptr, &bytes);
+    return text ? std::string(text.get(), bytes) : std::string();
+}
 } // namespace
 
 GLView::GLView()
 {
+    setViewName("engine");
+    fillKeyCodeMap(keyCodeMap);
     callbackView = this;
-    glfwSetErrorCallback(ignoreGlfwError);
-    glfwInit();
+    glfwSetErrorCallback(onError);
+    _glfwStarted = glfwInit() == GLFW_TRUE;
+    if (!_glfwStarted)
+        log("GLView: GLFW could not start (no display?); no window can be made");
 }
 
 GLView::~GLView()
@@ -32,61 +128,107 @@ GLView::~GLView()
     glfwTerminate();
 }
 
-GLView* GLView::createWithRect(const std::string& viewName, float, float, float width, float height,
-                               float zoom)
+GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect, float zoom)
 {
     auto* view = new GLView();
-    if (!view->createWindow(viewName, width, height, zoom)) {
-        delete view;
+    if (!view->createWindow(viewName, rect, zoom)) {
+        view->release();
         return nullptr;
     }
     view->autorelease();
     return view;
 }
 
-bool GLView::createWindow(const std::string& viewName, float width, float height, float zoom)
+bool GLView::createWindow(const std::string& viewName, const Rect& rect, float zoom)
 {
-    _viewName = viewName;
+    setViewName(viewName);
     _frameZoomFactor = zoom;
+    if (!_glfwStarted)
+        return false;
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    _window = glfwCreateWindow(static_cast<int>(width * zoom), static_cast<int>(height * zoom),
-                               _viewName.c_str(), _monitor, nullptr);
+    _window = glfwCreateWindow(static_cast<int>(rect.size.width * zoom), static_cast<int>(rect.size.height * zoom),
+                               getViewName().c_str(), _monitor, nullptr);
     if (!_window) {
-        log("GLView: the window could not be created");
+        log("GLView: the window \"%s\" could not be created", getViewName().c_str());
         return false;
     }
     glfwMakeContextCurrent(_window);
-    _frameWidth = width;
-    _frameHeight = height;
+
+    glfwSetMouseButtonCallback(_window, onMouseButton);
+    glfwSetCursorPosCallback(_window, onCursorPosition);
+    glfwSetScrollCallback(_window, onScroll);
+    glfwSetCharCallback(_window, onCharacter);
+    glfwSetKeyCallback(_window, onKey);
+    glfwSetWindowPosCallback(_window, onWindowPosition);
+    glfwSetFramebufferSizeCallback(_window, onFramebufferSize);
+    glfwSetWindowSizeCallback(_window, onWindowSize);
+
+    setFrameSize(rect.size.width, rect.size.height);
     if (!checkGLVersion())
         return false;
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK)
-        platform::showMessageBox("GLEW could not be initialised", "OpenGL error");
+    // Failures here are reported to the user, but the game may still run.
+    initGLExtensions();
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
     return true;
 }
 
-bool GLView::checkGLVersion()
+bool GLView::initGLExtensions()
 {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version && std::atof(version) >= MINIMUM_GL_VERSION)
+    // Without this GLEW skips entry points whose extension the driver does not list.
+    glewExperimental = GL_TRUE;
+    GLenum result = glewInit();
+    if (result != GLEW_OK) {
+        showMessageBox(reinterpret_cast<const char*>(glewGetErrorString(result)), "OpenGL error");
+        return false;
+    }
+    log(GLEW_ARB_vertex_shader && GLEW_ARB_fragment_shader ? "Ready for GLSL" : "Not totally ready :(");
+    log(glewIsSupported("GL_VERSION_2_0") ? "Ready for OpenGL 2.0" : "OpenGL 2.0 not supported");
+    if (!loadFramebufferEntryPoints()) {
+        showMessageBox("No OpenGL framebuffer support. Please upgrade the driver of your video card.",
+                       "OpenGL error");
+        return false;
+    }
+    return true;
+}
+
+bool GLView::loadFramebufferEntryPoints()
+{
+    if (glGenFramebuffers)
         return true;
-    char text[256];
-    std::snprintf(text, sizeof(text),
-                  "OpenGL 1.5 or higher is required (your version is %s). Please upgrade the driver of your video card.",
-                  version ? version : "");
-    platform::showMessageBox(text, "OpenGL version too old");
-    return false;
+    log("OpenGL: glGenFramebuffers is NULL, try to detect an extension");
+    if (hasExtension("ARB_framebuffer_object")) {
+        log("OpenGL: ARB_framebuffer_object is supported");
+        loadFramebufferFunctions("");
+    } else if (hasExtension("EXT_framebuffer_object")) {
+        log("OpenGL: EXT_framebuffer_object is supported");
+        loadFramebufferFunctions("EXT");
+    } else {
+        log("OpenGL: No framebuffers extension is supported");
+        log("OpenGL: Any call to Fbo will crash!");
+        return false;
+    }
+    // A driver that names the extension but lacks its functions has no framebuffers either.
+    return glGenFramebuffers != nullptr;
+}
+
+void GLView::loadFramebufferFunctions(const char* suffix)
+{
+    for (const FramebufferFunction& function : FRAMEBUFFER_FUNCTIONS) {
+        std::string name = std::string("gl") + function.name + suffix;
+        function.store(glfwGetProcAddress(name.c_str()));
+    }
 }
 
 void GLView::end()
 {
-    if (_window) {
-        glfwSetWindowShouldClose(_window, GLFW_TRUE);
-        _window = nullptr;
-    }
+    // The window is only forgotten here, so a second call finds none and does
+    // not drop a reference the Director no longer holds.
+    if (!_window)
+        return;
+    glfwSetWindowShouldClose(_window, GLFW_TRUE);
+    _window = nullptr;
     release();
 }
 
@@ -104,6 +246,129 @@ void GLView::swapBuffers()
 {
     if (_window)
         glfwSwapBuffers(_window);
+}
+
+void GLView::setTextInputActive(bool) {}
+
+void GLView::setFrameSize(float width, float height)
+{
+    GLViewProtocol::setFrameSize(width, height);
+    if (_window)
+        glfwSetWindowSize(_window, static_cast<int>(width * _frameZoomFactor),
+                          static_cast<int>(height * _frameZoomFactor));
+}
+
+void GLView::setViewportInPoints(float x, float y, float width, float height)
+{
+    applyViewportInPoints(x, y, width, height, _frameZoomFactor);
+}
+
+void GLView::setScissorInPoints(float x, float y, float width, float height)
+{
+    applyScissorInPoints(x, y, width, height, _frameZoomFactor);
+}
+
+void GLView::dispatchMouseEvent(EventMouse::MouseEventType type, int button, float scrollX, float scrollY) const
+{
+    EventMouse event(type);
+    event.setMouseButton(button);
+    event.setCursorPosition(_mouseX, _viewPortRect.size.height - _mouseY);
+    event.setScrollData(scrollX, scrollY);
+    dispatchEvent(&event);
+}
+
+void GLView::resetDirectorViewport()
+{
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view)
+        return;
+    // NOTE: the Director's window size is the view's design size.
+    const Size& size = view->getDesignResolutionSize();
+    view->setViewportInPoints(0.0f, 0.0f, size.width, size.height);
+}
+
+void GLView::onError(int code, const char* description)
+{
+    log("GLFW error %d: %s", code, description ? description : "");
+}
+
+void GLView::onMouseButton(GLFWwindow*, int button, int action, int)
+{
+    GLView* view = callbackView;
+    if (!view || (action != GLFW_PRESS && action != GLFW_RELEASE))
+        return;
+    const intptr_t touchId = 0;
+    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) {
+        view->_captured = true;
+        const Rect& viewport = view->_viewPortRect;
+        if (viewport.isNearlyEqual(Rect::ZERO) || viewport.contains(Point(view->_mouseX, view->_mouseY)))
+            view->handleTouchesBegin(1, &touchId, &view->_mouseX, &view->_mouseY);
+    } else if (button == GLFW_MOUSE_BUTTON_LEFT && view->_captured) {
+        view->_captured = false;
+        view->handleTouchesEnd(1, &touchId, &view->_mouseX, &view->_mouseY);
+    }
+    auto type = action == GLFW_PRESS ? EventMouse::MouseEventType::MOUSE_DOWN : EventMouse::MouseEventType::MOUSE_UP;
+    view->dispatchMouseEvent(type, button, 0.0f, 0.0f);
+}
+
+void GLView::onCursorPosition(GLFWwindow*, double x, double y)
+{
+    GLView* view = callbackView;
+    if (!view)
+        return;
+    view->_mouseX = static_cast<float>(x / view->_frameZoomFactor);
+    view->_mouseY = static_cast<float>(y / view->_frameZoomFactor);
+    if (view->_captured) {
+        const intptr_t touchId = 0;
+        view->handleTouchesMove(1, &touchId, &view->_mouseX, &view->_mouseY);
+    }
+    view->dispatchMouseEvent(EventMouse::MouseEventType::MOUSE_MOVE, 0, 0.0f, 0.0f);
+}
+
+void GLView::onScroll(GLFWwindow*, double x, double y)
+{
+    if (GLView* view = callbackView)
+        view->dispatchMouseEvent(EventMouse::MouseEventType::MOUSE_SCROLL, 0, static_cast<float>(x),
+                                 static_cast<float>(-y));
+}
+
+void GLView::onCharacter(GLFWwindow*, unsigned int codePoint)
+{
+    if (!callbackView)
+        return;
+    std::string text = codePointToUtf8(codePoint);
+    TextInputDispatcher::getInstance()->dispatchInsertText(text.c_str(), text.size());
+}
+
+void GLView::onKey(GLFWwindow*, int key, int, int action, int)
+{
+    if (!callbackView || action == GLFW_REPEAT)
+        return;
+    // operator[] on purpose: an unknown key is entered with code 0.
+    auto keyCode = static_cast<EventKeyboard::KeyCode>(keyCodeMap[key]);
+    EventKeyboard event(keyCode, action == GLFW_PRESS);
+    dispatchEvent(&event);
+}
+
+void GLView::onWindowPosition(GLFWwindow*, int, int)
+{
+    if (callbackView)
+        resetDirectorViewport();
+}
+
+void GLView::onFramebufferSize(GLFWwindow*, int, int)
+{
+    // Nothing to do: this windowed, non-resizable view's framebuffer always
+    // equals the window's client size, which onWindowSize follows.
+}
+
+void GLView::onWindowSize(GLFWwindow*, int, int)
+{
+    GLView* view = callbackView;
+    if (!view || view->_resolutionPolicy == ResolutionPolicy::UNSET)
+        return;
+    view->updateDesignResolution();
+    resetDirectorViewport();
 }
 
 } // namespace engine
