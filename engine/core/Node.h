@@ -8,8 +8,8 @@
 /// ordered list of children.
 ///
 /// Ownership: a node retains its children, its user object, its shader
-/// program and the Director's scheduler, action manager and event dispatcher it was built
-/// with; it never retains its parent. Destroying a node neither exits nor cleans up its children; it
+/// program and the Director's scheduler, action manager and event
+/// dispatcher it was built with; it never retains its parent. Destroying a node neither exits nor cleans up its children; it
 /// detaches them (their parent pointer is cleared) and releases them. On
 /// destruction the node also removes what it registered: its scheduled
 /// callbacks and its own event listeners.

@@ -92,9 +92,13 @@ protected:
         // Entries retain their nodes: drop them before the nodes go.
         manager->removeAllActions();
         nodes.clear();
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        drainPool();
         manager->release();
     }
+
+    /// Drop the autorelease pool's references, as the end of a frame does; what
+    /// is left of a count is then held by the fixture, the test or the manager.
+    static void drainPool() { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
     /// A node kept by the fixture, on the fixture's manager.
     engine::Node* makeNode(bool running = true)
