@@ -70,9 +70,6 @@ public:
     /// The GLFW window (null once ended); not owned by the caller.
     GLFWwindow* getWindow() const { return _window; }
 
-    /// Window pixels per frame pixel.
-    float getFrameZoomFactor() const { return _frameZoomFactor; }
-
 protected:
     /// Name "engine", fills the key-code map, becomes the callback view and starts GLFW.
     GLView();

@@ -92,4 +92,14 @@ bool X11Display::windowSize(unsigned long window, int& width, int& height)
     return true;
 }
 
+bool X11Display::isResizable(unsigned long window)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(_display, window, &hints, &supplied))
+        return true;
+    bool bounded = (hints.flags & PMinSize) && (hints.flags & PMaxSize);
+    return !(bounded && hints.min_width == hints.max_width && hints.min_height == hints.max_height);
+}
+
 } // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 /// Talks to the X server the tests run on (Xvfb): finds the game's window by
-/// its title and asks it to close the way a window manager would.
+/// its title, reads its size and size hints, and asks it to close the way a
+/// window manager would.
 
 #include <string>
 
@@ -27,6 +28,10 @@ public:
 
     /// Size of `window` in pixels; false when it does not exist.
     bool windowSize(unsigned long window, int& width, int& height);
+
+    /// Whether the window manager may resize `window`: false when its size
+    /// hints fix the minimum and maximum to one size.
+    bool isResizable(unsigned long window);
 
 private:
     unsigned long findWindow(unsigned long root, const std::string& title);
