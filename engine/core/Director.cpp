@@ -267,23 +267,20 @@ void Director::attachView(GLView* view)
 {
     if (view == _openGLView)
         return;
-    if (!view) {
-        log("Director::attachView: no view");
-        return;
-    }
-    Configuration::getInstance()->probeGLCapabilities();
+    if (view)
+        Configuration::getInstance()->probeGLCapabilities();
     assignRetained(_openGLView, view);
     applyDesignResolution();
-    _renderer->initGLObjects();
+    if (view)
+        _renderer->initGLObjects();
 }
 
 void Director::applyDesignResolution()
 {
-    if (!_openGLView)
-        return;
-    _winSizeInPoints = _openGLView->getDesignResolutionSize();
+    _winSizeInPoints = _openGLView ? _openGLView->getDesignResolutionSize() : Size::ZERO;
     createStatsLabels();
-    applyGLDefaults();
+    if (_openGLView)
+        applyGLDefaults();
 }
 
 void Director::createStatsLabels()

@@ -118,7 +118,8 @@ public:
     /// Attach the window (retained): probes the GL capabilities, takes the
     /// view's design size as the window size, re-creates the statistics labels,
     /// applies the GL defaults and lets the renderer make its GL objects.
-    /// Nothing for the view already attached; null is refused with a log line.
+    /// Nothing for the view already attached; null detaches the view (window
+    /// size zero, no GL call).
     void attachView(GLView* view);
 
     /// The attached view; null until `attachView`.
@@ -126,7 +127,7 @@ public:
 
     /// The view's design resolution changed: window size := the design size,
     /// re-create the statistics labels and re-apply the GL defaults (projection
-    /// included). The view calls this; nothing happens without a view.
+    /// included). The view calls this; without a view the window size is zero.
     void applyDesignResolution();
 
     /// Blending (one, one minus source alpha), no depth test, the current

@@ -391,6 +391,20 @@ TEST_F(DirectorViewTest, ANewDesignResolutionReachesTheDirector)
     EXPECT_THAT(viewport(), ElementsAre(0, 0, 512, 320));
 }
 
+TEST_F(DirectorViewTest, DetachingTheViewZeroesTheWindowSize)
+{
+    view->retain();
+    const unsigned int attachedCount = view->getReferenceCount();
+    director->attachView(nullptr);
+    EXPECT_EQ(director->getOpenGLView(), nullptr);
+    EXPECT_EQ(director->getWinSize(), Size::ZERO);
+    EXPECT_EQ(view->getReferenceCount(), attachedCount - 1) << "the Director let its reference go";
+    // Attached again, it is the Director's to close at the purge.
+    director->attachView(view);
+    view->release();
+    EXPECT_EQ(director->getWinSize(), Size(WIDTH, HEIGHT));
+}
+
 TEST_F(DirectorViewTest, PurgeClosesTheViewAndFreesTheEngine)
 {
     view->retain();
