@@ -12,6 +12,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/CustomCommand.h"
+#include "support/DisplayInputLock.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,8 @@ protected:
 
     void SetUp() override
     {
+        // A new window takes the focus: not while another test drives real input.
+        ASSERT_TRUE(inputLock.isHeld());
         // Xvfb refuses clients for a moment after its last one leaves.
         for (int attempt = 0; attempt < 50 && !view; ++attempt) {
             view = engine::GLView::createWithRect("director test", engine::Rect(0, 0, WIDTH, HEIGHT), 1.0f);
@@ -153,6 +156,7 @@ protected:
 
     void TearDown() override { purgeDirector(); }
 
+    DisplayInputLock inputLock;
     engine::GLView* view = nullptr;
     engine::Director* director = nullptr;
     /// Outlives the purge in TearDown, which still records into it.
