@@ -1,5 +1,7 @@
 #include "engine/core/Node.h"
 
+#include "engine/core/Touch.h"
+
 #include "engine/base/Log.h"
 #include "engine/base/MathUtil.h"
 #include "engine/base/MatrixStacks.h"
@@ -1093,6 +1095,11 @@ Mat4 Node::computeModelViewTransform(const Mat4& parentTransform) const
     Mat4 result;
     mat4Multiply(&result, &parentTransform, &getNodeToParentTransform());
     return result;
+}
+
+Point Node::convertTouchToNodeSpace(const Touch* touch) const
+{
+    return convertToNodeSpace(touch->getLocation());
 }
 
 Point Node::convertToNodeSpace(const Point& worldPoint) const

@@ -43,6 +43,7 @@ namespace engine {
 
 class Action;
 class ActionManager;
+class Touch;
 class CommandRenderer;
 class Component;
 class ComponentContainer;
@@ -325,6 +326,8 @@ public:
     Point convertToNodeSpace(const Point& worldPoint) const;
     /// A point of this node's space in world space.
     Point convertToWorldSpace(const Point& nodePoint) const;
+    /// Where `touch` is, in this node's space.
+    Point convertTouchToNodeSpace(const Touch* touch) const;
 
     /// Call `selector` on every frame, paused while the node is not running.
     void schedule(ScheduleSelector selector);

@@ -1,5 +1,7 @@
 #include "engine/core/Touch.h"
 
+#include "engine/core/Director.h"
+
 namespace engine {
 
 Touch::Touch() = default;
@@ -13,6 +15,16 @@ void Touch::setTouchInfo(int id, float x, float y)
         _startPoint = _point;
         _startPointCaptured = true;
     }
+}
+
+Point Touch::getLocation() const
+{
+    return Director::getInstance()->convertToGL(_point);
+}
+
+Point Touch::getStartLocation() const
+{
+    return Director::getInstance()->convertToGL(_startPoint);
 }
 
 } // namespace engine

@@ -31,6 +31,12 @@ public:
     /// The first location, in view coordinates.
     Point getStartLocationInView() const { return _startPoint; }
 
+    /// The current location in GL coordinates (converted by the Director).
+    Point getLocation() const;
+
+    /// The first location in GL coordinates (converted by the Director).
+    Point getStartLocation() const;
+
 private:
     int _id = 0;
     bool _startPointCaptured = false;

@@ -4,7 +4,9 @@
 #include "DirectorTestSupport.h"
 
 #include "engine/base/MatrixStacks.h"
+#include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Touch.h"
 #include "engine/render/GLStateCache.h"
 
 #include <GL/glew.h>
@@ -368,6 +370,23 @@ TEST_F(DirectorViewTest, ConvertToGLUndoesTheProjectionOfTheViewPoint)
         EXPECT_NEAR(gl.x, c.gl.x, 0.5f);
         EXPECT_NEAR(gl.y, c.gl.y, 0.5f);
     }
+}
+
+TEST_F(DirectorViewTest, TouchesAndNodesConvertThroughTheDirector)
+{
+    director->applyProjection(Director::Projection::TWO_D);
+    engine::Touch touch;
+    touch.setTouchInfo(0, 100, 20);
+    touch.setTouchInfo(0, 30, 40);
+    EXPECT_EQ(touch.getStartLocation(), Point(100, HEIGHT - 20));
+    EXPECT_EQ(touch.getLocation(), Point(30, HEIGHT - 40));
+
+    engine::Node* node = engine::Node::create();
+    node->setPosition(Point(10, 10));
+    node->setScale(2.0f);
+    Point inNode = node->convertTouchToNodeSpace(&touch);
+    EXPECT_NEAR(inNode.x, (30 - 10) / 2.0f, 1e-4f);
+    EXPECT_NEAR(inNode.y, (HEIGHT - 40 - 10) / 2.0f, 1e-4f);
 }
 
 TEST_F(DirectorViewTest, FrameRunsUpdateSwitchVisitRenderAndEventsInOrder)
