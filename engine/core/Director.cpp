@@ -7,6 +7,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/TextureCache.h"
 
 #include <GL/glew.h>
 
@@ -39,6 +40,8 @@ Director::~Director()
         _eventDispatcher->setNodeGraph(nullptr);
         _eventDispatcher->release();
     }
+    if (_textureCache)
+        _textureCache->release();
     PoolManager::destroyInstance();
     if (instance == this)
         instance = nullptr;
@@ -54,6 +57,7 @@ bool Director::init()
                                        Scheduler::systemPriority, false);
     _eventDispatcher = new EventDispatcher();
     _eventDispatcher->setNodeGraph(&_nodeEventGraph);
+    _textureCache = new TextureCache();
     return true;
 }
 

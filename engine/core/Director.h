@@ -15,6 +15,7 @@ class CommandRenderer;
 class EventDispatcher;
 class GLView;
 class Scheduler;
+class TextureCache;
 
 class Director : public Ref {
 public:
@@ -48,6 +49,9 @@ public:
     /// The event dispatcher (owned; nodes retain it).
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
+    /// The texture cache (owned); every texture loaded from a file goes through it.
+    TextureCache* getTextureCache() const { return _textureCache; }
+
     /// The renderer that nodes queue their commands on.
     /// NOTE: null until the command renderer exists; init will create it.
     CommandRenderer* getRenderer() const { return _renderer; }
@@ -79,6 +83,7 @@ protected:
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     CommandRenderer* _renderer = nullptr;
+    TextureCache* _textureCache = nullptr;
     NodeEventGraph _nodeEventGraph;
 };
 
