@@ -11,6 +11,8 @@
 #include "engine/core/RetainGuard.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
+#include "engine/nodes/AnimationCache.h"
+#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
@@ -19,6 +21,7 @@
 #include "engine/render/GLStateCache.h"
 #include "engine/render/PrimitiveDrawing.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/render/TextureCache.h"
 
 #include <GL/glew.h>
 
@@ -78,6 +81,8 @@ Director::~Director()
         _eventDispatcher->setNodeGraph(nullptr);
         _eventDispatcher->release();
     }
+    if (_textureCache)
+        _textureCache->release();
     delete _renderer;
     PoolManager::destroyInstance();
     if (instance == this)
@@ -115,6 +120,7 @@ void Director::createOwnedObjects()
     for (EventCustom* event : {&_eventAfterDraw, &_eventAfterVisit, &_eventAfterUpdate, &_eventProjectionChanged})
         event->setUserData(this);
     _renderer = new CommandRenderer();
+    _textureCache = new TextureCache();
 }
 
 // ---- scenes ----------------------------------------------------------------------
@@ -401,6 +407,8 @@ void Director::releaseScenes()
 void Director::destroyEngineSingletons()
 {
     PrimitiveDrawing::freeResources();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     ShaderCache::destroyInstance();
     FileUtils::destroyInstance();
     Configuration::destroyInstance();
@@ -412,7 +420,11 @@ void Director::purgeDirector()
     _scheduler->unscheduleAll();
     releaseScenes();
     stopAnimation();
+    // The loader thread reads files: it stops before the file layer goes.
+    _textureCache->stopLoaderThread();
     destroyEngineSingletons();
+    _textureCache->release();
+    _textureCache = nullptr;
     // The renderer owns GL buffers: it goes while the view's context is still current.
     delete _renderer;
     _renderer = nullptr;
