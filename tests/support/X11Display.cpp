@@ -8,6 +8,14 @@
 #include <thread>
 
 namespace testing_support {
+namespace {
+// Windows of other test processes can vanish while the tree is walked; the
+// default handler would end this process on the resulting BadWindow.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
 
 X11Display::X11Display()
     : _display(XOpenDisplay(nullptr))
@@ -61,12 +69,16 @@ unsigned long X11Display::waitForWindow(const std::string& title, double seconds
     if (!_display)
         return 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (unsigned long window = findWindow(DefaultRootWindow(_display), title))
-            return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    unsigned long window = 0;
+    while (!window && std::chrono::steady_clock::now() < deadline) {
+        window = findWindow(DefaultRootWindow(_display), title);
+        if (!window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return 0;
+    XSync(_display, False);
+    XSetErrorHandler(previous);
+    return window;
 }
 
 void X11Display::requestClose(unsigned long window)
