@@ -18,6 +18,7 @@
 #include "engine/base/PerformanceTime.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Size.h"
+#include "engine/core/DirectorStats.h"
 #include "engine/core/EventCustom.h"
 #include "engine/core/NodeEventGraph.h"
 #include "engine/core/Vector.h"
@@ -139,8 +140,12 @@ public:
     void applyProjection(Projection projection);
     Projection getProjection() const { return _projection; }
 
-    /// Make the statistics labels afresh for the current window.
+    /// Make the statistics labels afresh for the current window; without a
+    /// view there are none.
     void createStatsLabels();
+
+    /// The statistics display: its labels and counters.
+    const DirectorStats& getStats() const { return _stats; }
 
     /// The window size in points: the design resolution; zero until a view is attached.
     const Size& getWinSize() const { return _winSizeInPoints; }
@@ -199,6 +204,8 @@ private:
     void createOwnedObjects();
     /// The time since the last frame, clamped at 0; 0 when forced.
     void calculateDeltaTime();
+    /// Wall time since the last update, in seconds.
+    float secondsSinceLastUpdate() const;
     /// Make the next scene the running one, exiting and entering as needed.
     void setNextScene();
     /// Update and draw the statistics labels; nothing until they exist.
@@ -234,6 +241,7 @@ private:
     float _contentScaleFactor = 1.0f;
     CommandRenderer* _renderer = nullptr;
     NodeEventGraph _nodeEventGraph;
+    DirectorStats _stats;
 };
 
 /// The Director whose frames follow the application's paced loop.
