@@ -47,6 +47,13 @@ Director::Projection projectionFromName(const std::string& name)
     return Director::Projection::THREE_D;
 }
 
+// In single precision, as the frame's delta time has always been computed.
+float secondsBetween(const TimeValue& from, const TimeValue& to)
+{
+    return static_cast<float>(to.microseconds - from.microseconds) / 1000000.0f
+        + static_cast<float>(to.seconds - from.seconds);
+}
+
 } // namespace
 
 // ---- creation and destruction ----------------------------------------------
@@ -213,12 +220,18 @@ void Director::calculateDeltaTime()
         _deltaTime = 0.0f;
         _nextDeltaTimeZero = false;
     } else {
-        _deltaTime = static_cast<float>(now.microseconds - _lastUpdate.microseconds) / 1000000.0f
-            + static_cast<float>(now.seconds - _lastUpdate.seconds);
+        _deltaTime = secondsBetween(_lastUpdate, now);
         if (!(_deltaTime > 0.0f))
             _deltaTime = 0.0f;
     }
     _lastUpdate = now;
+}
+
+float Director::secondsSinceLastUpdate() const
+{
+    TimeValue now;
+    getPerformanceTime(&now);
+    return secondsBetween(_lastUpdate, now);
 }
 
 void Director::dispatchDirectorEvent(EventCustom& event)
@@ -260,11 +273,13 @@ void Director::renderFrame()
     ++_totalFrames;
     if (_openGLView)
         _openGLView->swapBuffers();
+    if (_displayStats)
+        _stats.setSecondsPerFrame(secondsSinceLastUpdate());
 }
 
 void Director::drawStats()
 {
-    // The statistics labels do not exist yet; nothing is counted or shown.
+    _stats.draw(_renderer, _deltaTime);
 }
 
 // ---- the view and its geometry ---------------------------------------------------------
@@ -291,7 +306,12 @@ void Director::applyDesignResolution()
 
 void Director::createStatsLabels()
 {
-    // The statistics labels do not exist yet; there is nothing to make.
+    // Labels need the view's GL context.
+    if (!_openGLView) {
+        _stats.releaseLabels();
+        return;
+    }
+    _stats.createLabels(getVisibleOrigin(), _contentScaleFactor, _textureCache);
 }
 
 void Director::applyGLDefaults()
@@ -420,6 +440,7 @@ void Director::purgeDirector()
     _scheduler->unscheduleAll();
     releaseScenes();
     stopAnimation();
+    _stats.releaseLabels();
     // The loader thread reads files: it stops before the file layer goes.
     _textureCache->stopLoaderThread();
     destroyEngineSingletons();

@@ -18,6 +18,7 @@
 #include "engine/base/PerformanceTime.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Size.h"
+#include "engine/core/DirectorStats.h"
 #include "engine/core/EventCustom.h"
 #include "engine/core/NodeEventGraph.h"
 #include "engine/core/Vector.h"
@@ -140,8 +141,12 @@ public:
     void applyProjection(Projection projection);
     Projection getProjection() const { return _projection; }
 
-    /// Make the statistics labels afresh for the current window.
+    /// Make the statistics labels afresh for the current window; without a
+    /// view there are none.
     void createStatsLabels();
+
+    /// The statistics display: its labels and counters.
+    const DirectorStats& getStats() const { return _stats; }
 
     /// The window size in points: the design resolution; zero until a view is attached.
     const Size& getWinSize() const { return _winSizeInPoints; }
@@ -203,6 +208,8 @@ private:
     void createOwnedObjects();
     /// The time since the last frame, clamped at 0; 0 when forced.
     void calculateDeltaTime();
+    /// Wall time since the last update, in seconds.
+    float secondsSinceLastUpdate() const;
     /// Make the next scene the running one, exiting and entering as needed.
     void setNextScene();
     /// Update and draw the statistics labels; nothing until they exist.
@@ -239,6 +246,7 @@ private:
     CommandRenderer* _renderer = nullptr;
     TextureCache* _textureCache = nullptr;
     NodeEventGraph _nodeEventGraph;
+    DirectorStats _stats;
 };
 
 /// The Director whose frames follow the application's paced loop.

@@ -1,0 +1,135 @@
+// Makes the glyph strip of the statistics labels: every character of the
+// strip rendered with FreeType into its own cell, white with the coverage as
+// alpha, written as a PNG file (to look at) and as a C++ source that embeds
+// the same bytes in the engine.
+//   zv_statsdigits FONT PIXEL_SIZE OUT.png OUT.cpp
+
+#include "GlyphRenderer.h"
+
+#include "engine/core/StatsDigitImage.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Strip = engine::StatsDigitImage;
+
+constexpr int CHANNELS = 4;
+
+// Copy one glyph into its cell, centred across and on a baseline that centres
+// the font's line in the cell; whatever falls outside the cell is dropped.
+void drawGlyph(const Glyph& glyph, int cell, int baselineInCell, const GlyphRenderer& font,
+               std::vector<unsigned char>& pixels)
+{
+    const int penX = (Strip::CELL_WIDTH - glyph.xAdvance) / 2;
+    const int top = baselineInCell - font.baseline() + glyph.yOffset;
+    for (int row = 0; row < glyph.height; ++row) {
+        const int y = top + row;
+        if (y < 0 || y >= Strip::CELL_HEIGHT)
+            continue;
+        for (int column = 0; column < glyph.width; ++column) {
+            const int x = penX + glyph.xOffset + column;
+            if (x < 0 || x >= Strip::CELL_WIDTH)
+                continue;
+            const std::size_t target =
+                (static_cast<std::size_t>(y) * Strip::PIXELS_WIDE + cell * Strip::CELL_WIDTH + x) * CHANNELS;
+            pixels[target + 3] = glyph.coverage[static_cast<std::size_t>(row) * glyph.width + column];
+        }
+    }
+}
+
+bool renderStrip(const GlyphRenderer& font, std::vector<unsigned char>& pixels)
+{
+    pixels.assign(static_cast<std::size_t>(Strip::PIXELS_WIDE) * Strip::PIXELS_HIGH * CHANNELS, 0);
+    // White under every pixel, so that linear filtering at glyph edges blends
+    // towards white rather than towards black.
+    for (std::size_t i = 0; i < pixels.size(); i += CHANNELS)
+        pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+    const int baselineInCell = (Strip::CELL_HEIGHT - font.lineHeight()) / 2 + font.baseline();
+    for (int cell = 0; cell < Strip::CELL_COUNT; ++cell) {
+        Glyph glyph;
+        const char32_t code = static_cast<char32_t>(Strip::FIRST_CHARACTER + cell);
+        if (!font.render(code, glyph)) {
+            std::fprintf(stderr, "cannot render the character %c\n", static_cast<char>(code));
+            return false;
+        }
+        drawGlyph(glyph, cell, baselineInCell, font, pixels);
+    }
+    return true;
+}
+
+bool encodePng(const std::vector<unsigned char>& pixels, std::vector<unsigned char>& png)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = Strip::PIXELS_WIDE;
+    image.height = Strip::PIXELS_HIGH;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
+        std::fprintf(stderr, "cannot encode the strip: %s\n", image.message);
+        return false;
+    }
+    png.resize(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
+        std::fprintf(stderr, "cannot encode the strip: %s\n", image.message);
+        return false;
+    }
+    png.resize(size);
+    return true;
+}
+
+bool writePng(const std::vector<unsigned char>& png, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writeSource(const std::vector<unsigned char>& png, const std::string& path)
+{
+    std::ofstream out(path);
+    out << "// Made by zv_statsdigits at build time; edit the generator, not this file.\n"
+           "#include \"engine/core/StatsDigitImage.h\"\n\n"
+           "namespace engine::StatsDigitImage {\n\nnamespace {\n\nconst unsigned char PNG_BYTES[] = {";
+    for (std::size_t i = 0; i < png.size(); ++i)
+        out << (i % 16 == 0 ? "\n    " : " ") << static_cast<unsigned>(png[i]) << ',';
+    out << "\n};\n\n} // namespace\n\n"
+           "const unsigned char* getData()\n{\n    return PNG_BYTES;\n}\n\n"
+           "std::size_t getLength()\n{\n    return sizeof PNG_BYTES;\n}\n\n"
+           "} // namespace engine::StatsDigitImage\n";
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s FONT PIXEL_SIZE OUT.png OUT.cpp\n", argv[0]);
+        return 2;
+    }
+    GlyphRenderer font;
+    std::vector<unsigned char> pixels;
+    std::vector<unsigned char> png;
+    if (!font.open(argv[1], std::atoi(argv[2])) || !renderStrip(font, pixels) || !encodePng(pixels, png)
+        || !writePng(png, argv[3]) || !writeSource(png, argv[4]))
+        return 1;
+    std::printf("statistics glyph strip: %d x %d pixels, %d cells, %zu bytes of PNG\n", Strip::PIXELS_WIDE,
+                Strip::PIXELS_HIGH, Strip::CELL_COUNT, png.size());
+    return 0;
+}
