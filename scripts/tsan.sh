@@ -20,4 +20,4 @@ export LP_NUM_THREADS=0 ALSOFT_DRIVERS=null
 # NOTE: ThreadSanitizer's shadow memory does not fit the address layout the
 # kernel gives with full randomisation; setarch -R turns it off for this run only.
 xvfb-run -a -s "-screen 0 1280x800x24" \
-  setarch "$(uname -m)" -R "$build/test_engine_render" --gtest_filter="$filter" "$@"
+  setarch "$(uname -m)" -R "$build/tests/test_engine_render" --gtest_filter="$filter" "$@"

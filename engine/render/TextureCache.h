@@ -117,7 +117,10 @@ public:
 protected:
     /// Decode the file at `fullPath` on the loader thread; the caller gets the
     /// image's one reference, or null when it cannot be decoded.
-    /// NOTE: virtual so that tests can watch and pace the loader thread.
+    /// NOTE: virtual so that tests can watch and pace the loader thread. An
+    /// override runs on that thread, so its class must call `stopLoaderThread`
+    /// in its own destructor: by the time this class's destructor stops the
+    /// thread, the derived part is already gone.
     virtual Image* decodeOnLoaderThread(const std::string& fullPath);
 
 private:

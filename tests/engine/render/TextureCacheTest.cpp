@@ -75,6 +75,9 @@ int threadCount()
 // A cache whose loader thread reports every decode and can be held inside one.
 class WatchedCache : public TextureCache {
 public:
+    // The loader calls into this class: it must be stopped before the members below go.
+    ~WatchedCache() override { stopLoaderThread(); }
+
     int decodesOf(const std::string& fullPath)
     {
         std::lock_guard<std::mutex> lock(_mutex);
