@@ -33,7 +33,7 @@ bool createView(engine::Director* director)
         return false;
     centreOnPrimaryMonitor(view->getWindow());
     glfwSetInputMode(view->getWindow(), GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
-    director->setOpenGLView(view);
+    director->attachView(view);
     return true;
 }
 

@@ -1,31 +1,70 @@
 #include "engine/core/Director.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Configuration.h"
+#include "engine/base/Log.h"
+#include "engine/base/MatrixStacks.h"
 #include "engine/base/PoolManager.h"
+#include "engine/base/Vec3.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/RetainGuard.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/CommandRenderer.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/PrimitiveDrawing.h"
+#include "engine/render/ShaderCache.h"
 
 #include <GL/glew.h>
 
 namespace engine {
 namespace {
+
 Director* instance = nullptr;
+
+constexpr std::size_t SCENE_STACK_RESERVE = 15;
+
+// The 3D camera sits where a 60° field of view shows the window's height on the z = 0 plane.
+constexpr float THREE_D_EYE_DIVISOR = 1.1566f;
+constexpr float THREE_D_FIELD_OF_VIEW = 60.0f;
+constexpr float THREE_D_NEAR = 10.0f;
+constexpr float TWO_D_DEPTH = 1024.0f;
+
+Director::Projection projectionFromName(const std::string& name)
+{
+    if (name == "2d")
+        return Director::Projection::TWO_D;
+    if (name == "custom")
+        return Director::Projection::CUSTOM;
+    return Director::Projection::THREE_D;
 }
+
+} // namespace
+
+// ---- creation and destruction ----------------------------------------------
 
 Director* Director::getInstance()
 {
     if (!instance) {
         instance = new DisplayLinkDirector();
-        instance->init();
+        (void)instance->init();
     }
     return instance;
 }
 
+Director::Director() : _scenesStack(SCENE_STACK_RESERVE) {}
+
 Director::~Director()
 {
+    _nodeEventGraph.setRunningScene(nullptr);
+    assignRetained(_runningScene, static_cast<Scene*>(nullptr));
+    _nextScene = nullptr;
+    _scenesStack.clear();
     // Nodes still alive keep their own references to these.
     if (_actionManager) {
         // Nodes still alive may keep the scheduler; it must not step a released manager.
@@ -39,6 +78,7 @@ Director::~Director()
         _eventDispatcher->setNodeGraph(nullptr);
         _eventDispatcher->release();
     }
+    delete _renderer;
     PoolManager::destroyInstance();
     if (instance == this)
         instance = nullptr;
@@ -46,7 +86,25 @@ Director::~Director()
 
 bool Director::init()
 {
+    readConfiguration();
     PoolManager::getInstance();
+    getPerformanceTime(&_lastUpdate);
+    createOwnedObjects();
+    return true;
+}
+
+void Director::readConfiguration()
+{
+    Configuration* configuration = Configuration::getInstance();
+    double fps = configuration->getValue("engine.fps", Value(60)).toDouble();
+    _animationInterval = 1.0 / fps;
+    _oldAnimationInterval = _animationInterval;
+    _displayStats = configuration->getValue("engine.display_fps", Value(false)).toBool();
+    _projection = projectionFromName(configuration->getValue("engine.gl.projection", Value("3d")).toString());
+}
+
+void Director::createOwnedObjects()
+{
     _scheduler = new Scheduler();
     _actionManager = new ActionManager();
     ActionManager* actionManager = _actionManager;
@@ -54,32 +112,310 @@ bool Director::init()
                                        Scheduler::systemPriority, false);
     _eventDispatcher = new EventDispatcher();
     _eventDispatcher->setNodeGraph(&_nodeEventGraph);
-    return true;
+    for (EventCustom* event : {&_eventAfterDraw, &_eventAfterVisit, &_eventAfterUpdate, &_eventProjectionChanged})
+        event->setUserData(this);
+    _renderer = new CommandRenderer();
 }
 
-void Director::setOpenGLView(GLView* view)
+// ---- scenes ----------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene)
 {
-    if (view == _openGLView)
+    if (!scene) {
+        log("Director::runWithScene: no scene");
         return;
-    if (view)
-        view->retain();
-    if (_openGLView)
-        _openGLView->release();
-    _openGLView = view;
+    }
+    if (!_scenesStack.empty()) {
+        log("Director::runWithScene: a scene runs already; use replaceScene");
+        return;
+    }
+    _sendCleanupToScene = false;
+    _scenesStack.pushBack(scene);
+    _nextScene = scene;
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (!scene) {
+        log("Director::replaceScene: no scene");
+        return;
+    }
+    if (_scenesStack.empty()) {
+        log("Director::replaceScene: no scene runs yet; use runWithScene");
+        return;
+    }
+    _sendCleanupToScene = true;
+    // Inserting before erasing retains the new scene before the old one goes,
+    // so replacing a scene by itself keeps it alive.
+    const std::size_t top = _scenesStack.size() - 1;
+    _scenesStack.insert(top, scene);
+    _scenesStack.erase(top + 1);
+    _nextScene = scene;
+}
+
+void Director::setNextScene()
+{
+    // NOTE: a transition scene takes over these calls once transitions exist.
+    if (_runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene)
+            _runningScene->cleanup();
+    }
+    assignRetained(_runningScene, _nextScene);
+    _nextScene = nullptr;
+    _nodeEventGraph.setRunningScene(_runningScene);
+    if (_runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// ---- frame control ------------------------------------------------------------------
+
+void Director::pause()
+{
+    if (_paused)
+        return;
+    _oldAnimationInterval = _animationInterval;
+    setAnimationInterval(PAUSED_ANIMATION_INTERVAL);
+    _paused = true;
+}
+
+void Director::resume()
+{
+    if (!_paused)
+        return;
+    setAnimationInterval(_oldAnimationInterval);
+    _paused = false;
+    _deltaTime = 0.0f;
+    _nextDeltaTimeZero = true;
+}
+
+void Director::restartDeltaTime()
+{
+    getPerformanceTime(&_lastUpdate);
+    _nextDeltaTimeZero = true;
+}
+
+void Director::calculateDeltaTime()
+{
+    TimeValue now;
+    getPerformanceTime(&now);
+    if (_nextDeltaTimeZero) {
+        _deltaTime = 0.0f;
+        _nextDeltaTimeZero = false;
+    } else {
+        _deltaTime = static_cast<float>(now.microseconds - _lastUpdate.microseconds) / 1000000.0f
+            + static_cast<float>(now.seconds - _lastUpdate.seconds);
+        if (!(_deltaTime > 0.0f))
+            _deltaTime = 0.0f;
+    }
+    _lastUpdate = now;
+}
+
+void Director::dispatchDirectorEvent(EventCustom& event)
+{
+    _eventDispatcher->dispatchEvent(&event);
 }
 
 void Director::renderFrame()
 {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    calculateDeltaTime();
+    if (!_paused) {
+        _scheduler->update(_deltaTime);
+        dispatchDirectorEvent(_eventAfterUpdate);
+    } else {
+        // Work queued by other threads (a console's "resume") must still arrive.
+        _scheduler->runQueuedFunctions();
+    }
+
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (_nextScene)
+        setNextScene();
+
+    setMatrixMode(MATRIX_MODE_MODELVIEW);
+    pushMatrix();
+    if (_runningScene) {
+        Mat4 identity;
+        mat4Identity(&identity);
+        _runningScene->visit(_renderer, identity, false);
+        dispatchDirectorEvent(_eventAfterVisit);
+    }
+    if (_displayStats)
+        drawStats();
+    _renderer->render();
+    dispatchDirectorEvent(_eventAfterDraw);
+    setMatrixMode(MATRIX_MODE_MODELVIEW);
+    popMatrix();
+
     ++_totalFrames;
     if (_openGLView)
         _openGLView->swapBuffers();
 }
 
+void Director::drawStats()
+{
+    // The statistics labels do not exist yet; nothing is counted or shown.
+}
+
+// ---- the view and its geometry ---------------------------------------------------------
+
+void Director::attachView(GLView* view)
+{
+    if (view == _openGLView)
+        return;
+    if (view)
+        Configuration::getInstance()->probeGLCapabilities();
+    assignRetained(_openGLView, view);
+    applyDesignResolution();
+    if (view)
+        _renderer->initGLObjects();
+}
+
+void Director::applyDesignResolution()
+{
+    _winSizeInPoints = _openGLView ? _openGLView->getDesignResolutionSize() : Size::ZERO;
+    createStatsLabels();
+    if (_openGLView)
+        applyGLDefaults();
+}
+
+void Director::createStatsLabels()
+{
+    // The statistics labels do not exist yet; there is nothing to make.
+}
+
+void Director::applyGLDefaults()
+{
+    GLStateCache::blendFunc(BlendFunc::PREMULTIPLIED_ALPHA.src, BlendFunc::PREMULTIPLIED_ALPHA.dst);
+    glDisable(GL_DEPTH_TEST);
+    applyProjection(_projection);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void Director::applyProjection(Projection projection)
+{
+    const float width = _winSizeInPoints.width;
+    const float height = _winSizeInPoints.height;
+    if (_openGLView)
+        _openGLView->setViewportInPoints(0.0f, 0.0f, width, height);
+    switch (projection) {
+    case Projection::TWO_D: {
+        Mat4 orthographic;
+        mat4Orthographic(&orthographic, 0.0f, width, 0.0f, height, -TWO_D_DEPTH, TWO_D_DEPTH);
+        setMatrixMode(MATRIX_MODE_PROJECTION);
+        loadIdentityMatrix();
+        multiplyMatrix(&orthographic);
+        setMatrixMode(MATRIX_MODE_MODELVIEW);
+        loadIdentityMatrix();
+        break;
+    }
+    case Projection::THREE_D:
+        loadThreeDProjection(width, height);
+        break;
+    case Projection::CUSTOM:
+        break;
+    }
+    _projection = projection;
+    dispatchDirectorEvent(_eventProjectionChanged);
+}
+
+void Director::loadThreeDProjection(float width, float height)
+{
+    const float zEye = height / THREE_D_EYE_DIVISOR;
+    Mat4 perspective;
+    mat4Perspective(&perspective, THREE_D_FIELD_OF_VIEW, width / height, THREE_D_NEAR, zEye + height / 2.0f);
+    Vec3 eye{width / 2.0f, height / 2.0f, zEye};
+    Vec3 centre{width / 2.0f, height / 2.0f, 0.0f};
+    Vec3 up{0.0f, 1.0f, 0.0f};
+    Mat4 lookAt;
+    mat4LookAt(&lookAt, &eye, &centre, &up);
+    setMatrixMode(MATRIX_MODE_PROJECTION);
+    loadIdentityMatrix();
+    multiplyMatrix(&perspective);
+    multiplyMatrix(&lookAt);
+    setMatrixMode(MATRIX_MODE_MODELVIEW);
+    loadIdentityMatrix();
+}
+
+Size Director::getWinSizeInPixels() const
+{
+    return Size(_winSizeInPoints.width * _contentScaleFactor, _winSizeInPoints.height * _contentScaleFactor);
+}
+
+Size Director::getVisibleSize() const
+{
+    return _openGLView ? _openGLView->getVisibleSize() : Size::ZERO;
+}
+
+Point Director::getVisibleOrigin() const
+{
+    return _openGLView ? _openGLView->getVisibleOrigin() : Point::ZERO;
+}
+
+Point Director::convertToGL(const Point& point) const
+{
+    if (!_openGLView) {
+        log("Director::convertToGL: no view");
+        return point;
+    }
+    Mat4 projection;
+    Mat4 modelView;
+    getMatrix(MATRIX_MODE_PROJECTION, &projection);
+    getMatrix(MATRIX_MODE_MODELVIEW, &modelView);
+    Mat4 transform;
+    mat4Multiply(&transform, &projection, &modelView);
+    Mat4 inverse;
+    const Size& design = _openGLView->getDesignResolutionSize();
+    if (!mat4Inverse(&inverse, &transform) || transform.m[15] == 0.0f || design.width == 0.0f
+        || design.height == 0.0f) {
+        log("Director::convertToGL: the view's transform cannot be inverted");
+        return point;
+    }
+    Vec3 clip{2.0f * point.x / design.width - 1.0f, 1.0f - 2.0f * point.y / design.height,
+              transform.m[14] / transform.m[15]};
+    Vec3 glPoint;
+    vec3TransformHomogeneous(&glPoint, &clip, &inverse);
+    return Point(glPoint.x, glPoint.y);
+}
+
+// ---- the end ---------------------------------------------------------------------------------
+
+void Director::releaseScenes()
+{
+    if (_runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        // The dispatcher must not walk a scene that is about to go.
+        _nodeEventGraph.setRunningScene(nullptr);
+        assignRetained(_runningScene, static_cast<Scene*>(nullptr));
+    }
+    _nextScene = nullptr;
+    _scenesStack.clear();
+}
+
+void Director::destroyEngineSingletons()
+{
+    PrimitiveDrawing::freeResources();
+    ShaderCache::destroyInstance();
+    FileUtils::destroyInstance();
+    Configuration::destroyInstance();
+    GLStateCache::invalidateStateCache();
+}
+
 void Director::purgeDirector()
 {
+    _scheduler->unscheduleAll();
+    releaseScenes();
     stopAnimation();
+    destroyEngineSingletons();
+    // The renderer owns GL buffers: it goes while the view's context is still current.
+    delete _renderer;
+    _renderer = nullptr;
     if (_openGLView) {
         // end() drops the Director's reference to the view.
         _openGLView->end();
@@ -87,6 +423,8 @@ void Director::purgeDirector()
     }
     release();
 }
+
+// ---- DisplayLinkDirector ------------------------------------------------------------------
 
 void DisplayLinkDirector::setAnimationInterval(double seconds)
 {
@@ -104,6 +442,7 @@ void DisplayLinkDirector::stopAnimation()
 
 void DisplayLinkDirector::startAnimation()
 {
+    restartDeltaTime();
     _invalid = false;
     if (Application* application = Application::getInstance())
         application->setFrameInterval(_animationInterval);
@@ -116,8 +455,11 @@ void DisplayLinkDirector::runFrame()
         purgeDirector();
         return;
     }
-    if (_invalid)
+    if (_invalid) {
+        // Nothing is drawn, but work queued by other threads (a console's "start") must still arrive.
+        getScheduler()->runQueuedFunctions();
         return;
+    }
     renderFrame();
     PoolManager::getInstance()->getCurrentPool()->clear();
 }

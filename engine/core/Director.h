@@ -4,9 +4,23 @@
 /// Each pass of the application's main loop calls `runFrame` once; a frame
 /// either draws one picture or, after `end`, tears the engine down. The only
 /// concrete class is DisplayLinkDirector.
+///
+/// Ownership: the Director owns the Scheduler, the action manager, the event
+/// dispatcher and the renderer (callers never replace them), retains the
+/// view, the running scene and every scene on its stack. The next scene is
+/// only pointed at: it sits on the stack, which retains it.
+///
+/// `init` makes no GL call; GL work starts when a view is attached. Main
+/// thread only: other threads reach the Director through the Scheduler's
+/// `runOnMainThread`.
 
+#include "engine/base/Point.h"
+#include "engine/base/PerformanceTime.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Size.h"
+#include "engine/core/EventCustom.h"
 #include "engine/core/NodeEventGraph.h"
+#include "engine/core/Vector.h"
 
 namespace engine {
 
@@ -14,29 +28,139 @@ class ActionManager;
 class CommandRenderer;
 class EventDispatcher;
 class GLView;
+class Scene;
 class Scheduler;
 
 class Director : public Ref {
 public:
-    /// The singleton; the first call makes a DisplayLinkDirector.
+    /// The camera the Director sets up; the numbers are fixed.
+    enum class Projection : int {
+        TWO_D = 0,   ///< orthographic, one unit per point
+        THREE_D = 1, ///< 60° perspective whose z = 0 plane fills the window
+        CUSTOM = 2,  ///< the matrices are left to the caller
+    };
+
+    /// Names of the four events the frame sends; each carries the Director as user data.
+    static constexpr const char* EVENT_PROJECTION_CHANGED = "director_projection_changed";
+    static constexpr const char* EVENT_AFTER_DRAW = "director_after_draw";
+    static constexpr const char* EVENT_AFTER_VISIT = "director_after_visit";
+    static constexpr const char* EVENT_AFTER_UPDATE = "director_after_update";
+
+    /// The interval the frames run at while paused: 4 frames per second.
+    static constexpr double PAUSED_ANIMATION_INTERVAL = 0.25;
+
+    /// The singleton; the first call makes a DisplayLinkDirector and initialises it.
     static Director* getInstance();
 
+    /// Releases what the purge left: the running scene, the stack, the owned
+    /// objects and the autorelease pools; clears the singleton.
     ~Director() override;
 
-    virtual bool init();
+    /// Read the configuration defaults and create the owned objects; no GL call.
+    /// Always true.
+    [[nodiscard]] virtual bool init();
+
+    /// Frame interval in seconds; restarts the animation when it runs.
     virtual void setAnimationInterval(double seconds) = 0;
+    /// Frames do nothing (but run the main-thread queue) until `startAnimation`.
     virtual void stopAnimation() = 0;
+    /// Resume frames with a zero first delta and hand the interval to the application.
     virtual void startAnimation() = 0;
+    /// One pass of the main loop: the purge after `end`, else one picture.
     virtual void runFrame() = 0;
 
-    /// Attach the window (retained).
-    void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return _openGLView; }
+    // ---- scenes ---------------------------------------------------------
 
-    /// Request the end; the next frame tears the engine down.
+    /// Run the first scene (retained): it becomes running at the next frame and
+    /// the animation starts. Refused with a log line for null or when a scene
+    /// was run already.
+    void runWithScene(Scene* scene);
+
+    /// Put `scene` (retained) in place of the top of the stack; it becomes
+    /// running at the next frame and the outgoing scene is cleaned up. Refused
+    /// with a log line for null or when no scene was run yet.
+    void replaceScene(Scene* scene);
+
+    /// The scene drawn by the frames; null before the first frame after `runWithScene`.
+    Scene* getRunningScene() const { return _runningScene; }
+
+    /// Whether the outgoing scene gets `cleanup` at the next switch (set by `replaceScene`).
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+
+    // ---- frame control ----------------------------------------------------
+
+    /// Request the end; the next frame tears the engine down. Nothing else.
     void end() { _purgeDirectorInNextLoop = true; }
 
+    /// Stop running the Scheduler and draw at 4 frames per second; a second
+    /// call keeps the interval saved by the first.
+    void pause();
+
+    /// Undo `pause`: the saved interval again and a zero next delta. Nothing when not paused.
+    void resume();
+
+    bool isPaused() const { return _paused; }
+
     double getAnimationInterval() const { return _animationInterval; }
+
+    /// Seconds between the last two frames (0 on the first after a start or resume).
+    float getDeltaTime() const { return _deltaTime; }
+
+    /// Frames drawn since start; shader time advances with it.
+    unsigned int getTotalFrames() const { return _totalFrames; }
+
+    /// Whether the statistics are shown.
+    void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+    bool isDisplayStats() const { return _displayStats; }
+
+    // ---- the view and its geometry ------------------------------------------
+
+    /// Attach the window (retained): probes the GL capabilities, takes the
+    /// view's design size as the window size, re-creates the statistics labels,
+    /// applies the GL defaults and lets the renderer make its GL objects.
+    /// Nothing for the view already attached; null detaches the view (window
+    /// size zero, no GL call).
+    void attachView(GLView* view);
+
+    /// The attached view; null until `attachView`.
+    GLView* getOpenGLView() const { return _openGLView; }
+
+    /// The view's design resolution changed: window size := the design size,
+    /// re-create the statistics labels and re-apply the GL defaults (projection
+    /// included). The view calls this; without a view the window size is zero.
+    void applyDesignResolution();
+
+    /// Blending (one, one minus source alpha), no depth test, the current
+    /// projection and a black clear colour. Needs the view's GL context.
+    void applyGLDefaults();
+
+    /// Set the viewport to the window, load the matrices of `projection` (none
+    /// for CUSTOM), store it and send "director_projection_changed".
+    void applyProjection(Projection projection);
+    Projection getProjection() const { return _projection; }
+
+    /// Make the statistics labels afresh for the current window.
+    void createStatsLabels();
+
+    /// The window size in points: the design resolution; zero until a view is attached.
+    const Size& getWinSize() const { return _winSizeInPoints; }
+
+    /// The window size times the content scale factor.
+    Size getWinSizeInPixels() const;
+
+    /// The part of the design area that shows, from the view; zero without a view.
+    Size getVisibleSize() const;
+    Point getVisibleOrigin() const;
+
+    /// Pixels per point; always 1.
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+
+    /// A point of the view (origin at its top left, in design points) in GL
+    /// coordinates, through the current projection and model-view matrices.
+    /// Without a view, or with singular matrices, logs and returns `point` unchanged.
+    Point convertToGL(const Point& point) const;
+
+    // ---- owned objects --------------------------------------------------
 
     /// The Scheduler that runs every timed callback (owned; nodes retain it).
     Scheduler* getScheduler() const { return _scheduler; }
@@ -48,36 +172,66 @@ public:
     /// The event dispatcher (owned; nodes retain it).
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
-    /// The renderer that nodes queue their commands on.
-    /// NOTE: null until the command renderer exists; init will create it.
+    /// The renderer that nodes queue their commands on (owned).
     CommandRenderer* getRenderer() const { return _renderer; }
 
     /// Where the dispatcher learns the running scene; switching scenes sets it.
     NodeEventGraph& getNodeEventGraph() { return _nodeEventGraph; }
 
-    /// Frames drawn since start; shader time advances with it.
-    unsigned int getTotalFrames() const { return _totalFrames; }
-
-    /// Pixels per point; 1.0, nothing changes it.
-    float getContentScaleFactor() const { return _contentScaleFactor; }
-
 protected:
-    Director() = default;
+    Director();
 
-    /// Draw one picture.
+    /// Draw one picture; see the frame order in the source.
     void renderFrame();
 
     /// Tear the engine down in order and release the Director.
     void purgeDirector();
 
-    bool _purgeDirectorInNextLoop = false;
+    /// Last update := now; the next delta is forced to 0.
+    void restartDeltaTime();
+
     double _animationInterval = 1.0 / 60.0;
-    unsigned int _totalFrames = 0;
-    float _contentScaleFactor = 1.0f;
-    GLView* _openGLView = nullptr;
+    bool _purgeDirectorInNextLoop = false;
+
+private:
+    /// Read "engine.fps", "engine.display_fps" and "engine.gl.projection".
+    void readConfiguration();
+    void createOwnedObjects();
+    /// The time since the last frame, clamped at 0; 0 when forced.
+    void calculateDeltaTime();
+    /// Make the next scene the running one, exiting and entering as needed.
+    void setNextScene();
+    /// Update and draw the statistics labels; nothing until they exist.
+    void drawStats();
+    void dispatchDirectorEvent(EventCustom& event);
+    /// Exit, clean up and release the running scene, then release the stack.
+    void releaseScenes();
+    /// Destroy the singletons that live as long as the Director, GL ones first.
+    void destroyEngineSingletons();
+    void loadThreeDProjection(float width, float height);
+
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
+    EventCustom _eventAfterDraw{EVENT_AFTER_DRAW};
+    EventCustom _eventAfterVisit{EVENT_AFTER_VISIT};
+    EventCustom _eventAfterUpdate{EVENT_AFTER_UPDATE};
+    EventCustom _eventProjectionChanged{EVENT_PROJECTION_CHANGED};
+    float _deltaTime = 0.0f;
+    GLView* _openGLView = nullptr;
+    double _oldAnimationInterval = 1.0 / 60.0;
+    bool _displayStats = false;
+    bool _paused = false;
+    unsigned int _totalFrames = 0;
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;
+    bool _sendCleanupToScene = false;
+    Vector<Scene*> _scenesStack;
+    TimeValue _lastUpdate;
+    bool _nextDeltaTimeZero = false;
+    Projection _projection = Projection::THREE_D;
+    Size _winSizeInPoints;
+    float _contentScaleFactor = 1.0f;
     CommandRenderer* _renderer = nullptr;
     NodeEventGraph _nodeEventGraph;
 };
@@ -100,3 +254,13 @@ private:
 };
 
 } // namespace engine
+
+/// Usage:
+/// \code
+/// Director* director = Director::getInstance();
+/// director->attachView(view);                 // retained; GL set-up happens here
+/// director->runWithScene(firstScene);         // running from the next frame
+/// ...
+/// director->replaceScene(MenuScene::create()); // the old scene is exited and cleaned up
+/// director->end();                            // the next frame purges the engine
+/// \endcode

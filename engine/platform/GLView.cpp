@@ -229,6 +229,10 @@ void GLView::end()
         return;
     glfwSetWindowShouldClose(_window, GLFW_TRUE);
     _window = nullptr;
+    // The loop still polls once after the purge; its events must not reach,
+    // and so re-create, the Director.
+    if (callbackView == this)
+        callbackView = nullptr;
     release();
 }
 

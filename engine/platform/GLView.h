@@ -17,7 +17,7 @@
 /// GLView* view = GLView::createWithRect("Title", Rect(0, 0, 1024, 640), 1.0f);
 /// if (!view)
 ///     return false;                      // no display, or OpenGL below 1.5
-/// Director::getInstance()->setOpenGLView(view);   // the Director retains it
+/// Director::getInstance()->attachView(view);      // the Director retains it
 /// \endcode
 
 #include "engine/base/Ref.h"

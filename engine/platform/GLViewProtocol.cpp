@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Touch.h"
+#include "engine/platform/GLView.h"
 
 #include <GL/glew.h>
 
@@ -127,6 +128,10 @@ void GLViewProtocol::updateDesignResolution()
     float viewportHeight = _scaleY * _designResolutionSize.height;
     _viewPortRect.setRect((_screenSize.width - viewportWidth) / 2.0f, (_screenSize.height - viewportHeight) / 2.0f,
                           viewportWidth, viewportHeight);
+    // The Director draws in design points: its window size, statistics and projection follow.
+    Director* director = Director::getInstance();
+    if (static_cast<GLViewProtocol*>(director->getOpenGLView()) == this)
+        director->applyDesignResolution();
 }
 
 void GLViewProtocol::setViewportInPoints(float x, float y, float width, float height)

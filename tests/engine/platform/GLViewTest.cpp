@@ -291,11 +291,11 @@ TEST_F(GLViewTest, ResizingRecomputesTheDesignResolutionAndTheDirectorsViewport)
 {
     open();
     engine::Director* director = engine::Director::getInstance();
-    director->setOpenGLView(view);
+    director->attachView(view);
     view->setDesignResolutionSize(512, 320, Policy::FIXED_HEIGHT);
     view->setFrameSize(800, 500);
     bool resized = pollUntil([this] { return view->getViewPortRect().size == engine::Size(800, 500); });
-    director->setOpenGLView(nullptr);
+    director->attachView(nullptr);
     ASSERT_TRUE(resized);
     int width = 0, height = 0;
     ASSERT_TRUE(display.windowSize(window, width, height));

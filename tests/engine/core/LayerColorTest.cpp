@@ -1,0 +1,133 @@
+#include "engine/core/LayerColor.h"
+
+#include "DirectorTestSupport.h"
+
+#include "engine/core/EventListenerCustom.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/ShaderCache.h"
+#include "support/GLTestContext.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+using engine::BlendFunc;
+using engine::Color3B;
+using engine::Color4B;
+using engine::Color4F;
+using engine::Director;
+using engine::LayerColor;
+using engine::Point;
+using engine::Size;
+using testing_support::Rgba;
+
+namespace {
+
+class LayerColorTest : public testing_support::DirectorViewFixture {
+protected:
+    static void expectCorners(const LayerColor* layer, const Point (&expected)[4])
+    {
+        for (int i = 0; i < LayerColor::VERTEX_COUNT; ++i)
+            EXPECT_EQ(layer->getSquareVertices()[i], expected[i]) << "corner " << i;
+    }
+
+    static void expectColour(const LayerColor* layer, const Color4F& expected)
+    {
+        for (int i = 0; i < LayerColor::VERTEX_COUNT; ++i) {
+            const Color4F& corner = layer->getSquareColors()[i];
+            EXPECT_FLOAT_EQ(corner.r, expected.r) << "corner " << i;
+            EXPECT_FLOAT_EQ(corner.g, expected.g) << "corner " << i;
+            EXPECT_FLOAT_EQ(corner.b, expected.b) << "corner " << i;
+            EXPECT_FLOAT_EQ(corner.a, expected.a) << "corner " << i;
+        }
+    }
+
+    /// The pixel at (x, y) of the back buffer, counted from the bottom left.
+    static Rgba readPixel(int x, int y)
+    {
+        Rgba pixel;
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel.r);
+        return pixel;
+    }
+};
+
+TEST_F(LayerColorTest, CreatedWithAColourItCoversTheWindowInThatColour)
+{
+    LayerColor* layer = LayerColor::createWithColor(Color4B(255, 0, 0, 128));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getContentSize(), Size(WIDTH, HEIGHT));
+    expectCorners(layer, {Point(0, 0), Point(WIDTH, 0), Point(0, HEIGHT), Point(WIDTH, HEIGHT)});
+    expectColour(layer, Color4F(1.0f, 0.0f, 0.0f, 128 / 255.0f));
+    EXPECT_EQ(layer->getColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(layer->getOpacity(), 128);
+    EXPECT_EQ(layer->getBlendFunc(), BlendFunc::STRAIGHT_ALPHA);
+    EXPECT_EQ(layer->getShaderProgram(),
+              engine::ShaderCache::getInstance()->getProgram(engine::BuiltinProgramKey::POSITION_COLOR_NO_MVP));
+    layer->setTag(5);
+    EXPECT_EQ(layer->getDescription(), "<LayerColor | Tag = 5>");
+
+    layer->setBlendFunc(BlendFunc::ADDITIVE);
+    EXPECT_EQ(layer->getBlendFunc(), BlendFunc::ADDITIVE);
+}
+
+TEST_F(LayerColorTest, ResizingMovesTheCorners)
+{
+    LayerColor* layer = LayerColor::createWithColor(Color4B(0, 0, 255, 255));
+    layer->setContentSize(Size(100, 50));
+    expectCorners(layer, {Point(0, 0), Point(100, 0), Point(0, 50), Point(100, 50)});
+    EXPECT_EQ(layer->getContentSize(), Size(100, 50));
+}
+
+TEST_F(LayerColorTest, NodeColourAndOpacityRecolourEveryCorner)
+{
+    LayerColor* layer = LayerColor::createWithColor(Color4B(255, 255, 255, 255));
+    layer->setColor(Color3B(0, 255, 0));
+    expectColour(layer, Color4F(0.0f, 1.0f, 0.0f, 1.0f));
+    layer->setOpacity(51);
+    expectColour(layer, Color4F(0.0f, 1.0f, 0.0f, 0.2f));
+
+    // A parent that cascades its opacity dims the displayed opacity too.
+    engine::Node* parent = engine::Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->addChild(layer);
+    parent->setOpacity(0);
+    expectColour(layer, Color4F(0.0f, 1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(LayerColorTest, DrawsBlendedOverTheWindowAndCountsOneDrawCall)
+{
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(LayerColor::createWithColor(Color4B(255, 0, 0, 128)));
+    LayerColor* patch = LayerColor::createWithColor(Color4B(0, 255, 0, 255));
+    patch->setContentSize(Size(100, 50));
+    patch->setPosition(Point(200, 100));
+    scene->addChild(patch);
+    director->runWithScene(scene);
+
+    // Read back before the swap, while the frame is still in the back buffer.
+    Rgba centre, corner, inPatch;
+    unsigned int drawCalls = 0;
+    unsigned int vertices = 0;
+    auto* listener = engine::EventListenerCustom::create(Director::EVENT_AFTER_DRAW, [&](engine::EventCustom*) {
+        centre = readPixel(256, 20);
+        corner = readPixel(511, 319);
+        inPatch = readPixel(250, 125);
+        drawCalls = engine::RenderStats::getDrawCallCount();
+        vertices = engine::RenderStats::getDrawnVertexCount();
+    });
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    director->runFrame();
+
+    // Half-opaque red over the black clear colour, blended by source alpha.
+    EXPECT_NEAR(centre.r, 128, 1);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(centre.b, 0);
+    EXPECT_NEAR(corner.r, 128, 1);
+    EXPECT_EQ(inPatch, (Rgba{0, 255, 0, inPatch.a}));
+    EXPECT_EQ(drawCalls, 2u);
+    EXPECT_EQ(vertices, 8u);
+}
+
+} // namespace
