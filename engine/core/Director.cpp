@@ -19,6 +19,7 @@
 #include "engine/render/GLStateCache.h"
 #include "engine/render/PrimitiveDrawing.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/render/TextureCache.h"
 
 #include <GL/glew.h>
 
@@ -78,6 +79,8 @@ Director::~Director()
         _eventDispatcher->setNodeGraph(nullptr);
         _eventDispatcher->release();
     }
+    if (_textureCache)
+        _textureCache->release();
     delete _renderer;
     PoolManager::destroyInstance();
     if (instance == this)
@@ -115,6 +118,7 @@ void Director::createOwnedObjects()
     for (EventCustom* event : {&_eventAfterDraw, &_eventAfterVisit, &_eventAfterUpdate, &_eventProjectionChanged})
         event->setUserData(this);
     _renderer = new CommandRenderer();
+    _textureCache = new TextureCache();
 }
 
 // ---- scenes ----------------------------------------------------------------------
@@ -413,6 +417,11 @@ void Director::purgeDirector()
     releaseScenes();
     stopAnimation();
     destroyEngineSingletons();
+    // Textures are GL objects too: the cache goes while the context is current.
+    if (_textureCache) {
+        _textureCache->release();
+        _textureCache = nullptr;
+    }
     // The renderer owns GL buffers: it goes while the view's context is still current.
     delete _renderer;
     _renderer = nullptr;

@@ -30,6 +30,7 @@ class EventDispatcher;
 class GLView;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 class Director : public Ref {
 public:
@@ -172,6 +173,9 @@ public:
     /// The event dispatcher (owned; nodes retain it).
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
 
+    /// The texture cache (owned); every texture loaded from a file goes through it.
+    TextureCache* getTextureCache() const { return _textureCache; }
+
     /// The renderer that nodes queue their commands on (owned).
     CommandRenderer* getRenderer() const { return _renderer; }
 
@@ -233,6 +237,7 @@ private:
     Size _winSizeInPoints;
     float _contentScaleFactor = 1.0f;
     CommandRenderer* _renderer = nullptr;
+    TextureCache* _textureCache = nullptr;
     NodeEventGraph _nodeEventGraph;
 };
 

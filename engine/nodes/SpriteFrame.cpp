@@ -1,0 +1,98 @@
+#include "engine/nodes/SpriteFrame.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/RetainGuard.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+float contentScale()
+{
+    return Director::getInstance()->getContentScaleFactor();
+}
+
+} // namespace
+
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect)
+{
+    auto* frame = new SpriteFrame();
+    (void)frame->initWithTexture(texture, rect); // cannot fail
+    frame->autorelease();
+    return frame;
+}
+
+SpriteFrame* SpriteFrame::createWithTextureInPixels(Texture2D* texture, const Rect& rect, bool rotated,
+                                                    const Point& offset, const Size& untrimmedSize)
+{
+    auto* frame = new SpriteFrame();
+    (void)frame->initWithTextureInPixels(texture, rect, rotated, offset, untrimmedSize); // cannot fail
+    frame->autorelease();
+    return frame;
+}
+
+SpriteFrame::~SpriteFrame()
+{
+    if (_texture)
+        _texture->release();
+}
+
+bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect)
+{
+    const float scale = contentScale();
+    const Rect inPixels(rect.origin.x * scale, rect.origin.y * scale, rect.size.width * scale,
+                        rect.size.height * scale);
+    return initWithTextureInPixels(texture, inPixels, false, Point(), inPixels.size);
+}
+
+bool SpriteFrame::initWithTextureInPixels(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+                                          const Size& untrimmedSize)
+{
+    assignRetained(_texture, texture);
+    setPixelValues(rect, rotated, offset, untrimmedSize);
+    return true;
+}
+
+bool SpriteFrame::initWithTextureFileName(const std::string& fileName, const Rect& rect, bool rotated,
+                                          const Point& offset, const Size& untrimmedSize)
+{
+    assignRetained(_texture, static_cast<Texture2D*>(nullptr));
+    _textureFilename = fileName;
+    setPixelValues(rect, rotated, offset, untrimmedSize);
+    return true;
+}
+
+void SpriteFrame::setPixelValues(const Rect& rect, bool rotated, const Point& offset, const Size& untrimmedSize)
+{
+    const float scale = contentScale();
+    _rectInPixels = rect;
+    _rotated = rotated;
+    _offsetInPixels = offset;
+    _untrimmedSizeInPixels = untrimmedSize;
+    _rect = Rect(rect.origin.x / scale, rect.origin.y / scale, rect.size.width / scale, rect.size.height / scale);
+    _offset = offset / scale;
+    _untrimmedSize = Size(untrimmedSize.width / scale, untrimmedSize.height / scale);
+}
+
+Texture2D* SpriteFrame::getTexture() const
+{
+    if (_texture)
+        return _texture;
+    if (_textureFilename.empty())
+        return nullptr;
+    return Director::getInstance()->getTextureCache()->addImageFromPath(_textureFilename);
+}
+
+SpriteFrame* SpriteFrame::clone() const
+{
+    auto* copy = new SpriteFrame();
+    (void)copy->initWithTextureFileName(_textureFilename, _rectInPixels, _rotated, _offsetInPixels,
+                                        _untrimmedSizeInPixels); // cannot fail
+    assignRetained(copy->_texture, _texture);
+    copy->autorelease();
+    return copy;
+}
+
+} // namespace engine

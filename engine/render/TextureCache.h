@@ -1,0 +1,166 @@
+#pragma once
+/// Every loaded texture under one string key, so that each image file is
+/// decoded and uploaded once.
+///
+/// Files are keyed by the full path the file layer resolves them to; textures
+/// made from embedded or generated images carry the caller's key, by
+/// convention a name beginning with "/" ("/engine_2x2_white_image"). The map
+/// holds exactly one reference to each texture; a caller that keeps a
+/// texture retains it itself.
+///
+/// Loads are normally synchronous. `loadTextureAsync` instead hands the file
+/// to one loader thread, started by the first such request, that only
+/// decodes; the texture is made on the main thread by a per-frame delivery
+/// that takes one decoded image per frame and then calls the request's
+/// callback. Everything but the loader thread itself runs on the main thread.
+///
+/// Usage:
+/// \code
+/// TextureCache* cache = director->getTextureCache();
+/// Texture2D* tiles = cache->addImageFromPath("sprites.dat");   // null when it cannot be loaded
+/// cache->loadTextureAsync("title.dat", [](Texture2D* texture) { // on the main thread, a later frame
+///     if (texture) ...
+/// });
+/// cache->stopLoaderThread();                                  // at shutdown, before release
+/// cache->release();
+/// \endcode
+
+#include "engine/base/Ref.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace engine {
+
+class Image;
+class Scheduler;
+class Texture2D;
+
+class TextureCache : public Ref {
+public:
+    /// Receives the loaded texture (not retained for the callee), or null.
+    using LoadCallback = std::function<void(Texture2D*)>;
+
+    /// One file waiting for the loader thread.
+    struct AsyncLoadRequest {
+        std::string fullPath;
+        LoadCallback callback;
+    };
+
+    /// What the loader thread made of one request.
+    struct AsyncLoadResult {
+        AsyncLoadResult(std::unique_ptr<AsyncLoadRequest> loaded, Image* decoded);
+        /// Releases the image.
+        ~AsyncLoadResult();
+        AsyncLoadResult(const AsyncLoadResult&) = delete;
+        AsyncLoadResult& operator=(const AsyncLoadResult&) = delete;
+
+        std::unique_ptr<AsyncLoadRequest> request;
+        Image* image; ///< owns one reference; null when nothing was decoded
+    };
+
+    /// An empty cache with no loader thread.
+    TextureCache();
+
+    /// Stops and joins the loader thread, drops undelivered loads without
+    /// calling them back, and releases every texture.
+    ~TextureCache() override;
+
+    /// "<TextureCache | Number of textures = N>".
+    virtual std::string getDescription() const;
+
+    /// Load `path` off the main thread. A texture already cached is handed to
+    /// `callback` before this returns; otherwise the file is decoded on the
+    /// loader thread and `callback` runs on the main thread in a later frame
+    /// with the texture, or with null when the file cannot be decoded or
+    /// uploaded. The texture is cached under the full path.
+    virtual void loadTextureAsync(const std::string& path, LoadCallback callback);
+
+    /// The texture of the file `path`, decoded and uploaded on the first call
+    /// and cached under its full path. Null for an empty path, a missing or
+    /// undecodable file, or an image that cannot become a texture (never cached).
+    Texture2D* addImageFromPath(const std::string& path);
+
+    /// The texture under `key` if there is one; otherwise a new texture made
+    /// from `image` (not retained), cached under `key` exactly as given and
+    /// also autoreleased once. Null for a null image or one that cannot become
+    /// a texture (nothing is cached then).
+    Texture2D* addImageWithKey(Image* image, const std::string& key);
+
+    /// The texture under `key` as given, else under the full path `key`
+    /// resolves to; null when neither exists. Not retained for the caller.
+    Texture2D* getTextureForKey(const std::string& key) const;
+
+    /// Release and forget the texture `getTextureForKey` finds, if any.
+    void removeTextureForKey(const std::string& key);
+
+    /// Release and forget every texture.
+    void removeAllTextures();
+
+    /// Stop the loader thread, if one runs: it first decodes what is already
+    /// queued, so no request is lost, and is then joined. The results stay
+    /// queued and are delivered as usual; a later asynchronous load starts a
+    /// new thread.
+    void stopLoaderThread();
+
+    /// One line per texture ("\"key\" rc=.. id=.. W x H @ BPP bpp => KB KB"),
+    /// then the count and the total size.
+    std::string dumpDebugInfo() const;
+
+protected:
+    /// Decode the file at `fullPath` on the loader thread; the caller gets the
+    /// image's one reference, or null when it cannot be decoded.
+    /// NOTE: virtual so that tests can watch and pace the loader thread.
+    virtual Image* decodeOnLoaderThread(const std::string& fullPath);
+
+private:
+    using TextureMap = std::unordered_map<std::string, Texture2D*>;
+
+    static std::string resolveFullPath(const std::string& path);
+    static Texture2D* makeTexture(Image* image, const std::string& key);
+
+    Texture2D* findTexture(const std::string& key) const;
+    TextureMap::const_iterator findByKeyOrPath(const std::string& key) const;
+    void storeTexture(const std::string& key, Texture2D* texture);
+    void releaseTextures(TextureMap& textures);
+
+    void startLoaderThread();
+    void queueRequest(std::unique_ptr<AsyncLoadRequest> request);
+    void loaderThreadMain();
+    std::unique_ptr<AsyncLoadRequest> takeRequest();
+    bool isCachedOrQueued(const std::string& fullPath);
+    void queueResult(std::unique_ptr<AsyncLoadRequest> request, Image* image);
+
+    void scheduleDelivery();
+    void unscheduleDelivery();
+    void deliverLoadedImages(float dt);
+    std::unique_ptr<AsyncLoadResult> takeResult();
+    Texture2D* textureForResult(const AsyncLoadResult& result);
+
+    std::thread _loaderThread;
+    std::deque<std::unique_ptr<AsyncLoadRequest>> _requestQueue; // guarded by _requestMutex
+    std::deque<std::unique_ptr<AsyncLoadResult>> _resultQueue;   // guarded by _resultMutex
+    std::mutex _requestMutex;
+    std::mutex _resultMutex;
+    // The loader sleeps on _requestMutex itself: waiting on the queue's own
+    // mutex with a predicate is what keeps a push from slipping between the
+    // loader's empty check and its wait.
+    std::condition_variable _sleepCondition;
+    std::atomic<bool> _quitRequested{false};
+    int _pendingCount = 0;
+    Scheduler* _scheduler = nullptr; // retained while the delivery is scheduled
+
+    // Written on the main thread only, always under _texturesMutex; the loader
+    // thread reads it under that lock, the main thread reads it without.
+    TextureMap _textures;
+    mutable std::mutex _texturesMutex;
+};
+
+} // namespace engine
