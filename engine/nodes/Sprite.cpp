@@ -4,11 +4,18 @@
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/core/RetainGuard.h"
+#include "engine/nodes/Animation.h"
+#include "engine/nodes/AnimationCache.h"
+#include "engine/nodes/AnimationFrame.h"
 #include "engine/nodes/SpriteBatchNode.h"
+#include "engine/nodes/SpriteFrame.h"
+#include "engine/nodes/SpriteFrameCache.h"
+#include "engine/platform/Image.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +45,17 @@ Color4B multiplied(const Color3B& color, std::uint8_t opacity, bool byOpacity)
                    static_cast<std::uint8_t>(color.b * factor), opacity);
 }
 
+TextureCache* textureCache()
+{
+    return Director::getInstance()->getTextureCache();
+}
+
+Rect wholeTexture(const Texture2D* texture)
+{
+    const Size size = texture->getContentSize();
+    return Rect(0, 0, size.width, size.height);
+}
+
 Vertex3F transformed(const Mat4* m, float x, float y, float z)
 {
     if (!m)
@@ -52,6 +70,25 @@ Vertex3F transformed(const Mat4* m, float x, float y, float z)
 Sprite* Sprite::create()
 {
     return makeSprite("create", new Sprite(), [](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::createWithFile(const std::string& path)
+{
+    return makeSprite("createWithFile", new Sprite(), [&](Sprite* s) { return s->initWithFile(path); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
+{
+    if (!frame) {
+        log("Sprite::createWithSpriteFrame: no frame");
+        return nullptr;
+    }
+    return makeSprite("createWithSpriteFrame", new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name)
+{
+    return createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture)
@@ -88,10 +125,40 @@ bool Sprite::init()
 
 bool Sprite::initWithTexture(Texture2D* texture)
 {
-    Rect rect;
-    if (texture)
-        rect.size = texture->getContentSize();
+    return initWithTextureRect(texture, texture ? wholeTexture(texture) : Rect());
+}
+
+bool Sprite::initWithFile(const std::string& path)
+{
+    Texture2D* texture = textureCache()->addImageFromPath(path);
+    if (!texture) {
+        log("Sprite::initWithFile: no texture from \"%s\"", path.c_str());
+        return false;
+    }
+    return initWithTextureRect(texture, wholeTexture(texture));
+}
+
+bool Sprite::initWithFileRect(const std::string& path, const Rect& rect)
+{
+    Texture2D* texture = textureCache()->addImageFromPath(path);
+    if (!texture) {
+        log("Sprite::initWithFileRect: no texture from \"%s\"", path.c_str());
+        return false;
+    }
     return initWithTextureRect(texture, rect);
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame)
+{
+    if (!frame || !initWithTextureRect(frame->getTexture(), frame->getRect()))
+        return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name)
+{
+    return initWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
 }
 
 bool Sprite::initWithTextureRect(Texture2D* texture, const Rect& rect)
@@ -126,7 +193,24 @@ bool Sprite::initWithTextureRectRotated(Texture2D* texture, const Rect& rect, bo
 
 Texture2D* Sprite::whiteTexture()
 {
-    return nullptr;
+    if (Texture2D* cached = textureCache()->getTextureForKey(WHITE_TEXTURE_KEY))
+        return cached;
+    static const unsigned char white[2 * 2 * 4] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    auto* image = new Image();
+    Texture2D* texture = nullptr;
+    if (image->initWithRawData(white, sizeof white, 2, 2, 8, false))
+        texture = textureCache()->addImageWithKey(image, WHITE_TEXTURE_KEY);
+    image->release();
+    return texture;
+}
+
+void Sprite::setTextureWithFile(const std::string& path)
+{
+    Texture2D* texture = textureCache()->addImageFromPath(path);
+    setTexture(texture);
+    if (texture)
+        setTextureRect(wholeTexture(texture));
 }
 
 void Sprite::setTexture(Texture2D* texture)
@@ -217,6 +301,55 @@ void Sprite::setQuadPositions(const Mat4* m, float z)
     _quad.bottomRight.position = transformed(m, x2, y1, z);
     _quad.topLeft.position = transformed(m, x1, y2, z);
     _quad.topRight.position = transformed(m, x2, y2, z);
+}
+
+// ---- sprite frames --------------------------------------------------------------------
+
+void Sprite::setSpriteFrame(SpriteFrame* frame)
+{
+    if (!frame)
+        return;
+    _unflippedOffsetPositionFromCenter = frame->getOffset();
+    Texture2D* texture = frame->getTexture();
+    if (texture != _texture)
+        setTexture(texture);
+    _rectRotated = frame->isRotated();
+    setTextureRectRotated(frame->getRect(), _rectRotated, frame->getUntrimmedSize());
+}
+
+void Sprite::setSpriteFrameByName(const std::string& name)
+{
+    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
+        setSpriteFrame(frame);
+    else
+        log("Sprite::setSpriteFrameByName: no frame \"%s\"", name.c_str());
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
+{
+    const Texture2D* texture = frame ? frame->getTexture() : nullptr;
+    return frame && frame->getRect().isNearlyEqual(_rect) && texture && _texture && texture->getName() == _texture->getName()
+        && frame->getOffset().isNearlyEqual(_unflippedOffsetPositionFromCenter);
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const
+{
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    const Rect rect(_rect.origin.x * scale, _rect.origin.y * scale, _rect.size.width * scale,
+                    _rect.size.height * scale);
+    const Point offset(_unflippedOffsetPositionFromCenter.x * scale, _unflippedOffsetPositionFromCenter.y * scale);
+    const Size size(_contentSize.width * scale, _contentSize.height * scale);
+    return SpriteFrame::createWithTextureInPixels(_texture, rect, _rectRotated, offset, size);
+}
+
+void Sprite::setSpriteFrameFromAnimation(const std::string& animationName, std::size_t index)
+{
+    Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    if (!animation || index >= animation->getFrames().size()) {
+        log("Sprite::setSpriteFrameFromAnimation: no frame %zu of \"%s\"", index, animationName.c_str());
+        return;
+    }
+    setSpriteFrame(animation->getFrames().at(index)->getSpriteFrame());
 }
 
 bool Sprite::isDirty() const

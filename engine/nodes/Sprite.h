@@ -28,6 +28,7 @@
 namespace engine {
 
 class SpriteBatchNode;
+class SpriteFrame;
 class Texture2D;
 class TextureAtlas;
 
@@ -38,11 +39,18 @@ public:
 
     /// A new autoreleased sprite of the white texture with a zero rectangle.
     static Sprite* create();
+    /// A new autoreleased sprite of the whole image file `path` (through the
+    /// texture cache); null (logged) when it cannot be loaded.
+    static Sprite* createWithFile(const std::string& path);
     /// A new autoreleased sprite of the whole `texture`; null (logged) on failure.
     static Sprite* createWithTexture(Texture2D* texture);
     /// A new autoreleased sprite of `rect` of `texture`, stored turned by 90
     /// degrees when `rotated`; null (logged) on failure.
     static Sprite* createWithTextureRectRotated(Texture2D* texture, const Rect& rect, bool rotated);
+    /// A new autoreleased sprite showing `frame`; null for a null frame.
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    /// `createWithSpriteFrame` of the sprite-frame cache's frame `name`.
+    static Sprite* createWithSpriteFrameName(const std::string& name);
 
     /// Releases the texture.
     ~Sprite() override;
@@ -60,6 +68,9 @@ public:
 
     // ---- texture and rectangles --------------------------------------------
 
+    /// Show the whole image file `path`, loaded through the texture cache.
+    virtual void setTextureWithFile(const std::string& path);
+
     /// Show `rect` (points) of the texture, not rotated, at its own size.
     virtual void setTextureRect(const Rect& rect);
     /// Show `rect` (points), turned by 90 degrees in the texture when
@@ -68,6 +79,18 @@ public:
     virtual void setTextureRectRotated(const Rect& rect, bool rotated, const Size& untrimmedSize);
     /// Store the rectangle the quad's positions are made from.
     virtual void setVertexRect(const Rect& rect);
+
+    /// Show `frame` (retained by whoever holds it): its texture, rectangle,
+    /// rotation, trimming offset and untrimmed size.
+    virtual void setSpriteFrame(SpriteFrame* frame);
+    /// `setSpriteFrame` of the sprite-frame cache's frame `name`; nothing when there is none.
+    virtual void setSpriteFrameByName(const std::string& name);
+    /// Whether `frame` is what the sprite shows: same rectangle, texture and offset.
+    virtual bool isFrameDisplayed(SpriteFrame* frame) const;
+    /// A new autoreleased frame of what the sprite shows.
+    virtual SpriteFrame* getSpriteFrame() const;
+    /// `setSpriteFrame` of frame `index` of the animation cache's animation `name`.
+    virtual void setSpriteFrameFromAnimation(const std::string& animationName, std::size_t index);
 
     /// Whether the quad must be rewritten into the batch node's atlas.
     virtual bool isDirty() const;
@@ -81,6 +104,14 @@ public:
     [[nodiscard]] virtual bool initWithTexture(Texture2D* texture);
     /// `rect` of the texture, not rotated.
     [[nodiscard]] virtual bool initWithTextureRect(Texture2D* texture, const Rect& rect);
+    /// The frame's texture and rectangle, then the frame itself.
+    [[nodiscard]] virtual bool initWithSpriteFrame(SpriteFrame* frame);
+    /// The sprite-frame cache's frame `name`; false when there is none.
+    [[nodiscard]] virtual bool initWithSpriteFrameName(const std::string& name);
+    /// `rect` of the image file `path`; false when it cannot be loaded.
+    [[nodiscard]] virtual bool initWithFileRect(const std::string& path, const Rect& rect);
+    /// The whole image file `path`; false when it cannot be loaded.
+    [[nodiscard]] virtual bool initWithFile(const std::string& path);
     /// Everything starts here: anchor at the centre, white vertices,
     /// premultiplied blending until the texture says otherwise.
     [[nodiscard]] virtual bool initWithTextureRectRotated(Texture2D* texture, const Rect& rect, bool rotated);

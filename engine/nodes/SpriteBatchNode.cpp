@@ -3,11 +3,13 @@
 #include "engine/base/Log.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
+#include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <utility>
@@ -43,6 +45,11 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capa
     }
     batch->autorelease();
     return batch;
+}
+
+SpriteBatchNode* SpriteBatchNode::createWithFile(const std::string& path, int capacity)
+{
+    return createWithTexture(Director::getInstance()->getTextureCache()->addImageFromPath(path), capacity);
 }
 
 SpriteBatchNode::~SpriteBatchNode()

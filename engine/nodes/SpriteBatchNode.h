@@ -36,6 +36,8 @@ public:
     /// `capacity` quads (DEFAULT_CAPACITY for 0); null (logged) when there is
     /// no texture or the atlas cannot be made.
     static SpriteBatchNode* createWithTexture(Texture2D* texture, int capacity = 0);
+    /// `createWithTexture` of the texture cache's texture for the image file `path`.
+    static SpriteBatchNode* createWithFile(const std::string& path, int capacity = 0);
 
     /// Releases the atlas; the sprites still held become free sprites.
     ~SpriteBatchNode() override;

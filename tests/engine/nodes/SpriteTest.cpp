@@ -3,6 +3,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/RetainGuard.h"
 #include "engine/nodes/SpriteBatchNode.h"
+#include "engine/nodes/SpriteFrame.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/TextureAtlas.h"
 
@@ -197,12 +199,73 @@ TEST_F(SpriteTest, CullingFollowsTheDesignSize)
     EXPECT_TRUE(sprite->isInsideBounds());
 }
 
-TEST_F(SpriteTest, CreateShowsAZeroRectangle)
+TEST_F(SpriteTest, SpritesWithoutATextureShareTheWhiteTexture)
 {
-    Sprite* sprite = Sprite::create();
+    Sprite* first = Sprite::create();
+    Sprite* second = Sprite::createWithTexture(nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Texture2D* white = director->getTextureCache()->getTextureForKey(Sprite::WHITE_TEXTURE_KEY);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(first->getTexture(), white);
+    EXPECT_EQ(second->getTexture(), white);
+    EXPECT_EQ(white->getPixelsWide(), 2);
+    EXPECT_EQ(first->getBlendFunc(), BlendFunc::STRAIGHT_ALPHA);
+
+    // Sized by hand, it draws a white rectangle.
+    first->setTextureRect(Rect(0, 0, 2, 2));
+    first->setScale(8);
+    first->setPosition(Point(40, 40));
+    drawFrame(first);
+    EXPECT_EQ(opaque(readPixel(40, 40)), (Rgba{255, 255, 255, 255}));
+}
+
+TEST_F(SpriteTest, MissingFileOrFrameGivesNull)
+{
+    EXPECT_EQ(Sprite::createWithFile("no such image.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrame(nullptr), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("no such frame"), nullptr);
+}
+
+TEST_F(SpriteTest, TrimmedFrameIsPlacedByItsOffset)
+{
+    Texture2D* texture = makeFilledTexture(64, 64, RED);
+    SpriteFrame* frame =
+        SpriteFrame::createWithTextureInPixels(texture, Rect(0, 0, 20, 30), false, Point(4, -2), Size(32, 32));
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->getTextureRect().size, Size(0, 0));
-    EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+    EXPECT_EQ(sprite->getContentSize(), Size(32, 32));
+    EXPECT_EQ(sprite->getOffsetPosition(), Point(10, -1));
+    EXPECT_TRUE(sprite->isFrameDisplayed(frame));
+
+    SpriteFrame* shown = sprite->getSpriteFrame();
+    EXPECT_EQ(shown->getRect().size, Size(20, 30));
+    EXPECT_EQ(shown->getOffset(), Point(4, -2));
+    EXPECT_EQ(shown->getUntrimmedSize(), Size(32, 32));
+
+    sprite->setTextureRect(Rect(0, 0, 8, 8));
+    EXPECT_FALSE(sprite->isFrameDisplayed(frame));
+}
+
+TEST_F(SpriteTest, FrameOfASheetIsDrawnWhereThePositionSays)
+{
+    // A 32 × 32 sheet: red left half, blue right half; the frame is the blue half.
+    std::vector<Rgba> pixels;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            pixels.push_back(x < 16 ? RED : BLUE);
+    }
+    SpriteFrame* frame = SpriteFrame::createWithTexture(makeTexture(32, 32, pixels), Rect(16, 0, 16, 32));
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(Point(0, 0));
+    sprite->setPosition(Point(150, 20)); // covers [150, 166) × [20, 52)
+    drawFrame(sprite);
+    EXPECT_EQ(opaque(readPixel(150, 20)), BLUE);
+    EXPECT_EQ(opaque(readPixel(165, 51)), BLUE);
+    EXPECT_EQ(readPixel(149, 30), BLACK);
+    EXPECT_EQ(readPixel(166, 30), BLACK);
+    EXPECT_EQ(readPixel(158, 52), BLACK);
 }
 
 TEST_F(SpriteTest, DescriptionNamesTagAndTexture)
