@@ -107,9 +107,11 @@ void Node::setLocalZOrder(int z)
 {
     if (z == _localZOrder)
         return;
-    _localZOrder = z;
+    // The parent sees the old z first: a parent that ignores unchanged orders
+    // (a batch node) must still learn of this change. Its reorder stores z.
     if (_parent)
         _parent->reorderChild(this, z);
+    _localZOrder = z;
     // Scene-graph listeners are ordered by drawing order, which this changes.
     if (_eventDispatcher)
         _eventDispatcher->setDirtyForNode(this);

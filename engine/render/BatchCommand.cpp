@@ -1,6 +1,8 @@
 #include "engine/render/BatchCommand.h"
 
 #include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureAtlas.h"
 
 namespace engine {
 
@@ -14,13 +16,15 @@ void BatchCommand::init(float globalOrder, GLProgram* program, const BlendFunc& 
     _blend = blend;
     _atlas = atlas;
     _modelView = modelView;
-    // TODO(texture atlas): _textureId := the GL name of the atlas's texture.
+    const Texture2D* texture = atlas ? atlas->getTexture() : nullptr;
+    _textureId = texture ? texture->getName() : 0;
 }
 
 void BatchCommand::execute() const
 {
     Material::apply(_program, _modelView, _textureId, _blend);
-    // TODO(texture atlas): _atlas->drawAllQuads() when there is an atlas.
+    if (_atlas)
+        _atlas->drawAllQuads();
 }
 
 } // namespace engine

@@ -23,14 +23,21 @@ void QuadCommand::init(float globalOrder, unsigned int textureId, GLProgram* pro
                        const BlendFunc& blend, TexturedQuad* quads, int quadCount,
                        const Mat4& modelView)
 {
+    // Commands are re-initialised every frame, nearly always with the material
+    // they had: hash only when one of its parts changed.
+    const unsigned int programName = program ? program->getProgram() : 0;
+    const bool materialChanged =
+        !_hasMaterialId || textureId != _textureId || programName != _programName || blend != _blend;
     _globalOrder = globalOrder;
     _textureId = textureId;
     _program = program;
+    _programName = programName;
     _blend = blend;
     _quads = quads;
     _quadCount = quadCount;
     _modelView = modelView;
-    computeMaterialId();
+    if (materialChanged)
+        computeMaterialId();
 }
 
 void QuadCommand::computeMaterialId()
@@ -39,11 +46,12 @@ void QuadCommand::computeMaterialId()
     // commands batched together are drawn with the first one's blend pair, so
     // two different pairs must never share an id.
     unsigned char key[16];
-    putWord(key, _program ? _program->getProgram() : 0);
+    putWord(key, _programName);
     putWord(key + 4, _blend.src);
     putWord(key + 8, _blend.dst);
     putWord(key + 12, _textureId);
     _materialId = XXH32(key, sizeof key, 0);
+    _hasMaterialId = true;
 }
 
 void QuadCommand::applyMaterial() const

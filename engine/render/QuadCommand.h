@@ -33,7 +33,8 @@ public:
     QuadCommand();
 
     /// Store everything for this frame's draw (the matrix by copy, the quads by
-    /// pointer) and compute the material id. Called before each queueing.
+    /// pointer) and compute the material id when the material changed since
+    /// the last call. Called before each queueing.
     void init(float globalOrder, unsigned int textureId, GLProgram* program, const BlendFunc& blend,
               TexturedQuad* quads, int quadCount, const Mat4& modelView);
 
@@ -55,8 +56,10 @@ private:
     void computeMaterialId();
 
     std::uint32_t _materialId = 0;
+    bool _hasMaterialId = false;
     unsigned int _textureId = 0;
     GLProgram* _program = nullptr;
+    unsigned int _programName = 0; ///< the program object the material id was made from
     BlendFunc _blend = BlendFunc::NONE;
     TexturedQuad* _quads = nullptr;
     int _quadCount = 0;

@@ -70,8 +70,7 @@ void TextureAtlas::uploadBuffers()
     if (!_buffers[VERTEX_BUFFER])
         glGenBuffers(2, _buffers);
     glBindBuffer(GL_ARRAY_BUFFER, _buffers[VERTEX_BUFFER]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(TexturedQuad) * _capacity), _quads,
-                 GL_DYNAMIC_DRAW);
+    storeAllQuads();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffers[INDEX_BUFFER]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(sizeof(std::uint16_t) * INDICES_PER_QUAD * _capacity), _indices,
@@ -246,9 +245,23 @@ void TextureAtlas::uploadDirtyQuads()
 {
     if (_dirtyStart >= _dirtyEnd)
         return;
+    // NOTE: when every quad in use changed, the buffer is given new storage
+    // instead: a partial update must wait for the draws still reading the old
+    // contents, a new store need not.
+    if (_dirtyStart == 0 && _dirtyEnd >= _totalQuads) {
+        storeAllQuads();
+        _dirtyStart = _dirtyEnd = 0;
+        return;
+    }
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(sizeof(TexturedQuad) * _dirtyStart),
                     static_cast<GLsizeiptr>(sizeof(TexturedQuad) * (_dirtyEnd - _dirtyStart)), _quads + _dirtyStart);
     _dirtyStart = _dirtyEnd = 0;
+}
+
+void TextureAtlas::storeAllQuads()
+{
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(TexturedQuad) * _capacity), _quads,
+                 GL_DYNAMIC_DRAW);
 }
 
 void TextureAtlas::setVertexAttribPointers()

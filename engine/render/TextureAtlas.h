@@ -113,6 +113,8 @@ private:
     void fillIndices();
     void markDirty(int start, int end);
     void uploadDirtyQuads();
+    /// Give the bound vertex buffer new storage holding every quad.
+    void storeAllQuads();
     static void setVertexAttribPointers();
 
     std::uint16_t* _indices = nullptr; // malloc

@@ -103,6 +103,23 @@ TEST(QuadCommandTest, MaterialIdChangesWithTextureAndWithEitherBlendFactor)
     }
 }
 
+TEST(QuadCommandTest, ReusedCommandFollowsEachNewMaterial)
+{
+    TexturedQuad quad;
+    QuadCommand command;
+    struct Step {
+        unsigned int texture;
+        BlendFunc blend;
+    };
+    // Repeats included: an unchanged material keeps its id, a changed one gets the new one.
+    for (const Step& step : {Step{3, BlendFunc::NONE}, Step{3, BlendFunc::NONE}, Step{4, BlendFunc::NONE},
+                             Step{4, BlendFunc::ADDITIVE}, Step{3, BlendFunc::NONE}}) {
+        command.init(0.0f, step.texture, nullptr, step.blend, &quad, 1, translation(0, 0));
+        EXPECT_EQ(command.getMaterialId(), expectedMaterialId(0, step.blend, step.texture))
+            << "texture " << step.texture;
+    }
+}
+
 class QuadCommandGLTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(gl.isReady()); }
@@ -124,6 +141,13 @@ TEST_F(QuadCommandGLTest, MaterialIdFollowsTheProgramObject)
     GLProgram* second = cache->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR);
     EXPECT_EQ(materialId(1, first, BlendFunc::NONE), expectedMaterialId(first->getProgram(), BlendFunc::NONE, 1));
     EXPECT_NE(materialId(1, first, BlendFunc::NONE), materialId(1, second, BlendFunc::NONE));
+
+    // One command re-initialised with the other program takes that program's id.
+    TexturedQuad quad;
+    QuadCommand command;
+    command.init(0.0f, 1, first, BlendFunc::NONE, &quad, 1, translation(0, 0));
+    command.init(0.0f, 1, second, BlendFunc::NONE, &quad, 1, translation(0, 0));
+    EXPECT_EQ(command.getMaterialId(), expectedMaterialId(second->getProgram(), BlendFunc::NONE, 1));
 }
 
 TEST_F(QuadCommandGLTest, ApplyMaterialMakesProgramTextureAndBlendCurrent)

@@ -298,20 +298,51 @@ TEST_F(TextureAtlasDrawTest, UploadsOnlyWhenSomethingChanged)
     const TexturedQuad first = quadAt(0, Color4B(255, 0, 0, 255));
     atlas->storeQuad(&first, 0);
     GLCallCounter<__glewBufferSubData> bufferSubData;
+    GLCallCounter<__glewBufferData> bufferData;
+    const auto uploads = [&] { return bufferSubData.calls() + bufferData.calls(); };
     atlas->drawAllQuads();
-    EXPECT_EQ(bufferSubData.calls(), 1);
+    EXPECT_EQ(uploads(), 1);
     atlas->drawAllQuads();
-    EXPECT_EQ(bufferSubData.calls(), 1) << "nothing changed";
+    EXPECT_EQ(uploads(), 1) << "nothing changed";
 
     // Asking for the array counts as a change, written or not.
     TexturedQuad* quads = atlas->getQuadsForUpdate();
     atlas->drawAllQuads();
-    EXPECT_EQ(bufferSubData.calls(), 2);
+    EXPECT_EQ(uploads(), 2);
 
     quads[0] = quadAt(0, Color4B(0, 255, 0, 255));
     atlas->getQuadsForUpdate();
     atlas->drawAllQuads();
     EXPECT_EQ(pixelOfQuad(0), GREEN);
+}
+
+TEST_F(TextureAtlasDrawTest, AChangeOfEveryQuadGetsNewStorage)
+{
+    const TexturedQuad red0 = quadAt(0, Color4B(255, 0, 0, 255)), red20 = quadAt(20, Color4B(255, 0, 0, 255));
+    atlas->storeQuad(&red0, 0);
+    atlas->storeQuad(&red20, 1);
+    atlas->drawAllQuads();
+
+    // One quad of two: only its bytes are sent.
+    GLCallCounter<__glewBufferSubData> bufferSubData;
+    GLCallCounter<__glewBufferData> bufferData;
+    const TexturedQuad green20 = quadAt(20, Color4B(0, 255, 0, 255));
+    atlas->storeQuad(&green20, 1);
+    atlas->drawAllQuads();
+    EXPECT_EQ(bufferSubData.calls(), 1);
+    EXPECT_EQ(bufferData.calls(), 0);
+    EXPECT_EQ(pixelOfQuad(20), GREEN);
+
+    // Both: the buffer is stored anew, whole, and still draws what changed.
+    const TexturedQuad green0 = quadAt(0, Color4B(0, 255, 0, 255));
+    atlas->storeQuad(&green0, 0);
+    atlas->storeQuad(&red20, 1);
+    atlas->drawAllQuads();
+    EXPECT_EQ(bufferSubData.calls(), 1);
+    EXPECT_EQ(bufferData.calls(), 1);
+    EXPECT_EQ(pixelOfQuad(0), GREEN);
+    EXPECT_EQ(pixelOfQuad(20), RED);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(TextureAtlasDrawTest, DrawingNothingMakesNoGLCallAndNoStatistic)

@@ -1,0 +1,54 @@
+#include "common/FrameTimes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+namespace bench {
+
+FrameTimes::FrameTimes(int frames)
+{
+    _microseconds.reserve(std::size_t(std::max(frames, 0)));
+}
+
+void FrameTimes::markSwap()
+{
+    const Clock::time_point now = Clock::now();
+    if (_started)
+        _microseconds.push_back(std::chrono::duration<double, std::micro>(now - _last).count());
+    _last = now;
+    _started = true;
+}
+
+void FrameTimes::print(std::FILE* out, const std::string& engine, const std::string& mode, int count,
+                       double drawCallsPerFrame) const
+{
+    std::vector<double> sorted = _microseconds;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    const double mean = n ? std::accumulate(sorted.begin(), sorted.end(), 0.0) / double(n) : 0.0;
+    const double median = n ? sorted[n / 2] : 0.0;
+    const double p95 = n ? sorted[std::min(n - 1, n * 95 / 100)] : 0.0;
+    std::fprintf(out,
+                 "engine=%s mode=%s n=%d frames=%zu mean_us=%.1f median_us=%.1f p95_us=%.1f fps=%.1f "
+                 "draw_calls_per_frame=%.2f\n",
+                 engine.c_str(), mode.c_str(), count, n, mean, median, p95, mean > 0 ? 1e6 / mean : 0.0,
+                 drawCallsPerFrame);
+}
+
+bool parseArguments(int argc, char** argv, int& count, int& frames, std::string& mode)
+{
+    if (argc >= 3) {
+        count = std::atoi(argv[1]);
+        frames = std::atoi(argv[2]);
+        if (argc >= 4)
+            mode = argv[3];
+    }
+    if (argc < 3 || argc > 4 || count < 1 || frames < 1) {
+        std::fprintf(stderr, "usage: %s N FRAMES [MODE]\n", argc > 0 ? argv[0] : "bunnymark");
+        return false;
+    }
+    return true;
+}
+
+} // namespace bench

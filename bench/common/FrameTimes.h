@@ -1,0 +1,35 @@
+#pragma once
+/// Frame times of a benchmark run: the time between successive returns from
+/// the buffer swap, and the one result line every bunnymark program prints.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class FrameTimes {
+public:
+    /// Expect `frames` measured frames.
+    explicit FrameTimes(int frames);
+
+    /// Call right after each swap returns; the first call only starts the clock.
+    void markSwap();
+
+    /// "engine=… mode=… n=… frames=… mean_us=… median_us=… p95_us=… fps=… draw_calls_per_frame=…"
+    void print(std::FILE* out, const std::string& engine, const std::string& mode, int count,
+               double drawCallsPerFrame) const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> _microseconds;
+    Clock::time_point _last;
+    bool _started = false;
+};
+
+/// Parse "N FRAMES [MODE]" into `count`, `frames` and `mode` (kept when absent);
+/// false, with a usage line on standard error, when they are not valid.
+bool parseArguments(int argc, char** argv, int& count, int& frames, std::string& mode);
+
+} // namespace bench

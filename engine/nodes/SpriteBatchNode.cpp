@@ -1,0 +1,292 @@
+#include "engine/nodes/SpriteBatchNode.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/MatrixStacks.h"
+#include "engine/base/StringFormat.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/CommandRenderer.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/TextureCache.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine {
+namespace {
+
+BlendFunc blendFor(const Texture2D* texture, const BlendFunc& premultiplied)
+{
+    return texture->hasPremultipliedAlpha() ? premultiplied : BlendFunc::STRAIGHT_ALPHA;
+}
+
+/// The sprite and every sprite below it: the quads it brings into an atlas.
+int countSprites(Node* node)
+{
+    int count = 1;
+    for (Node* child : node->getChildren()) {
+        if (dynamic_cast<Sprite*>(child))
+            count += countSprites(child);
+    }
+    return count;
+}
+
+} // namespace
+
+SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capacity)
+{
+    auto* batch = new SpriteBatchNode();
+    if (!batch->initWithTexture(texture, capacity)) {
+        log("SpriteBatchNode::createWithTexture: init failed");
+        delete batch;
+        return nullptr;
+    }
+    batch->autorelease();
+    return batch;
+}
+
+SpriteBatchNode* SpriteBatchNode::createWithFile(const std::string& path, int capacity)
+{
+    return createWithTexture(Director::getInstance()->getTextureCache()->addImageFromPath(path), capacity);
+}
+
+SpriteBatchNode::~SpriteBatchNode()
+{
+    // The children outlive this node when someone else holds them; they must
+    // not keep pointing at the atlas that goes now.
+    for (Sprite* sprite : _descendants)
+        sprite->setBatchNode(nullptr);
+    if (_textureAtlas)
+        _textureAtlas->release();
+}
+
+std::string SpriteBatchNode::getDescription() const
+{
+    return formatString("<SpriteBatchNode | tag = %d>", _tag);
+}
+
+bool SpriteBatchNode::init()
+{
+    auto* texture = new Texture2D();
+    texture->autorelease();
+    return initWithTexture(texture, 0);
+}
+
+bool SpriteBatchNode::initWithTexture(Texture2D* texture, int capacity)
+{
+    if (!texture) {
+        log("SpriteBatchNode::initWithTexture: no texture");
+        return false;
+    }
+    if (capacity == 0)
+        capacity = DEFAULT_CAPACITY;
+    auto* atlas = new TextureAtlas();
+    if (!atlas->initWithTexture(texture, capacity)) {
+        log("SpriteBatchNode::initWithTexture: no atlas of %d quads", capacity);
+        atlas->release();
+        return false;
+    }
+    if (_textureAtlas)
+        _textureAtlas->release();
+    _textureAtlas = atlas;
+    _blendFunc = blendFor(texture, BlendFunc::PREMULTIPLIED_ALPHA);
+    _children.reserve(std::size_t(capacity));
+    _descendants.reserve(std::size_t(capacity));
+    setShaderProgram(ShaderCache::getInstance()->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR));
+    return true;
+}
+
+// ---- TextureProtocol ---------------------------------------------------------------
+
+Texture2D* SpriteBatchNode::getTexture() const
+{
+    return _textureAtlas->getTexture();
+}
+
+void SpriteBatchNode::setTexture(Texture2D* texture)
+{
+    _textureAtlas->setTexture(texture);
+    if (texture)
+        _blendFunc = blendFor(texture, _blendFunc);
+}
+
+void SpriteBatchNode::setBlendFunc(const BlendFunc& blendFunc)
+{
+    if (blendFunc != _blendFunc)
+        _blendFunc = blendFunc;
+}
+
+// ---- children --------------------------------------------------------------------------
+
+void SpriteBatchNode::addChildWithZOrderAndTag(Node* child, int z, int tag)
+{
+    auto* sprite = dynamic_cast<Sprite*>(child);
+    if (!sprite) {
+        log("SpriteBatchNode::addChild: refused, only sprites can be batched");
+        return;
+    }
+    if (countSprites(sprite) > TextureAtlas::MAX_CAPACITY - _textureAtlas->getTotalQuads()) {
+        log("SpriteBatchNode::addChild: refused, the atlas holds at most %d quads", TextureAtlas::MAX_CAPACITY);
+        return;
+    }
+    const std::size_t before = _children.size();
+    Node::addChildWithZOrderAndTag(child, z, tag);
+    if (_children.size() > before)
+        appendChild(sprite);
+}
+
+void SpriteBatchNode::removeChild(Node* child, bool cleanup)
+{
+    if (!child || !_children.contains(child))
+        return;
+    removeSpriteFromAtlas(static_cast<Sprite*>(child));
+    Node::removeChild(child, cleanup);
+}
+
+void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
+{
+    for (Sprite* sprite : _descendants)
+        sprite->setBatchNode(nullptr);
+    Node::removeAllChildrenWithCleanup(cleanup);
+    _descendants.clear();
+    _textureAtlas->removeAllQuads();
+}
+
+void SpriteBatchNode::reorderChild(Node* child, int z)
+{
+    if (z == child->getLocalZOrder())
+        return;
+    Node::reorderChild(child, z);
+}
+
+void SpriteBatchNode::reorderBatch(bool dirty)
+{
+    _reorderChildDirty = dirty;
+}
+
+bool SpriteBatchNode::increaseAtlasCapacity()
+{
+    const int capacity = _textureAtlas->getCapacity();
+    const int grown = std::min((capacity * 4 + 4) / 3, TextureAtlas::MAX_CAPACITY);
+    if (grown > capacity && _textureAtlas->resizeCapacity(grown))
+        return true;
+    log("SpriteBatchNode: the atlas cannot grow past %d quads", capacity);
+    return false;
+}
+
+void SpriteBatchNode::appendChild(Sprite* sprite)
+{
+    if (_textureAtlas->getTotalQuads() == _textureAtlas->getCapacity() && !increaseAtlasCapacity())
+        return;
+    _reorderChildDirty = true;
+    sprite->setBatchNode(this);
+    sprite->setDirty(true);
+    _descendants.push_back(sprite);
+    const int index = static_cast<int>(_descendants.size() - 1);
+    sprite->setAtlasIndex(index);
+    _textureAtlas->insertQuad(&sprite->getQuad(), index);
+    for (Node* child : sprite->getChildren()) {
+        if (auto* childSprite = dynamic_cast<Sprite*>(child))
+            appendChild(childSprite);
+    }
+}
+
+void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite)
+{
+    _textureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
+    sprite->setBatchNode(nullptr);
+    const auto found = std::find(_descendants.begin(), _descendants.end(), sprite);
+    if (found != _descendants.end()) {
+        for (auto later = found + 1; later != _descendants.end(); ++later)
+            (*later)->setAtlasIndex((*later)->getAtlasIndex() - 1);
+        _descendants.erase(found);
+    }
+    for (Node* child : sprite->getChildren()) {
+        if (auto* childSprite = dynamic_cast<Sprite*>(child))
+            removeSpriteFromAtlas(childSprite);
+    }
+}
+
+// ---- ordering ----------------------------------------------------------------------------
+
+void SpriteBatchNode::sortAllChildren()
+{
+    if (!_reorderChildDirty)
+        return;
+    Node::sortAllChildren();
+    for (Node* child : _children)
+        child->sortAllChildren();
+    int index = 0;
+    for (Node* child : _children)
+        updateAtlasIndex(static_cast<Sprite*>(child), index);
+}
+
+void SpriteBatchNode::updateAtlasIndex(Sprite* sprite, int& index)
+{
+    // Children below z 0 are drawn before their parent, the rest after it.
+    bool taken = false;
+    for (Node* child : sprite->getChildren()) {
+        if (!taken && child->getLocalZOrder() >= 0) {
+            takeAtlasIndex(sprite, index);
+            taken = true;
+        }
+        updateAtlasIndex(static_cast<Sprite*>(child), index);
+    }
+    if (!taken)
+        takeAtlasIndex(sprite, index);
+}
+
+void SpriteBatchNode::takeAtlasIndex(Sprite* sprite, int& index)
+{
+    // NOTE: the order of arrival is kept: siblings of equal z must still sort
+    // by it after the atlas is re-indexed.
+    const int oldIndex = sprite->getAtlasIndex();
+    sprite->setAtlasIndex(index);
+    if (oldIndex != index)
+        swapEntries(oldIndex, index);
+    ++index;
+}
+
+void SpriteBatchNode::swapEntries(int oldIndex, int newIndex)
+{
+    TexturedQuad* quads = _textureAtlas->getQuadsForUpdate();
+    std::swap(quads[oldIndex], quads[newIndex]);
+    _descendants[std::size_t(newIndex)]->setAtlasIndex(oldIndex);
+    std::swap(_descendants[std::size_t(oldIndex)], _descendants[std::size_t(newIndex)]);
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+void SpriteBatchNode::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
+{
+    if (!_visible)
+        return;
+    sortAllChildren();
+    const bool dirty = _transformUpdated || parentTransformUpdated;
+    if (dirty)
+        mat4Multiply(&_modelViewTransform, &parentTransform, &getNodeToParentTransform());
+    _transformUpdated = false;
+
+    setMatrixMode(MATRIX_MODE_MODELVIEW);
+    pushMatrix();
+    loadMatrix(&_modelViewTransform);
+    draw(renderer, _modelViewTransform, dirty);
+    popMatrix();
+    _orderOfArrival = 0;
+}
+
+void SpriteBatchNode::draw(CommandRenderer* renderer, const Mat4& transform, bool)
+{
+    if (_textureAtlas->getTotalQuads() == 0)
+        return;
+    for (Node* child : _children)
+        child->updateTransform();
+    if (!renderer)
+        return;
+    _batchCommand.init(_globalZOrder, _shaderProgram, _blendFunc, _textureAtlas, transform);
+    renderer->addCommand(&_batchCommand);
+}
+
+} // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+/// Helpers shared by the sprite tests: a real window attached to a fresh
+/// Director (so nodes see a window size and a renderer), textures made from
+/// pixels, one frame drawn without a buffer swap, and pixels read back.
+
+#include "engine/base/Mat4.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/Image.h"
+#include "engine/render/CommandRenderer.h"
+#include "engine/render/Texture2D.h"
+
+#include "support/GLTestContext.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+/// A window of WIDTH × HEIGHT points attached to a fresh Director, purged at the end.
+class NodesWindowFixture : public ::testing::Test {
+protected:
+    static constexpr float WIDTH = 256.0f;
+    static constexpr float HEIGHT = 256.0f;
+
+    void SetUp() override
+    {
+        // Xvfb refuses clients for a moment after its last one leaves.
+        for (int attempt = 0; attempt < 50 && !view; ++attempt) {
+            view = engine::GLView::createWithRect("nodes test", engine::Rect(0, 0, WIDTH, HEIGHT), 1.0f);
+            if (!view)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_NE(view, nullptr) << "no window: is a display set?";
+        director = engine::Director::getInstance();
+        director->attachView(view);
+        renderer = director->getRenderer();
+        ASSERT_NE(renderer, nullptr);
+    }
+
+    void TearDown() override
+    {
+        for (engine::Texture2D* texture : textures)
+            texture->release();
+        textures.clear();
+        director->end();
+        director->runFrame();
+    }
+
+    /// A texture of `width` × `height` RGBA8888 pixels (row 0 is the texture's
+    /// top), kept until the end of the test.
+    engine::Texture2D* makeTexture(int width, int height, const std::vector<Rgba>& pixels, bool premultiplied = false)
+    {
+        auto* image = new engine::Image();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(pixels.data());
+        EXPECT_TRUE(image->initWithRawData(bytes, ssize_t(pixels.size() * 4), width, height, 8, premultiplied));
+        auto* texture = new engine::Texture2D();
+        EXPECT_TRUE(texture->initWithImage(image));
+        texture->setAliasTexParameters();
+        image->release();
+        textures.push_back(texture);
+        return texture;
+    }
+
+    /// One colour all over.
+    engine::Texture2D* makeFilledTexture(int width, int height, Rgba color, bool premultiplied = false)
+    {
+        return makeTexture(width, height, std::vector<Rgba>(std::size_t(width * height), color), premultiplied);
+    }
+
+    /// Clear, visit `root` and render, leaving the picture in the back buffer.
+    void drawFrame(engine::Node* root)
+    {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        engine::Mat4 identity;
+        engine::mat4Identity(&identity);
+        root->visit(renderer, identity, false);
+        renderer->render();
+    }
+
+    /// The back buffer's pixel at (x, y) from the bottom left.
+    static Rgba readPixel(int x, int y)
+    {
+        Rgba pixel;
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+        return pixel;
+    }
+
+    engine::GLView* view = nullptr;
+    engine::Director* director = nullptr;
+    engine::CommandRenderer* renderer = nullptr;
+    std::vector<engine::Texture2D*> textures;
+};
+
+} // namespace testing_support
