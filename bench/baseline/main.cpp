@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int WARM_UP_FRAMES = 30;
 
 struct Vertex {
     float x, y;
@@ -192,17 +191,10 @@ int main(int argc, char** argv)
         shutdown(b);
         return 1;
     }
-    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
+    bench::FrameTimes times = bench::runFrames(b.frames, [&b] {
         update(b);
         draw(b);
-    }
-    bench::FrameTimes times(b.frames);
-    times.markSwap();
-    for (int i = 0; i < b.frames; ++i) {
-        update(b);
-        draw(b);
-        times.markSwap();
-    }
+    });
     times.print(stdout, "baseline", mode, b.count, 1.0);
     shutdown(b);
     return 0;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int WARM_UP_FRAMES = 30;
 
 struct Bench {
     std::string mode = "nodes";
@@ -140,18 +139,13 @@ int main(int argc, char** argv)
         shutdown(b);
         return 1;
     }
-    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
-        update(b);
-        draw(b);
-    }
-    bench::FrameTimes times(b.frames);
-    times.markSwap();
-    for (int i = 0; i < b.frames; ++i) {
-        update(b);
-        draw(b);
-        times.markSwap();
-        b.drawCalls += b.director->getRenderer()->getDrawCallCount();
-    }
+    bench::FrameTimes times = bench::runFrames(
+        b.frames,
+        [&b] {
+            update(b);
+            draw(b);
+        },
+        [&b] { b.drawCalls += b.director->getRenderer()->getDrawCallCount(); });
     times.print(stdout, "zorvelle", b.mode, b.count, double(b.drawCalls) / b.frames);
     shutdown(b);
     return 0;

@@ -6,6 +6,22 @@
 
 namespace bench {
 
+FrameTimes runFrames(int frames, const std::function<void()>& frame,
+                     const std::function<void()>& afterMeasuredFrame)
+{
+    for (int i = 0; i < WARM_UP_FRAMES; ++i)
+        frame();
+    FrameTimes times(frames);
+    times.markSwap();
+    for (int i = 0; i < frames; ++i) {
+        frame();
+        times.markSwap();
+        if (afterMeasuredFrame)
+            afterMeasuredFrame();
+    }
+    return times;
+}
+
 FrameTimes::FrameTimes(int frames)
 {
     _microseconds.reserve(std::size_t(std::max(frames, 0)));

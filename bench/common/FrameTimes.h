@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ private:
     Clock::time_point _last;
     bool _started = false;
 };
+
+/// Frames run before measuring, so caches and drivers settle first.
+constexpr int WARM_UP_FRAMES = 30;
+
+/// Run `frame` (update, draw and swap) WARM_UP_FRAMES times unmeasured, then
+/// `frames` times measured; `afterMeasuredFrame` runs after each measured one.
+FrameTimes runFrames(int frames, const std::function<void()>& frame,
+                     const std::function<void()>& afterMeasuredFrame = {});
 
 /// Parse "N FRAMES [MODE]" into `count`, `frames` and `mode` (kept when absent);
 /// false, with a usage line on standard error, when they are not valid.
