@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$root/build/test"
+# Every include points down the layers (the build refuses the rest as well).
+"$root/scripts/check_includes.py" "$root"
 "$root/scripts/setup.sh" "$build" Debug -DZV_SANITIZE=ON
 
 export ALSOFT_DRIVERS=null

@@ -1,7 +1,7 @@
 #include "game/AppDelegate.h"
 
 #include "engine/core/Director.h"
-#include "engine/platform/CodePage.h"
+#include "engine/platform/posix/CodePage.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "game/ExSaveData.h"

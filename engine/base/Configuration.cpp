@@ -1,9 +1,7 @@
 #include "engine/base/Configuration.h"
 
 #include "engine/base/EngineVersion.h"
-#include "engine/platform/GLQueries.h"
-
-#include <GL/glew.h>
+#include "engine/base/GLQueries.h"
 
 namespace engine {
 namespace {
@@ -39,33 +37,28 @@ bool Configuration::init()
     return true;
 }
 
-void Configuration::probeGLCapabilities()
-{
-    probeGLCapabilities(platform::GLQueries::current());
-}
-
-void Configuration::probeGLCapabilities(const platform::GLQueries& queries)
+void Configuration::probeGLCapabilities(const GLQueries& queries)
 {
     storeDriverTexts(queries);
     storeLimits(queries);
-    const char* extensions = queries.getString(GL_EXTENSIONS);
+    const char* extensions = queries.getString(GLQueries::EXTENSIONS);
     _extensions = extensions ? extensions : "";
     storeExtensionFlags();
 }
 
-void Configuration::storeDriverTexts(const platform::GLQueries& queries)
+void Configuration::storeDriverTexts(const GLQueries& queries)
 {
     // Value(const char*) turns a null answer into "".
-    _values["gl.vendor"] = Value(queries.getString(GL_VENDOR));
-    _values["gl.renderer"] = Value(queries.getString(GL_RENDERER));
-    _values["gl.version"] = Value(queries.getString(GL_VERSION));
+    _values["gl.vendor"] = Value(queries.getString(GLQueries::VENDOR));
+    _values["gl.renderer"] = Value(queries.getString(GLQueries::RENDERER));
+    _values["gl.version"] = Value(queries.getString(GLQueries::VERSION));
 }
 
-void Configuration::storeLimits(const platform::GLQueries& queries)
+void Configuration::storeLimits(const GLQueries& queries)
 {
-    _maxTextureSize = queries.getInteger(GL_MAX_TEXTURE_SIZE);
+    _maxTextureSize = queries.getInteger(GLQueries::MAX_TEXTURE_SIZE);
     _values["gl.max_texture_size"] = Value(_maxTextureSize);
-    _maxTextureUnits = queries.getInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+    _maxTextureUnits = queries.getInteger(GLQueries::MAX_COMBINED_TEXTURE_IMAGE_UNITS);
     _values["gl.max_texture_units"] = Value(_maxTextureUnits);
 }
 

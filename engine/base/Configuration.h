@@ -22,9 +22,7 @@
 
 namespace engine {
 
-namespace platform {
 class GLQueries;
-}
 
 class Configuration : public Ref {
 public:
@@ -40,12 +38,10 @@ public:
     /// "engine.compiled_with_gl_state_cache", "engine.build_type"); returns true.
     [[nodiscard]] bool init();
 
-    /// Fill the capability fields and the "gl." keys from the GL context
-    /// current on this thread, overwriting keys already there.
-    void probeGLCapabilities();
-
-    /// The same probe, asking `queries` instead of the current context.
-    void probeGLCapabilities(const platform::GLQueries& queries);
+    /// Fill the capability fields and the "gl." keys from the driver's answers
+    /// (GLContextQueries::current() for the context current on this thread),
+    /// overwriting keys already there.
+    void probeGLCapabilities(const GLQueries& queries);
 
     /// A copy of the value stored under `key`, or `defaultValue` when there is none.
     Value getValue(const std::string& key, const Value& defaultValue = Value()) const;
@@ -66,8 +62,8 @@ private:
     Configuration() = default;
 
     bool hasExtension(const char* name) const;
-    void storeDriverTexts(const platform::GLQueries& queries);
-    void storeLimits(const platform::GLQueries& queries);
+    void storeDriverTexts(const GLQueries& queries);
+    void storeLimits(const GLQueries& queries);
     void storeExtensionFlags();
     void storeFlag(const char* key, bool& field, bool value);
 

@@ -1,6 +1,6 @@
 #include "engine/base/Log.h"
 
-#include "engine/platform/DebuggerOutput.h"
+#include "engine/platform/posix/DebuggerOutput.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "engine/base/PerformanceTime.h"
 
-#include "engine/platform/Clock.h"
+#include "engine/platform/posix/Clock.h"
 
 namespace engine {
 

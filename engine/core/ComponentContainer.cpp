@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/base/RetainGuard.h"
 
 namespace engine {
 

@@ -6,29 +6,30 @@
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/Vec3.h"
-#include "engine/core/ActionManager.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/core/actions/ActionManager.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
-#include "engine/nodes/AnimationCache.h"
-#include "engine/nodes/SpriteFrameCache.h"
+#include "engine/core/events/Touch.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/GLStateCache.h"
-#include "engine/render/PrimitiveDrawing.h"
-#include "engine/render/ShaderCache.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/GLContextQueries.h"
 
-#include <GL/glew.h>
+#include <functional>
 
 namespace engine {
 namespace {
 
 Director* instance = nullptr;
+Director::UpperLayers upperLayers;
 
 constexpr std::size_t SCENE_STACK_RESERVE = 15;
 
@@ -57,6 +58,11 @@ float secondsBetween(const TimeValue& from, const TimeValue& to)
 } // namespace
 
 // ---- creation and destruction ----------------------------------------------
+
+void Director::setUpperLayers(const UpperLayers& layers)
+{
+    upperLayers = layers;
+}
 
 Director* Director::getInstance()
 {
@@ -92,8 +98,12 @@ Director::~Director()
         _textureCache->release();
     delete _renderer;
     PoolManager::destroyInstance();
-    if (instance == this)
+    if (instance == this) {
         instance = nullptr;
+        // What the Director handed the lower layers must not outlive it.
+        Touch::setLocationConverter(nullptr);
+        GLProgram::setTimeSource(nullptr);
+    }
 }
 
 bool Director::init()
@@ -102,7 +112,18 @@ bool Director::init()
     PoolManager::getInstance();
     getPerformanceTime(&_lastUpdate);
     createOwnedObjects();
+    handDownToLowerLayers();
     return true;
+}
+
+void Director::handDownToLowerLayers()
+{
+    Touch::setLocationConverter([this](const Point& point) { return convertToGL(point); });
+    Texture2D::setContentScaleFactor(_contentScaleFactor);
+    GLProgram::setTimeSource([this] {
+        return static_cast<float>(static_cast<double>(_totalFrames) * _animationInterval);
+    });
+    _textureCache->setTickScheduler(_scheduler);
 }
 
 void Director::readConfiguration()
@@ -128,6 +149,8 @@ void Director::createOwnedObjects()
         event->setUserData(this);
     _renderer = new CommandRenderer();
     _textureCache = new TextureCache();
+    if (upperLayers.makeStatsDisplay)
+        _stats = upperLayers.makeStatsDisplay();
 }
 
 // ---- scenes ----------------------------------------------------------------------
@@ -250,7 +273,7 @@ void Director::renderFrame()
         _scheduler->runQueuedFunctions();
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GLStateCache::clearColorAndDepth();
 
     if (_nextScene)
         setNextScene();
@@ -273,13 +296,14 @@ void Director::renderFrame()
     ++_totalFrames;
     if (_openGLView)
         _openGLView->swapBuffers();
-    if (_displayStats)
-        _stats.setSecondsPerFrame(secondsSinceLastUpdate());
+    if (_displayStats && _stats)
+        _stats->setSecondsPerFrame(secondsSinceLastUpdate());
 }
 
 void Director::drawStats()
 {
-    _stats.draw(_renderer, _deltaTime);
+    if (_stats)
+        _stats->draw(_renderer, _deltaTime);
 }
 
 // ---- the view and its geometry ---------------------------------------------------------
@@ -289,11 +313,22 @@ void Director::attachView(GLView* view)
     if (view == _openGLView)
         return;
     if (view)
-        Configuration::getInstance()->probeGLCapabilities();
+        Configuration::getInstance()->probeGLCapabilities(GLContextQueries::current());
+    connectView(_openGLView, false);
     assignRetained(_openGLView, view);
+    connectView(_openGLView, true);
     applyDesignResolution();
     if (view)
         _renderer->initGLObjects();
+}
+
+void Director::connectView(GLView* view, bool connected)
+{
+    if (!view)
+        return;
+    view->setEventDispatcher(connected ? _eventDispatcher : nullptr);
+    view->setDesignResolutionObserver(connected ? std::function<void()>([this] { applyDesignResolution(); })
+                                                : std::function<void()>());
 }
 
 void Director::applyDesignResolution()
@@ -306,20 +341,22 @@ void Director::applyDesignResolution()
 
 void Director::createStatsLabels()
 {
+    if (!_stats)
+        return;
     // Labels need the view's GL context.
     if (!_openGLView) {
-        _stats.releaseLabels();
+        _stats->releaseLabels();
         return;
     }
-    _stats.createLabels(getVisibleOrigin(), _contentScaleFactor, _textureCache);
+    _stats->createLabels(getVisibleOrigin(), _contentScaleFactor, _textureCache);
 }
 
 void Director::applyGLDefaults()
 {
     GLStateCache::blendFunc(BlendFunc::PREMULTIPLIED_ALPHA.src, BlendFunc::PREMULTIPLIED_ALPHA.dst);
-    glDisable(GL_DEPTH_TEST);
+    GLStateCache::setDepthTest(false);
     applyProjection(_projection);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    GLStateCache::setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 void Director::applyProjection(Projection projection)
@@ -424,36 +461,13 @@ void Director::releaseScenes()
     _scenesStack.clear();
 }
 
-void Director::destroyEngineSingletons()
-{
-    PrimitiveDrawing::freeResources();
-    AnimationCache::destroyInstance();
-    SpriteFrameCache::destroyInstance();
-    ShaderCache::destroyInstance();
-    FileUtils::destroyInstance();
-    Configuration::destroyInstance();
-    GLStateCache::invalidateStateCache();
-}
-
 void Director::purgeDirector()
 {
-    _scheduler->unscheduleAll();
-    releaseScenes();
-    stopAnimation();
-    _stats.releaseLabels();
-    // The loader thread reads files: it stops before the file layer goes.
-    _textureCache->stopLoaderThread();
-    destroyEngineSingletons();
-    _textureCache->release();
-    _textureCache = nullptr;
-    // The renderer owns GL buffers: it goes while the view's context is still current.
-    delete _renderer;
-    _renderer = nullptr;
-    if (_openGLView) {
-        // end() drops the Director's reference to the view.
-        _openGLView->end();
-        _openGLView = nullptr;
+    if (upperLayers.purge) {
+        upperLayers.purge(*this);
+        return;
     }
+    log("Director: no engine tear-down installed; only the Director is released");
     release();
 }
 

@@ -18,10 +18,12 @@
 #include "engine/base/PerformanceTime.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Size.h"
-#include "engine/core/DirectorStats.h"
-#include "engine/core/EventCustom.h"
 #include "engine/core/NodeEventGraph.h"
+#include "engine/core/StatsDisplay.h"
 #include "engine/core/Vector.h"
+#include "engine/core/events/EventCustom.h"
+
+#include <memory>
 
 namespace engine {
 
@@ -35,6 +37,16 @@ class TextureCache;
 
 class Director : public Ref {
 public:
+    /// What the layers above the core add to every Director: the statistics
+    /// display and the engine's ordered tear-down, which reaches caches above
+    /// the core. The engine's assembly installs them before main; a Director
+    /// made without them shows no statistics and its purge only releases it.
+    struct UpperLayers {
+        std::unique_ptr<StatsDisplay> (*makeStatsDisplay)() = nullptr;
+        void (*purge)(Director& director) = nullptr;
+    };
+    static void setUpperLayers(const UpperLayers& layers);
+
     /// The camera the Director sets up; the numbers are fixed.
     enum class Projection : int {
         TWO_D = 0,   ///< orthographic, one unit per point
@@ -145,8 +157,8 @@ public:
     /// view there are none.
     void createStatsLabels();
 
-    /// The statistics display: its labels and counters.
-    const DirectorStats& getStats() const { return _stats; }
+    /// The statistics display: its labels and counters; null without one.
+    const StatsDisplay* getStatsDisplay() const { return _stats.get(); }
 
     /// The window size in points: the design resolution; zero until a view is attached.
     const Size& getWinSize() const { return _winSizeInPoints; }
@@ -190,10 +202,13 @@ public:
 protected:
     Director();
 
+    // The engine's tear-down runs the purge's steps in their order.
+    friend class EngineAssembly;
+
     /// Draw one picture; see the frame order in the source.
     void renderFrame();
 
-    /// Tear the engine down in order and release the Director.
+    /// Tear the engine down in order (the installed tear-down) and release the Director.
     void purgeDirector();
 
     /// Last update := now; the next delta is forced to 0.
@@ -217,8 +232,12 @@ private:
     void dispatchDirectorEvent(EventCustom& event);
     /// Exit, clean up and release the running scene, then release the stack.
     void releaseScenes();
-    /// Destroy the singletons that live as long as the Director, GL ones first.
-    void destroyEngineSingletons();
+    /// Hand the view the dispatcher and the design-resolution observer; null takes them back.
+    void connectView(GLView* view, bool connected);
+    /// Give the layers below what they used to ask the Director for: the
+    /// touches' location conversion, the content scale, the shader time and
+    /// the scheduler that delivers loaded textures.
+    void handDownToLowerLayers();
     void loadThreeDProjection(float width, float height);
 
     Scheduler* _scheduler = nullptr;
@@ -246,7 +265,7 @@ private:
     CommandRenderer* _renderer = nullptr;
     TextureCache* _textureCache = nullptr;
     NodeEventGraph _nodeEventGraph;
-    DirectorStats _stats;
+    std::unique_ptr<StatsDisplay> _stats;
 };
 
 /// The Director whose frames follow the application's paced loop.

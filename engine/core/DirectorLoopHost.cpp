@@ -48,10 +48,4 @@ void DirectorLoopHost::requestEnd()
     Director::getInstance()->end();
 }
 
-MainLoopHost* defaultMainLoopHost()
-{
-    static DirectorLoopHost host;
-    return &host;
-}
-
 } // namespace engine

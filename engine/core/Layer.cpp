@@ -3,12 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerAcceleration.h"
-#include "engine/core/EventListenerKeyboard.h"
-#include "engine/core/EventListenerTouchAllAtOnce.h"
-#include "engine/core/EventListenerTouchOneByOne.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/core/events/EventListenerAcceleration.h"
+#include "engine/core/events/EventListenerKeyboard.h"
+#include "engine/core/events/EventListenerTouchAllAtOnce.h"
+#include "engine/core/events/EventListenerTouchOneByOne.h"
+#include "engine/base/RetainGuard.h"
 
 namespace engine {
 

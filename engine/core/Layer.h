@@ -10,7 +10,7 @@
 /// running scene. No device of this platform produces accelerometer readings.
 /// Main thread only.
 
-#include "engine/core/EventKeyboard.h"
+#include "engine/core/events/EventKeyboard.h"
 #include "engine/core/Node.h"
 
 #include <vector>

@@ -9,7 +9,6 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/ShaderCache.h"
 
-#include <GL/glew.h>
 
 namespace engine {
 
@@ -110,10 +109,8 @@ void LayerColor::onDraw()
     _shaderProgram->setBuiltinUniformsWithMatrix(_drawTransform);
     GLStateCache::enableVertexAttribs(GLStateCache::VERTEX_ATTRIB_FLAG_POSITION
                                       | GLStateCache::VERTEX_ATTRIB_FLAG_COLOR);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, _noMVPVertices);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, _squareColors);
     GLStateCache::blendFunc(_blendFunc.src, _blendFunc.dst);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, VERTEX_COUNT);
+    GLStateCache::drawColoredTriangleStrip(&_noMVPVertices[0].x, &_squareColors[0].r, VERTEX_COUNT);
     RenderStats::addDrawStats(1, VERTEX_COUNT);
 }
 

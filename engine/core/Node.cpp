@@ -1,17 +1,17 @@
 #include "engine/core/Node.h"
 
-#include "engine/core/Touch.h"
+#include "engine/core/events/Touch.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/MathUtil.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
-#include "engine/core/ActionManager.h"
+#include "engine/core/actions/ActionManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentContainer.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/GLProgram.h"
 

@@ -13,7 +13,7 @@
 /// graph.setRunningScene(scene);
 /// \endcode
 
-#include "engine/core/EventNodeGraph.h"
+#include "engine/core/events/EventNodeGraph.h"
 
 namespace engine {
 

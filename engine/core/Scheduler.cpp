@@ -458,4 +458,16 @@ void Scheduler::update(float dt)
     runQueuedFunctions();
 }
 
+void Scheduler::startTicks(Tick tick, Ref* target)
+{
+    retain();
+    scheduleRepeatForever(tick, target, 0.0f, false);
+}
+
+void Scheduler::stopTicks(Tick tick, Ref* target)
+{
+    unschedule(tick, target);
+    release();
+}
+
 } // namespace engine

@@ -22,6 +22,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/core/TimerTargetSelector.h"
+#include "engine/render/TickScheduler.h"
 
 #include <climits>
 #include <functional>
@@ -34,7 +35,7 @@ struct UpdateEntry;
 struct UpdateHashElement;
 struct TimerHashElement;
 
-class Scheduler : public Ref {
+class Scheduler : public Ref, public TickScheduler {
 public:
     /// The priority of the action manager's entry, which runs before all others.
     static constexpr int systemPriority = INT_MIN;
@@ -83,6 +84,11 @@ public:
 
     /// Remove everything, the system-priority entry included.
     void unscheduleAll();
+
+    /// A timer of interval 0 for `tick` on `target`, holding a reference to
+    /// this scheduler until `stopTicks`.
+    void startTicks(Tick tick, Ref* target) override;
+    void stopTicks(Tick tick, Ref* target) override;
 
     /// Stop the target's timers and per-frame entry where they exist; their
     /// elapsed time is kept. Nothing is created for a target without them.

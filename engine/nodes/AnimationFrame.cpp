@@ -1,7 +1,7 @@
 #include "engine/nodes/AnimationFrame.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/nodes/SpriteFrame.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/AnimationCache.h"
 #include "engine/nodes/AnimationFrame.h"

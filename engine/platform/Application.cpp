@@ -1,17 +1,18 @@
 #include "engine/platform/Application.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/Locale.h"
+#include "engine/platform/posix/Clock.h"
+#include "engine/platform/posix/Locale.h"
 #include "engine/platform/MainLoopHost.h"
-#include "engine/platform/RegistryValue.h"
-#include "engine/platform/Yield.h"
+#include "engine/platform/posix/RegistryValue.h"
+#include "engine/platform/posix/Yield.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace engine {
 namespace {
+MainLoopHost* defaultHost = nullptr;
 Application* instance = nullptr;
 char languageCode[3] = {0, 0, 0};
 
@@ -96,9 +97,14 @@ void Application::runLoop(MainLoopHost& host)
     }
 }
 
+void Application::setDefaultMainLoopHost(MainLoopHost* host)
+{
+    defaultHost = host;
+}
+
 MainLoopHost* Application::loopHost()
 {
-    return _host ? _host : defaultMainLoopHost();
+    return _host ? _host : defaultHost;
 }
 
 void Application::setFrameInterval(double seconds)

@@ -47,6 +47,11 @@ public:
     /// Use `host` for the loop instead of the Director (not owned; null restores the Director).
     void setMainLoopHost(MainLoopHost* host) { _host = host; }
 
+    /// The Director-backed host every application loops with unless told
+    /// otherwise (not owned). The Director sits above this layer, so the
+    /// engine's assembly hands it in before main.
+    static void setDefaultMainLoopHost(MainLoopHost* host);
+
 private:
     MainLoopHost* loopHost();
     void runLoop(MainLoopHost& host);
@@ -55,8 +60,5 @@ private:
     int64_t _lastFrameTime = 0;
     MainLoopHost* _host = nullptr;
 };
-
-/// The Director-backed loop host, provided by the engine core.
-MainLoopHost* defaultMainLoopHost();
 
 } // namespace engine

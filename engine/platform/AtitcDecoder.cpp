@@ -18,14 +18,14 @@ constexpr int64_t LEVEL_SIZE_WORD = 4;
 struct KtxFormat {
     uint32_t glInternalFormat;
     AtitcFormat format;
-    Texture2D::PixelFormat pixelFormat;
+    PixelFormat pixelFormat;
     int blockBytes;
 };
 
 const KtxFormat KTX_FORMATS[] = {
-    {0x8C92, AtitcFormat::RGB, Texture2D::PixelFormat::ATC_RGB, 8},
-    {0x8C93, AtitcFormat::EXPLICIT_ALPHA, Texture2D::PixelFormat::ATC_EXPLICIT_ALPHA, 16},
-    {0x87EE, AtitcFormat::INTERPOLATED_ALPHA, Texture2D::PixelFormat::ATC_INTERPOLATED_ALPHA, 16},
+    {0x8C92, AtitcFormat::RGB, PixelFormat::ATC_RGB, 8},
+    {0x8C93, AtitcFormat::EXPLICIT_ALPHA, PixelFormat::ATC_EXPLICIT_ALPHA, 16},
+    {0x87EE, AtitcFormat::INTERPOLATED_ALPHA, PixelFormat::ATC_INTERPOLATED_ALPHA, 16},
 };
 
 const KtxFormat* findFormat(uint32_t glInternalFormat)
@@ -100,7 +100,7 @@ bool decodeToRgba(const unsigned char* levels, int64_t available, int count, con
     const int height = out.height;
     if (!out.allocate(rgbaChainSize(count, width, height), "ktx"))
         return false;
-    out.renderFormat = Texture2D::PixelFormat::RGBA8888;
+    out.renderFormat = PixelFormat::RGBA8888;
     int64_t inOffset = 0;
     int64_t outOffset = 0;
     return forEachMipmapLevel(count, width, height, [&](int, int64_t w, int64_t h) {

@@ -29,7 +29,7 @@
 #include "engine/platform/DeviceBitmap.h"
 #include "engine/platform/DeviceFont.h"
 #include "engine/platform/TextLayout.h"
-#include "engine/render/FontDefinition.h"
+#include "engine/platform/FontDefinition.h"
 
 #include <memory>
 #include <string>

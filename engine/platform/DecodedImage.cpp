@@ -76,10 +76,10 @@ void DecodedImage::reset()
     std::free(releaseData());
     width = 0;
     height = 0;
-    renderFormat = Texture2D::PixelFormat::NONE;
+    renderFormat = PixelFormat::NONE;
     premultiplied = false;
     hasPremultiplyInfo = true;
-    std::fill(mipmaps, mipmaps + MAX_MIPMAPS, Texture2D::MipmapInfo{});
+    std::fill(mipmaps, mipmaps + MAX_MIPMAPS, MipmapInfo{});
 }
 
 unsigned char* DecodedImage::releaseData()

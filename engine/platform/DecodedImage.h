@@ -6,7 +6,7 @@
 /// that fails simply lets it go. Every size taken from a file passes through
 /// `allocatePixels` or `allocate`, which check it against the caps below.
 
-#include "engine/render/Texture2D.h"
+#include "engine/platform/PixelFormat.h"
 
 #include <cstdint>
 
@@ -55,10 +55,10 @@ public:
     int dataLength = 0;
     int width = 0;
     int height = 0;
-    Texture2D::PixelFormat renderFormat = Texture2D::PixelFormat::NONE;
+    PixelFormat renderFormat = PixelFormat::NONE;
     bool premultiplied = false;
     bool hasPremultiplyInfo = true;
-    Texture2D::MipmapInfo mipmaps[MAX_MIPMAPS] = {};
+    MipmapInfo mipmaps[MAX_MIPMAPS] = {};
     int mipmapCount = 0;
 };
 

@@ -125,7 +125,7 @@ bool decodePkm(const unsigned char* bytes, ssize_t length, const TextureSupport&
         log("pkm: the blocks pass the end of the file");
         return false;
     }
-    out.renderFormat = Texture2D::PixelFormat::RGB888;
+    out.renderFormat = PixelFormat::RGB888;
     return decodeEtc1Blocks(bytes + PKM_HEADER_LENGTH, out.data, width, height, 3, width * 3);
 }
 

@@ -1,6 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
-#include "engine/base/DictMaker.h"
+#include "engine/platform/DictMaker.h"
 #include "engine/base/Log.h"
 #include "engine/base/PlistWriter.h"
 #include "engine/platform/FileRead.h"

@@ -1,7 +1,7 @@
 #include "engine/platform/FileUtilsWin32.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Folders.h"
+#include "engine/platform/posix/Folders.h"
 
 #include <algorithm>
 

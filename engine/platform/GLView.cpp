@@ -3,9 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/MessageBox.h"
 #include "engine/base/Utf.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventKeyboard.h"
-#include "engine/core/TextInputDispatcher.h"
+#include "engine/core/events/EventKeyboard.h"
+#include "engine/core/events/TextInputDispatcher.h"
 #include "engine/platform/KeyCodeTable.h"
 
 #include <GL/glew.h>
@@ -281,14 +280,13 @@ void GLView::dispatchMouseEvent(EventMouse::MouseEventType type, int button, flo
     dispatchEvent(&event);
 }
 
-void GLView::resetDirectorViewport()
+void GLView::resetAttachedViewport()
 {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view)
+    if (!hasDesignResolutionObserver())
         return;
     // NOTE: the Director's window size is the view's design size.
-    const Size& size = view->getDesignResolutionSize();
-    view->setViewportInPoints(0.0f, 0.0f, size.width, size.height);
+    const Size& size = getDesignResolutionSize();
+    setViewportInPoints(0.0f, 0.0f, size.width, size.height);
 }
 
 void GLView::onError(int code, const char* description)
@@ -351,13 +349,13 @@ void GLView::onKey(GLFWwindow*, int key, int, int action, int)
     // operator[] on purpose: an unknown key is entered with code 0.
     auto keyCode = static_cast<EventKeyboard::KeyCode>(keyCodeMap[key]);
     EventKeyboard event(keyCode, action == GLFW_PRESS);
-    dispatchEvent(&event);
+    callbackView->dispatchEvent(&event);
 }
 
 void GLView::onWindowPosition(GLFWwindow*, int, int)
 {
     if (callbackView)
-        resetDirectorViewport();
+        callbackView->resetAttachedViewport();
 }
 
 void GLView::onFramebufferSize(GLFWwindow*, int, int)
@@ -372,7 +370,7 @@ void GLView::onWindowSize(GLFWwindow*, int, int)
     if (!view || view->_resolutionPolicy == ResolutionPolicy::UNSET)
         return;
     view->updateDesignResolution();
-    resetDirectorViewport();
+    view->resetAttachedViewport();
 }
 
 } // namespace engine

@@ -21,7 +21,7 @@
 /// \endcode
 
 #include "engine/base/Ref.h"
-#include "engine/core/EventMouse.h"
+#include "engine/core/events/EventMouse.h"
 #include "engine/platform/GLViewProtocol.h"
 
 #include <string>
@@ -95,8 +95,10 @@ private:
     /// Send a mouse event of `type` at the cursor (y up from the viewport's height).
     void dispatchMouseEvent(EventMouse::MouseEventType type, int button, float scrollX, float scrollY) const;
 
-    /// Set the Director's view's viewport to its whole design area.
-    static void resetDirectorViewport();
+    /// Set the viewport to the whole design area when the view is attached
+    /// (the Director observes its design resolution); a view nobody draws with
+    /// keeps its viewport.
+    void resetAttachedViewport();
 
     static void onError(int code, const char* description);
     static void onMouseButton(GLFWwindow* window, int button, int action, int modifiers);

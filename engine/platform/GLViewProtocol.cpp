@@ -1,8 +1,8 @@
 #include "engine/platform/GLViewProtocol.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Touch.h"
+#include "engine/base/RetainGuard.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/core/events/Touch.h"
 #include "engine/platform/GLView.h"
 
 #include <GL/glew.h>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -90,6 +91,21 @@ Rect GLViewProtocol::getVisibleRect() const
     return Rect(origin.x, origin.y, size.width, size.height);
 }
 
+GLViewProtocol::~GLViewProtocol()
+{
+    setEventDispatcher(nullptr);
+}
+
+void GLViewProtocol::setEventDispatcher(EventDispatcher* dispatcher)
+{
+    assignRetained(_eventDispatcher, dispatcher);
+}
+
+void GLViewProtocol::setDesignResolutionObserver(std::function<void()> observer)
+{
+    _designResolutionObserver = std::move(observer);
+}
+
 void GLViewProtocol::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
 {
     if (width == 0.0f || height == 0.0f)
@@ -129,9 +145,8 @@ void GLViewProtocol::updateDesignResolution()
     _viewPortRect.setRect((_screenSize.width - viewportWidth) / 2.0f, (_screenSize.height - viewportHeight) / 2.0f,
                           viewportWidth, viewportHeight);
     // The Director draws in design points: its window size, statistics and projection follow.
-    Director* director = Director::getInstance();
-    if (static_cast<GLViewProtocol*>(director->getOpenGLView()) == this)
-        director->applyDesignResolution();
+    if (_designResolutionObserver)
+        _designResolutionObserver();
 }
 
 void GLViewProtocol::setViewportInPoints(float x, float y, float width, float height)
@@ -246,7 +261,7 @@ void GLViewProtocol::handleTouchesEndOrCancel(EventTouch::EventCode code, int co
         touch->release();
 }
 
-void GLViewProtocol::sendTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches)
+void GLViewProtocol::sendTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches) const
 {
     if (touches.empty())
         return;
@@ -256,9 +271,10 @@ void GLViewProtocol::sendTouches(EventTouch::EventCode code, const std::vector<T
     dispatchEvent(&event);
 }
 
-void GLViewProtocol::dispatchEvent(Event* event)
+void GLViewProtocol::dispatchEvent(Event* event) const
 {
-    Director::getInstance()->getEventDispatcher()->dispatchEvent(event);
+    if (_eventDispatcher)
+        _eventDispatcher->dispatchEvent(event);
 }
 
 } // namespace engine

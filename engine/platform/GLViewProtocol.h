@@ -6,7 +6,8 @@
 ///
 /// Touches from the platform carry platform ids; the table gives each a slot
 /// (0 to 4), wraps it in an engine::Touch whose id is that slot and sends it in
-/// an EventTouch through the Director's event dispatcher. The table is shared
+/// an EventTouch through the event dispatcher the view was handed (the
+/// Director hands in its own when it attaches the view). The table is shared
 /// by the whole process, as there is one touch surface.
 ///
 /// Usage:
@@ -19,15 +20,17 @@
 /// \endcode
 
 #include "engine/base/Rect.h"
-#include "engine/core/EventTouch.h"
+#include "engine/core/events/EventTouch.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class Event;
+class EventDispatcher;
 class Touch;
 
 class GLViewProtocol {
@@ -46,12 +49,21 @@ public:
     static constexpr int MAX_TOUCHES = 5;
 
     GLViewProtocol() = default;
-    virtual ~GLViewProtocol() = default;
+    /// Releases the event dispatcher.
+    virtual ~GLViewProtocol();
     GLViewProtocol(const GLViewProtocol&) = delete;
     GLViewProtocol& operator=(const GLViewProtocol&) = delete;
 
     /// Close the window and drop the Director's reference.
     virtual void end() = 0;
+
+    /// Where touch, mouse and key events go (retained; null: they are dropped).
+    void setEventDispatcher(EventDispatcher* dispatcher);
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+
+    /// Called after every change of the design resolution (the Director's
+    /// window size, statistics and projection follow it); empty: nothing.
+    void setDesignResolutionObserver(std::function<void()> observer);
 
     /// Whether the view still has its window.
     virtual bool isWindowOpen() const = 0;
@@ -136,8 +148,11 @@ protected:
     void applyViewportInPoints(float x, float y, float width, float height, float zoom) const;
     void applyScissorInPoints(float x, float y, float width, float height, float zoom) const;
 
-    /// Send `event` through the Director's event dispatcher.
-    static void dispatchEvent(Event* event);
+    /// Whether someone (the Director) follows the design resolution.
+    bool hasDesignResolutionObserver() const { return static_cast<bool>(_designResolutionObserver); }
+
+    /// Send `event` through the view's event dispatcher; dropped without one.
+    void dispatchEvent(Event* event) const;
 
     Size _screenSize;
     Size _designResolutionSize;
@@ -148,11 +163,14 @@ protected:
     ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNSET;
 
 private:
+    EventDispatcher* _eventDispatcher = nullptr;
+    std::function<void()> _designResolutionObserver;
+
     /// Frame pixels (y down) to the view coordinates touches keep.
     Point toTouchLocation(float x, float y) const;
 
     /// Send `touches` as one event with `code`; nothing when there are none.
-    static void sendTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches);
+    void sendTouches(EventTouch::EventCode code, const std::vector<Touch*>& touches) const;
 
     /// The shared part of end and cancel: send the active touches of `ids` with
     /// `code`, free their slots and release them.

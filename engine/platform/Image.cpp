@@ -151,7 +151,7 @@ bool Image::initWithRawData(const unsigned char* bytes, ssize_t length, int widt
         return false;
     }
     std::memcpy(decoded.data, bytes, decoded.dataLength);
-    decoded.renderFormat = Texture2D::PixelFormat::RGBA8888;
+    decoded.renderFormat = PixelFormat::RGBA8888;
     decoded.premultiplied = premultiplied;
     adopt(decoded);
     return true;
@@ -182,9 +182,8 @@ Image::Format Image::detectFormat(const unsigned char* bytes, ssize_t length)
 
 bool Image::isCompressed() const
 {
-    const auto& table = Texture2D::getPixelFormatInfoMap();
-    auto found = table.find(_renderFormat);
-    return found != table.end() && found->second.compressed;
+    const PixelFormatInfo* info = findPixelFormatInfo(_renderFormat);
+    return info && info->compressed;
 }
 
 void Image::adopt(DecodedImage& decoded)

@@ -20,7 +20,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/platform/DecodedImage.h"
-#include "engine/render/Texture2D.h"
+#include "engine/platform/PixelFormat.h"
 
 #include <string>
 #include <sys/types.h>
@@ -83,11 +83,11 @@ public:
     /// The detected file type (UNKNOWN until a decode has run).
     Format getFileType() const { return _fileType; }
     /// The pixel format of `getData` (NONE until decoded).
-    Texture2D::PixelFormat getRenderFormat() const { return _renderFormat; }
+    PixelFormat getRenderFormat() const { return _renderFormat; }
     /// Whether the colour channels are already multiplied by alpha.
     bool isPremultipliedAlpha() const { return _premultiplied; }
     /// The mipmap levels; their addresses point into `getData`.
-    const Texture2D::MipmapInfo* getMipmaps() const { return _mipmaps; }
+    const MipmapInfo* getMipmaps() const { return _mipmaps; }
     /// Levels in use; 0 for a plain decoded image.
     int getMipmapCount() const { return _mipmapCount; }
     /// Whether `isPremultipliedAlpha` means anything; only PVR version 2 files
@@ -109,9 +109,9 @@ private:
     int _width = 0;
     int _height = 0;
     Format _fileType = Format::UNKNOWN;
-    Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
+    PixelFormat _renderFormat = PixelFormat::NONE;
     bool _premultiplied = false;
-    Texture2D::MipmapInfo _mipmaps[MAX_MIPMAPS] = {};
+    MipmapInfo _mipmaps[MAX_MIPMAPS] = {};
     int _mipmapCount = 0;
     bool _hasPremultiplyInfo = true;
     std::string _filePath;

@@ -70,7 +70,7 @@ bool readJpeg(JpegRead& read, const unsigned char* bytes, ssize_t length, Decode
     jpeg_start_decompress(&read.info);
     if (!out.allocatePixels(read.info.output_width, read.info.output_height, read.info.output_components, "jpeg"))
         return false;
-    out.renderFormat = grey ? Texture2D::PixelFormat::I8 : Texture2D::PixelFormat::RGB888;
+    out.renderFormat = grey ? PixelFormat::I8 : PixelFormat::RGB888;
     const size_t stride = static_cast<size_t>(read.info.output_width) * read.info.output_components;
     while (read.info.output_scanline < read.info.output_height) {
         JSAMPROW row = out.data + read.info.output_scanline * stride;

@@ -66,14 +66,14 @@ void requestEightBitSamples(png_structp png, png_infop info)
     png_read_update_info(png, info);
 }
 
-Texture2D::PixelFormat formatOfColorType(int colorType)
+PixelFormat formatOfColorType(int colorType)
 {
     switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY: return Texture2D::PixelFormat::I8;
-    case PNG_COLOR_TYPE_RGB: return Texture2D::PixelFormat::RGB888;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return Texture2D::PixelFormat::AI88;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return Texture2D::PixelFormat::RGBA8888;
-    default: return Texture2D::PixelFormat::NONE;
+    case PNG_COLOR_TYPE_GRAY: return PixelFormat::I8;
+    case PNG_COLOR_TYPE_RGB: return PixelFormat::RGB888;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return PixelFormat::AI88;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return PixelFormat::RGBA8888;
+    default: return PixelFormat::NONE;
     }
 }
 
@@ -104,7 +104,7 @@ bool readPng(PngRead& read, MemorySource& source, DecodedImage& out)
     png_read_info(read.png, read.info);
     requestEightBitSamples(read.png, read.info);
     out.renderFormat = formatOfColorType(png_get_color_type(read.png, read.info));
-    if (out.renderFormat == Texture2D::PixelFormat::NONE || !allocateRows(read, out))
+    if (out.renderFormat == PixelFormat::NONE || !allocateRows(read, out))
         return false;
     png_read_image(read.png, read.rows);
     return true;

@@ -10,7 +10,6 @@
 namespace engine {
 namespace {
 
-using PixelFormat = Texture2D::PixelFormat;
 
 constexpr uint32_t V3_PREMULTIPLIED_FLAG = 0x02;
 
@@ -71,13 +70,6 @@ int64_t levelSize(const LevelBlocks& blocks, int bitsPerPixel)
            (blocks.blockSize * bitsPerPixel / 8);
 }
 
-const Texture2D::PixelFormatInfo* infoOf(PixelFormat format)
-{
-    const auto& table = Texture2D::getPixelFormatInfoMap();
-    auto found = table.find(format);
-    return found != table.end() ? &found->second : nullptr;
-}
-
 bool isPowerOfTwo(uint32_t n)
 {
     return n != 0 && (n & (n - 1)) == 0;
@@ -132,7 +124,7 @@ bool decodePvrV2(const unsigned char* bytes, ssize_t length, const TextureSuppor
         return false;
     }
     auto mapped = pvrV2FormatMap.find(pixelType);
-    const Texture2D::PixelFormatInfo* info = mapped != pvrV2FormatMap.end() ? infoOf(mapped->second) : nullptr;
+    const PixelFormatInfo* info = mapped != pvrV2FormatMap.end() ? findPixelFormatInfo(mapped->second) : nullptr;
     if (!info) {
         log("pvr: unsupported pixel type 0x%02X", pixelType);
         return false;
@@ -177,7 +169,7 @@ bool decodePvrV3(const unsigned char* bytes, ssize_t length, const TextureSuppor
         return false;
     }
     auto mapped = pvrV3FormatMap.find(pixelFormat);
-    const Texture2D::PixelFormatInfo* info = mapped != pvrV3FormatMap.end() ? infoOf(mapped->second) : nullptr;
+    const PixelFormatInfo* info = mapped != pvrV3FormatMap.end() ? findPixelFormatInfo(mapped->second) : nullptr;
     if (!info) {
         log("pvr: unsupported pixel format 0x%016llX", static_cast<unsigned long long>(pixelFormat));
         return false;

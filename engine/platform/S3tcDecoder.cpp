@@ -65,17 +65,17 @@ int blockBytesOf(S3tcFormat format)
     return format == S3tcFormat::DXT1 ? 8 : 16;
 }
 
-bool formatOfCode(const unsigned char* code, S3tcFormat& format, Texture2D::PixelFormat& pixelFormat)
+bool formatOfCode(const unsigned char* code, S3tcFormat& format, PixelFormat& pixelFormat)
 {
     if (std::memcmp(code, "DXT1", 4) == 0) {
         format = S3tcFormat::DXT1;
-        pixelFormat = Texture2D::PixelFormat::S3TC_DXT1;
+        pixelFormat = PixelFormat::S3TC_DXT1;
     } else if (std::memcmp(code, "DXT3", 4) == 0) {
         format = S3tcFormat::DXT3;
-        pixelFormat = Texture2D::PixelFormat::S3TC_DXT3;
+        pixelFormat = PixelFormat::S3TC_DXT3;
     } else if (std::memcmp(code, "DXT5", 4) == 0) {
         format = S3tcFormat::DXT5;
-        pixelFormat = Texture2D::PixelFormat::S3TC_DXT5;
+        pixelFormat = PixelFormat::S3TC_DXT5;
     } else {
         return false;
     }
@@ -200,7 +200,7 @@ bool decodeDds(const unsigned char* bytes, ssize_t length, const TextureSupport&
     const int64_t payloadLength = length - DDS_HEADER_LENGTH;
     if (support.s3tc)
         return keepCompressed(payload, payloadLength, count, format, out);
-    out.renderFormat = Texture2D::PixelFormat::RGBA8888;
+    out.renderFormat = PixelFormat::RGBA8888;
     return decodeToRgba(payload, payloadLength, count, format, out);
 }
 

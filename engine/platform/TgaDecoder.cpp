@@ -10,7 +10,6 @@
 namespace engine {
 namespace {
 
-using PixelFormat = Texture2D::PixelFormat;
 
 constexpr int TYPE_TRUE_COLOR = 2;
 constexpr int TYPE_GREY = 3;

@@ -82,7 +82,7 @@ bool readRgba(TIFF* tiff, DecodedImage& out)
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     if (!out.allocatePixels(width, height, 4, "tiff"))
         return false;
-    out.renderFormat = Texture2D::PixelFormat::RGBA8888;
+    out.renderFormat = PixelFormat::RGBA8888;
     // Each 32-bit raster value holds R in its lowest byte, so on this
     // little-endian host the raster is RGBA8888 byte for byte.
     if (!TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(out.data), ORIENTATION_TOPLEFT,

@@ -20,7 +20,7 @@ bool decodeWebp(const unsigned char* bytes, ssize_t length, DecodedImage& out)
     }
     if (!out.allocatePixels(config.input.width, config.input.height, 4, "webp"))
         return false;
-    out.renderFormat = Texture2D::PixelFormat::RGBA8888;
+    out.renderFormat = PixelFormat::RGBA8888;
     out.premultiplied = false;
     config.output.colorspace = MODE_RGBA;
     config.output.is_external_memory = 1;

@@ -4,16 +4,24 @@
 #include "engine/base/Mat4.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
-#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Rand.h"
+#include "engine/platform/posix/Rand.h"
 #include "engine/render/GLStateCache.h"
+
+#include <GL/glew.h>
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 namespace {
+GLProgram::TimeSource& timeSource()
+{
+    static GLProgram::TimeSource source;
+    return source;
+}
+
 // Indexed by GLProgram::BuiltinUniform.
 const char* const BUILTIN_UNIFORM_NAMES[GLProgram::UNIFORM_COUNT] = {
     BuiltinUniformName::P_MATRIX,   BuiltinUniformName::MV_MATRIX, BuiltinUniformName::MVP_MATRIX,
@@ -285,12 +293,15 @@ void GLProgram::setBuiltinUniforms()
     setBuiltinUniformsWithMatrix(modelView);
 }
 
+void GLProgram::setTimeSource(TimeSource source)
+{
+    timeSource() = std::move(source);
+}
+
 void GLProgram::setTimeUniforms()
 {
-    // Whole frames rather than the wall clock: a paused or slow frame keeps shaders in step.
-    const Director* director = Director::getInstance();
-    const float time =
-        static_cast<float>(static_cast<double>(director->getTotalFrames()) * director->getAnimationInterval());
+    const TimeSource& source = timeSource();
+    const float time = source ? source() : 0.0f;
     setUniform4f(_builtinUniforms[UNIFORM_TIME], time / 10.0f, time, time * 2.0f, time * 4.0f);
     setUniform4f(_builtinUniforms[UNIFORM_SIN_TIME], time / 8.0f, time / 4.0f, time / 2.0f, std::sin(time));
     setUniform4f(_builtinUniforms[UNIFORM_COS_TIME], time / 8.0f, time / 4.0f, time / 2.0f, std::cos(time));

@@ -25,8 +25,7 @@
 
 #include "engine/base/Ref.h"
 
-#include <GL/glew.h>
-
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +57,12 @@ struct BuiltinAttributeName {
 
 class GLProgram : public Ref {
 public:
+    /// The shader time in seconds: whole frames times the frame interval
+    /// rather than the wall clock, so a paused or slow frame keeps shaders in
+    /// step. The Director hands in its own; without one the time is 0.
+    using TimeSource = std::function<float()>;
+    static void setTimeSource(TimeSource source);
+
     /// Indices of the built-in uniform locations.
     enum BuiltinUniform {
         UNIFORM_P_MATRIX,
@@ -102,10 +107,10 @@ public:
     /// Compile `source` behind the header into a new shader of `type`, named in
     /// `*shader`. False for a null source or a failed compile (logged with its
     /// source and log).
-    [[nodiscard]] bool compileShader(GLuint* shader, GLenum type, const char* source);
+    [[nodiscard]] bool compileShader(unsigned int* shader, unsigned int type, const char* source);
 
     /// Give the attribute `name` the index `index`; takes effect at `link`.
-    void bindAttribLocation(const char* name, GLuint index);
+    void bindAttribLocation(const char* name, unsigned int index);
 
     /// Link, then delete the shader objects. False when linking fails (the
     /// link log is logged).
@@ -119,21 +124,21 @@ public:
     void use();
 
     /// Location of the uniform `name`; -1 when the program lacks it.
-    GLint getUniformLocation(const char* name) const;
+    int getUniformLocation(const char* name) const;
 
     /// Store `bytes` bytes of `data` as the value of `location` and tell
     /// whether that changes it (false for a location below 0 or equal bytes).
-    bool updateUniformCache(GLint location, const void* data, unsigned int bytes);
+    bool updateUniformCache(int location, const void* data, unsigned int bytes);
 
     /// Upload one value to `location` unless it already holds it.
-    void setUniform1f(GLint location, float value);
-    void setUniform1i(GLint location, int value);
-    void setUniform2f(GLint location, float x, float y);
-    void setUniform4f(GLint location, float x, float y, float z, float w);
+    void setUniform1f(int location, float value);
+    void setUniform1i(int location, int value);
+    void setUniform2f(int location, float x, float y);
+    void setUniform4f(int location, float x, float y, float z, float w);
 
     /// Upload `count` vec4 values (`values` holds 4 × count floats) unless
     /// `location` already holds them.
-    void setUniform4fv(GLint location, const float* values, unsigned int count);
+    void setUniform4fv(int location, const float* values, unsigned int count);
 
     /// Upload the built-in uniforms the program uses: the projection from its
     /// matrix stack, `modelView`, their product, the frame time and four
@@ -144,7 +149,7 @@ public:
     void setBuiltinUniforms();
 
     /// The GL program object; 0 before `initWithSources`.
-    GLuint getProgram() const { return _program; }
+    unsigned int getProgram() const { return _program; }
 
 private:
     /// Which built-in uniforms the program uses.
@@ -158,18 +163,18 @@ private:
 
     /// Cache the value and, when it changed, make the program current for the
     /// upload that follows.
-    bool prepareUpload(GLint location, const void* data, unsigned int bytes);
+    bool prepareUpload(int location, const void* data, unsigned int bytes);
 
-    void setUniformMatrix4fv(GLint location, const float* matrix);
+    void setUniformMatrix4fv(int location, const float* matrix);
     void setTimeUniforms();
     void setRandomUniform();
 
-    GLuint _program = 0;
-    GLuint _vertexShader = 0;
-    GLuint _fragmentShader = 0;
-    GLint _builtinUniforms[UNIFORM_COUNT] = {};
+    unsigned int _program = 0;
+    unsigned int _vertexShader = 0;
+    unsigned int _fragmentShader = 0;
+    int _builtinUniforms[UNIFORM_COUNT] = {};
     UsageFlags _flags;
-    std::unordered_map<GLint, std::vector<unsigned char>> _uniformCache;
+    std::unordered_map<int, std::vector<unsigned char>> _uniformCache;
 };
 
 } // namespace engine

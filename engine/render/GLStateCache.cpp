@@ -1,6 +1,9 @@
 #include "engine/render/GLStateCache.h"
 
 #include "engine/base/MatrixStacks.h"
+#include "engine/render/GLProgram.h"
+
+#include <GL/glew.h>
 
 namespace engine::GLStateCache {
 namespace {
@@ -76,6 +79,31 @@ void enableVertexAttribs(unsigned int flags)
         else
             glDisableVertexAttribArray(index);
     }
+}
+
+void clearColorAndDepth()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void setClearColor(float red, float green, float blue, float alpha)
+{
+    glClearColor(red, green, blue, alpha);
+}
+
+void setDepthTest(bool enabled)
+{
+    if (enabled)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void drawColoredTriangleStrip(const float* positions, const float* colors, int count)
+{
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, colors);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
 }
 
 void invalidateStateCache()

@@ -15,8 +15,6 @@
 /// GLStateCache::enableVertexAttribs(GLStateCache::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
 /// \endcode
 
-#include <GL/glew.h>
-
 namespace engine::GLStateCache {
 
 /// Bits of `enableVertexAttribs`, one per built-in vertex attribute.
@@ -28,24 +26,37 @@ constexpr unsigned int VERTEX_ATTRIB_FLAG_POS_COLOR_TEX =
     VERTEX_ATTRIB_FLAG_POSITION | VERTEX_ATTRIB_FLAG_COLOR | VERTEX_ATTRIB_FLAG_TEX_COORDS;
 
 /// Make `program` current unless it already is.
-void useProgram(GLuint program);
+void useProgram(unsigned int program);
 
 /// Delete `program`; the current program is forgotten when it is this one.
-void deleteProgram(GLuint program);
+void deleteProgram(unsigned int program);
 
 /// Bind `texture` to GL_TEXTURE_2D of unit 0 unless it is bound there already.
-void bindTexture2D(GLuint texture);
+void bindTexture2D(unsigned int texture);
 
 /// Delete `texture`; unit 0's binding is forgotten when it is this one.
-void deleteTexture(GLuint texture);
+void deleteTexture(unsigned int texture);
 
 /// Set the blend pair unless it is the current one. (GL_ONE, GL_ZERO) turns
 /// blending off; any other pair turns it on.
-void blendFunc(GLenum source, GLenum destination);
+void blendFunc(unsigned int source, unsigned int destination);
 
 /// Enable the vertex attribute arrays 0, 1, 2 whose bit is set in `flags` and
 /// disable the others, each only when its recorded state differs.
 void enableVertexAttribs(unsigned int flags);
+
+/// Clear the colour and depth buffers to the clear colour.
+void clearColorAndDepth();
+
+/// The colour `clearColorAndDepth` fills the colour buffer with.
+void setClearColor(float red, float green, float blue, float alpha);
+
+/// Turn the depth test on or off.
+void setDepthTest(bool enabled);
+
+/// Draw `count` vertices as one triangle strip from client memory: positions
+/// as 3 floats and colours as 4 floats a vertex, through the current program.
+void drawColoredTriangleStrip(const float* positions, const float* colors, int count);
 
 /// Forget everything recorded (program, texture, blend pair, attribute arrays)
 /// and free the matrix stacks, so that the next calls issue their GL calls.

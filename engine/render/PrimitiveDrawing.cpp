@@ -8,6 +8,8 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/ShaderCache.h"
 
+#include <GL/glew.h>
+
 namespace engine::PrimitiveDrawing {
 namespace {
 // The vertices go to GL as tightly packed pairs of floats.

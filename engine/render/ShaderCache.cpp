@@ -20,6 +20,8 @@
 #include "engine/render/shaders/PositionTextureVert.h"
 #include "engine/render/shaders/PositionUColorVert.h"
 
+#include <GL/glew.h>
+
 #include <vector>
 
 namespace engine {

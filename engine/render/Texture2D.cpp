@@ -2,12 +2,11 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/base/Data.h"
 #include "engine/platform/BitmapDC.h"
 #include "engine/platform/Image.h"
-#include "engine/render/FontDefinition.h"
+#include "engine/platform/FontDefinition.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/PixelFormatConverter.h"
@@ -24,38 +23,13 @@ namespace {
 
 using Format = Texture2D::PixelFormat;
 using Info = Texture2D::PixelFormatInfo;
-constexpr unsigned int NONE = Texture2D::NO_GL_ENUM;
-
-const Texture2D::PixelFormatInfoMap pixelFormatInfoMap = {
-    {Format::BGRA8888, Info{GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, 32, false, true}},
-    {Format::RGBA8888, Info{GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 32, false, true}},
-    {Format::RGBA4444, Info{GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, false, true}},
-    {Format::RGB5A1, Info{GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 16, false, true}},
-    {Format::RGB565, Info{GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, false, false}},
-    {Format::RGB888, Info{GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 24, false, false}},
-    {Format::A8, Info{GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 8, false, false}},
-    {Format::I8, Info{GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 8, false, false}},
-    {Format::AI88, Info{GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, false, true}},
-    {Format::PVRTC2, Info{GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, NONE, NONE, 2, true, false}},
-    {Format::PVRTC2A, Info{GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, NONE, NONE, 2, true, true}},
-    {Format::PVRTC4, Info{GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, NONE, NONE, 4, true, false}},
-    {Format::PVRTC4A, Info{GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, NONE, NONE, 4, true, true}},
-    {Format::S3TC_DXT1, Info{GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, NONE, NONE, 4, true, false}},
-    {Format::S3TC_DXT3, Info{GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, NONE, NONE, 8, true, false}},
-    {Format::S3TC_DXT5, Info{GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, NONE, NONE, 8, true, false}},
-};
 
 Format defaultAlphaPixelFormat = Format::AUTO;
+float contentScaleFactor = 1.0f;
 bool pvrImagesHavePremultipliedAlpha = false;
 
 // Errors queue up per flag; more than a handful means the context is gone.
 constexpr int MAX_DRAINED_GL_ERRORS = 16;
-
-const Info* findInfo(Format format)
-{
-    auto found = pixelFormatInfoMap.find(format);
-    return found != pixelFormatInfoMap.end() ? &found->second : nullptr;
-}
 
 // The largest of 8, 4, 2, 1 that divides the row, so the driver never
 // re-packs rows and never reads past the last one.
@@ -146,7 +120,7 @@ bool deviceTextAlignment(const FontDefinition& definition, int& code)
 // never drawn by the device.
 FontDefinition scaledForDevice(const FontDefinition& definition)
 {
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = contentScaleFactor;
     FontDefinition scaled = definition;
     scaled.fontSize = static_cast<int>(static_cast<float>(definition.fontSize) * scale);
     scaled.dimensions = Size(definition.dimensions.width * scale, definition.dimensions.height * scale);
@@ -159,7 +133,7 @@ FontDefinition scaledForDevice(const FontDefinition& definition)
 
 const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap()
 {
-    return pixelFormatInfoMap;
+    return pixelFormatInfoMap();
 }
 
 Texture2D::PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, int dataLength, PixelFormat from,
@@ -176,6 +150,16 @@ Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat()
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format)
 {
     defaultAlphaPixelFormat = format;
+}
+
+void Texture2D::setContentScaleFactor(float scale)
+{
+    contentScaleFactor = scale;
+}
+
+float Texture2D::getContentScaleFactor()
+{
+    return contentScaleFactor;
 }
 
 void Texture2D::setPVRImagesHavePremultipliedAlpha(bool premultiplied)
@@ -249,7 +233,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* levels, int count, PixelFormat
         log("Texture2D: no mipmap levels to upload");
         return false;
     }
-    const Info* info = findInfo(format);
+    const Info* info = findPixelFormatInfo(format);
     if (!info) {
         log("Texture2D: pixel format %d cannot be uploaded", static_cast<int>(format));
         return false;
@@ -359,7 +343,7 @@ bool Texture2D::updateWithData(const void* data, int x, int y, int width, int he
 {
     if (_name == 0)
         return false;
-    const Info* info = findInfo(_pixelFormat);
+    const Info* info = findPixelFormatInfo(_pixelFormat);
     if (!info || info->compressed) {
         log("Texture2D: pixels of format %d cannot be replaced", static_cast<int>(_pixelFormat));
         return false;
@@ -406,13 +390,13 @@ void Texture2D::applyFilters(bool mipmapped) const
 
 int Texture2D::getBitsPerPixel() const
 {
-    const Info* info = findInfo(_pixelFormat);
+    const Info* info = findPixelFormatInfo(_pixelFormat);
     return info ? info->bitsPerPixel : 0;
 }
 
 Size Texture2D::getContentSize() const
 {
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = contentScaleFactor;
     return Size(_contentSize.width / scale, _contentSize.height / scale);
 }
 

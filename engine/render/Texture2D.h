@@ -22,8 +22,8 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Size.h"
+#include "engine/platform/PixelFormat.h"
 
-#include <map>
 #include <string>
 
 namespace engine {
@@ -34,53 +34,13 @@ struct FontDefinition;
 
 class Texture2D : public Ref {
 public:
-    /// The pixel formats of decoded images and textures; the numbers are stable.
-    enum class PixelFormat : int {
-        NONE = -1, ///< use the default alpha pixel format
-        AUTO = 0,
-        BGRA8888 = 1,
-        RGBA8888 = 2,
-        RGB888 = 3,
-        RGB565 = 4,
-        A8 = 5,
-        I8 = 6,
-        AI88 = 7,
-        RGBA4444 = 8,
-        RGB5A1 = 9,
-        PVRTC4 = 10,
-        PVRTC4A = 11,
-        PVRTC2 = 12,
-        PVRTC2A = 13,
-        ETC = 14,
-        S3TC_DXT1 = 15,
-        S3TC_DXT3 = 16,
-        S3TC_DXT5 = 17,
-        ATC_RGB = 18,
-        ATC_EXPLICIT_ALPHA = 19,
-        ATC_INTERPOLATED_ALPHA = 20,
-    };
-
-    /// GL value of a format or type that a compressed format does not have.
-    static constexpr unsigned int NO_GL_ENUM = 0xFFFFFFFFu;
-
-    /// How a pixel format is handed to GL and what it holds.
-    struct PixelFormatInfo {
-        unsigned int internalFormat; ///< GLenum
-        unsigned int format;         ///< GLenum, NO_GL_ENUM when compressed
-        unsigned int type;           ///< GLenum, NO_GL_ENUM when compressed
-        int bitsPerPixel;
-        bool compressed;
-        bool alpha;
-    };
-
-    using PixelFormatInfoMap = std::map<PixelFormat, const PixelFormatInfo>;
-
-    /// One mipmap level: its bytes (not owned; they belong to the image or
-    /// buffer the level was taken from) and their count.
-    struct MipmapInfo {
-        unsigned char* address;
-        int length;
-    };
+    /// The formats, their GL table and the mipmap record are shared with image
+    /// decoding (see PixelFormat.h); these are their names on the texture.
+    using PixelFormat = engine::PixelFormat;
+    using PixelFormatInfo = engine::PixelFormatInfo;
+    using PixelFormatInfoMap = engine::PixelFormatInfoMap;
+    using MipmapInfo = engine::MipmapInfo;
+    static constexpr unsigned int NO_GL_ENUM = engine::NO_GL_ENUM;
 
     /// The table of every format a texture can be uploaded in; formats 0, 14
     /// and 18 to 20 have no entry. Built before start-up, constant after it.
@@ -96,6 +56,11 @@ public:
     /// asked for; AUTO (keep the source's format) at start.
     static PixelFormat getDefaultAlphaPixelFormat();
     static void setDefaultAlphaPixelFormat(PixelFormat format);
+
+    /// Pixels per point, which turns pixel sizes into content sizes; the
+    /// Director hands in its own (1 until then).
+    static void setContentScaleFactor(float scale);
+    static float getContentScaleFactor();
 
     /// Whether PVR images whose file says nothing about it have premultiplied alpha.
     static void setPVRImagesHavePremultipliedAlpha(bool premultiplied);
@@ -151,7 +116,7 @@ public:
     /// Bits per pixel of the texture's format; 0 for NONE.
     int getBitsPerPixel() const;
 
-    /// The content size in points (pixels ÷ the Director's content scale factor).
+    /// The content size in points (pixels ÷ the content scale factor).
     Size getContentSize() const;
 
     /// The content size in pixels.

@@ -1,7 +1,7 @@
 #include "engine/render/TextureAtlas.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/RenderStats.h"

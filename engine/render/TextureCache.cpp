@@ -1,11 +1,10 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TickScheduler.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -241,18 +240,20 @@ void TextureCache::queueRequest(std::unique_ptr<AsyncLoadRequest> request)
 
 void TextureCache::scheduleDelivery()
 {
-    _scheduler = Director::getInstance()->getScheduler();
-    _scheduler->retain();
-    _scheduler->scheduleRepeatForever(scheduleSelector(&TextureCache::deliverLoadedImages), this, 0.0f, false);
+    if (!_tickScheduler) {
+        log("TextureCache: no scheduler; loaded textures cannot be delivered");
+        return;
+    }
+    _tickScheduler->startTicks(static_cast<TickScheduler::Tick>(&TextureCache::deliverLoadedImages), this);
+    _delivering = true;
 }
 
 void TextureCache::unscheduleDelivery()
 {
-    if (!_scheduler)
+    if (!_delivering)
         return;
-    _scheduler->unschedule(scheduleSelector(&TextureCache::deliverLoadedImages), this);
-    _scheduler->release();
-    _scheduler = nullptr;
+    _tickScheduler->stopTicks(static_cast<TickScheduler::Tick>(&TextureCache::deliverLoadedImages), this);
+    _delivering = false;
 }
 
 void TextureCache::deliverLoadedImages(float /*dt*/)

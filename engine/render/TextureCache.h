@@ -40,7 +40,7 @@
 namespace engine {
 
 class Image;
-class Scheduler;
+class TickScheduler;
 class Texture2D;
 
 class TextureCache : public Ref {
@@ -68,6 +68,11 @@ public:
 
     /// An empty cache with no loader thread.
     TextureCache();
+
+    /// The scheduler whose frames deliver asynchronous loads, one a frame (not
+    /// retained; the Director hands in its own). Without one, loads are decoded
+    /// but never delivered.
+    void setTickScheduler(TickScheduler* scheduler) { _tickScheduler = scheduler; }
 
     /// Stops and joins the loader thread, drops undelivered loads without
     /// calling them back, and releases every texture.
@@ -158,7 +163,8 @@ private:
     std::condition_variable _sleepCondition;
     std::atomic<bool> _quitRequested{false};
     int _pendingCount = 0;
-    Scheduler* _scheduler = nullptr; // retained while the delivery is scheduled
+    TickScheduler* _tickScheduler = nullptr;
+    bool _delivering = false; // the tick scheduler runs deliverLoadedImages
 
     // Written on the main thread only, always under _texturesMutex; the loader
     // thread reads it under that lock, the main thread reads it without.

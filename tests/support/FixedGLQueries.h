@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/GLQueries.h"
+#include "engine/base/GLQueries.h"
 
 #include <GL/glew.h>
 
@@ -10,7 +10,7 @@ namespace testing_support {
 
 /// Fixed driver answers, keyed by the GL name asked for; unknown names answer
 /// null or 0. Lets the Configuration be probed without a GL context.
-class FixedGLQueries : public engine::platform::GLQueries {
+class FixedGLQueries : public engine::GLQueries {
 public:
     std::map<unsigned int, const char*> strings;
     std::map<unsigned int, int> integers;

@@ -6,7 +6,7 @@
 
 #include "GlyphRenderer.h"
 
-#include "engine/core/StatsDigitImage.h"
+#include "engine/nodes/StatsDigitImage.h"
 
 #include <png.h>
 
@@ -100,7 +100,7 @@ bool writeSource(const std::vector<unsigned char>& png, const std::string& path)
 {
     std::ofstream out(path);
     out << "// Made by zv_statsdigits at build time; edit the generator, not this file.\n"
-           "#include \"engine/core/StatsDigitImage.h\"\n\n"
+           "#include \"engine/nodes/StatsDigitImage.h\"\n\n"
            "namespace engine::StatsDigitImage {\n\nnamespace {\n\nconst unsigned char PNG_BYTES[] = {";
     for (std::size_t i = 0; i < png.size(); ++i)
         out << (i % 16 == 0 ? "\n    " : " ") << static_cast<unsigned>(png[i]) << ',';

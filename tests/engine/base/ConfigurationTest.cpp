@@ -1,7 +1,8 @@
 #include "engine/base/Configuration.h"
 
 #include "engine/base/EngineVersion.h"
-#include "engine/platform/GLQueries.h"
+#include "engine/base/GLQueries.h"
+#include "engine/render/GLContextQueries.h"
 #include "support/FixedGLQueries.h"
 
 #include <GL/glew.h>
@@ -210,7 +211,7 @@ TEST_F(ConfigurationTest, ProbeOfARealContextMatchesTheDriver)
 {
     HiddenGLContext context;
     ASSERT_TRUE(context.isReady()) << "no GL context: run under Xvfb";
-    configuration()->probeGLCapabilities();
+    configuration()->probeGLCapabilities(engine::GLContextQueries::current());
 
     GLint maxTextureSize = 0;
     GLint maxTextureUnits = 0;

@@ -1,12 +1,12 @@
 #include "engine/core/Director.h"
 
 #include "support/Counted.h"
-#include "DirectorTestSupport.h"
+#include "support/DirectorTestSupport.h"
 
 #include "engine/base/MatrixStacks.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/Touch.h"
+#include "engine/core/events/Touch.h"
 #include "engine/render/GLStateCache.h"
 
 #include <GL/glew.h>

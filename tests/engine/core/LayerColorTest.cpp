@@ -1,8 +1,8 @@
 #include "engine/core/LayerColor.h"
 
-#include "DirectorTestSupport.h"
+#include "support/DirectorTestSupport.h"
 
-#include "engine/core/EventListenerCustom.h"
+#include "engine/core/events/EventListenerCustom.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/ShaderCache.h"
 #include "support/GLTestContext.h"

@@ -1,14 +1,14 @@
 #include "engine/core/Layer.h"
 
-#include "DirectorTestSupport.h"
+#include "support/DirectorTestSupport.h"
 
-#include "engine/core/Acceleration.h"
-#include "engine/core/EventAcceleration.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventKeyboard.h"
-#include "engine/core/EventTouch.h"
+#include "engine/core/events/Acceleration.h"
+#include "engine/core/events/EventAcceleration.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/core/events/EventKeyboard.h"
+#include "engine/core/events/EventTouch.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Touch.h"
+#include "engine/core/events/Touch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

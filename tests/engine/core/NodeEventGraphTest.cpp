@@ -2,9 +2,9 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
-#include "engine/core/EventCustom.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListenerCustom.h"
+#include "engine/core/events/EventCustom.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/core/events/EventListenerCustom.h"
 #include "engine/core/Node.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/core/Scene.h"
 
-#include "DirectorTestSupport.h"
+#include "support/DirectorTestSupport.h"
 
 #include "engine/core/Node.h"
 

@@ -6,6 +6,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
+#include "engine/render/GLContextQueries.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.isReady());
-        Configuration::getInstance()->probeGLCapabilities();
+        Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
         premultiplied = makeTileTexture(4, 2, 12, 32, true);
         straight = makeTileTexture(4, 2, 12, 32, false);
         ASSERT_TRUE(premultiplied && straight);

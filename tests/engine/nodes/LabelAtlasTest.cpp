@@ -10,6 +10,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/TexturedQuad.h"
+#include "engine/render/GLContextQueries.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.isReady());
-        Configuration::getInstance()->probeGLCapabilities();
+        Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
         texture = makeTileTexture(ACROSS, DOWN, TILE_WIDTH, TILE_HEIGHT, true);
         ASSERT_TRUE(texture);
     }

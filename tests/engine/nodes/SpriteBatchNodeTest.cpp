@@ -2,7 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/TextureAtlas.h"

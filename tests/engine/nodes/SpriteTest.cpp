@@ -1,7 +1,7 @@
 #include "engine/nodes/Sprite.h"
 
 #include "engine/core/Node.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/nodes/SpriteFrame.h"
 #include "engine/render/TextureCache.h"

@@ -1,7 +1,7 @@
 #include "engine/platform/Application.h"
-#include "engine/platform/Clock.h"
+#include "engine/platform/posix/Clock.h"
 #include "engine/platform/MainLoopHost.h"
-#include "engine/platform/RegistryValue.h"
+#include "engine/platform/posix/RegistryValue.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

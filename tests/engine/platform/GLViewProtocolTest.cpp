@@ -129,12 +129,13 @@ TEST(GLViewProtocolTest, ViewNameIsStored)
     EXPECT_EQ(view.getViewName(), "board");
 }
 
-/// Touches go through the Director's dispatcher; every case leaves the
+/// Touches go through the dispatcher the view is handed; every case leaves the
 /// process-wide touch table empty again.
 class GLViewProtocolTouchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        view.setEventDispatcher(recorder.dispatcher());
         // Cover on 800 × 600: viewport (-80, 0, 960, 600), 1.875 pixels per point.
         view.setFrameSize(800, 600);
         view.setDesignResolutionSize(512, 320, Policy::COVER);

@@ -84,6 +84,7 @@ protected:
         view = engine::GLView::createWithRect(TITLE, engine::Rect(0, 0, 1024, 640), zoom);
         ASSERT_NE(view, nullptr);
         view->retain();
+        view->setEventDispatcher(recorder.dispatcher());
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         startLog = log.lines;
         window = display.waitForWindow(TITLE, 10);

@@ -17,7 +17,7 @@ namespace {
 using namespace image_fixtures;
 using engine::Image;
 using Format = engine::Image::Format;
-using PixelFormat = engine::Texture2D::PixelFormat;
+using PixelFormat = engine::PixelFormat;
 
 // An image released when the test ends, as the engine's callers hold one.
 class ImageHolder {

@@ -1,5 +1,6 @@
 #pragma once
-/// Listens, at a fixed priority on the Director's event dispatcher, to every
+/// Listens, at a fixed priority on an event dispatcher of its own (hand it to
+/// the view under test with `setEventDispatcher`), to every
 /// touch, mouse and keyboard event, and takes typed text from the text-input
 /// dispatcher; each arrival becomes one readable line:
 ///   "began 0 (50,100)"        touch phase, then each touch's id and location
@@ -9,16 +10,15 @@
 ///   "text \xc3\xa9"           inserted text, as received
 /// Everything is removed again when the recorder goes.
 
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventKeyboard.h"
-#include "engine/core/EventListenerKeyboard.h"
-#include "engine/core/EventListenerMouse.h"
-#include "engine/core/EventListenerTouchAllAtOnce.h"
-#include "engine/core/EventMouse.h"
-#include "engine/core/TextInputDelegate.h"
-#include "engine/core/TextInputDispatcher.h"
-#include "engine/core/Touch.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/core/events/EventKeyboard.h"
+#include "engine/core/events/EventListenerKeyboard.h"
+#include "engine/core/events/EventListenerMouse.h"
+#include "engine/core/events/EventListenerTouchAllAtOnce.h"
+#include "engine/core/events/EventMouse.h"
+#include "engine/core/events/TextInputDelegate.h"
+#include "engine/core/events/TextInputDispatcher.h"
+#include "engine/core/events/Touch.h"
 
 #include <functional>
 #include <sstream>
@@ -31,6 +31,7 @@ class InputRecorder : public engine::TextInputDelegate {
 public:
     InputRecorder()
     {
+        _dispatcher = new engine::EventDispatcher();
         auto* touches = engine::EventListenerTouchAllAtOnce::create();
         touches->onTouchesBegan = recordTouches("began");
         touches->onTouchesMoved = recordTouches("moved");
@@ -59,7 +60,11 @@ public:
         engine::TextInputDispatcher::getInstance()->removeDelegate(this);
         for (engine::EventListener* listener : _listeners)
             dispatcher()->removeEventListener(listener);
+        _dispatcher->release();
     }
+
+    /// The dispatcher the recorder listens on (owned by the recorder).
+    engine::EventDispatcher* dispatcher() const { return _dispatcher; }
 
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
@@ -89,7 +94,6 @@ public:
     }
 
 private:
-    static engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
 
     engine::EventListenerTouchAllAtOnce::TouchesCallback recordTouches(const std::string& phase)
     {
@@ -121,6 +125,7 @@ private:
         };
     }
 
+    engine::EventDispatcher* _dispatcher;
     std::vector<engine::EventListener*> _listeners;
 };
 

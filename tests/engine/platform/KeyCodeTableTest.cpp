@@ -1,6 +1,6 @@
 #include "engine/platform/KeyCodeTable.h"
 
-#include "engine/core/EventKeyboard.h"
+#include "engine/core/events/EventKeyboard.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@ namespace {
 using namespace image_fixtures;
 using engine::DecodedImage;
 using engine::TextureSupport;
-using PixelFormat = engine::Texture2D::PixelFormat;
+using PixelFormat = engine::PixelFormat;
 
 constexpr uint64_t v3Format(const char (&letters)[5], uint32_t bits)
 {

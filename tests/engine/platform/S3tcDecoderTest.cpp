@@ -10,7 +10,7 @@ using namespace image_fixtures;
 using engine::DecodedImage;
 using engine::S3tcFormat;
 using engine::TextureSupport;
-using PixelFormat = engine::Texture2D::PixelFormat;
+using PixelFormat = engine::PixelFormat;
 
 using Rgba = std::vector<int>;
 

@@ -10,7 +10,7 @@ namespace {
 
 using namespace image_fixtures;
 using engine::DecodedImage;
-using PixelFormat = engine::Texture2D::PixelFormat;
+using PixelFormat = engine::PixelFormat;
 
 bool decode(const Bytes& file, DecodedImage& out)
 {

@@ -4,7 +4,7 @@
 #include "engine/base/MatrixStacks.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Rand.h"
+#include "engine/platform/posix/Rand.h"
 #include "engine/render/GLStateCache.h"
 
 #include "support/GLCallCounter.h"

@@ -5,6 +5,7 @@
 
 #include "support/GLTestContext.h"
 
+#include <GL/glew.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

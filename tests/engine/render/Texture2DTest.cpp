@@ -3,9 +3,10 @@
 #include "engine/base/Configuration.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Image.h"
-#include "engine/render/FontDefinition.h"
+#include "engine/platform/FontDefinition.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/render/GLContextQueries.h"
 
 #include "support/GLTestContext.h"
 
@@ -79,7 +80,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.isReady());
-        Configuration::getInstance()->probeGLCapabilities();
+        Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
         texture.reset(new Texture2D());
     }
 

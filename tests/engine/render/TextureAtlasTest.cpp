@@ -7,6 +7,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TexturedQuad.h"
+#include "engine/render/GLContextQueries.h"
 
 #include "support/GLCallCounter.h"
 #include "support/GLTestContext.h"
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.isReady());
-        Configuration::getInstance()->probeGLCapabilities();
+        Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
         RenderStats::resetDrawStats();
     }
 

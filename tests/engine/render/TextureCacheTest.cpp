@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/GLContextQueries.h"
 
 #include "support/GLTestContext.h"
 #include "support/TempFolder.h"
@@ -133,9 +134,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.isReady());
-        Configuration::getInstance()->probeGLCapabilities();
+        Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
         FileUtils::getInstance()->setSearchPaths({folder.path()});
         scheduler = Director::getInstance()->getScheduler();
+        cache->setTickScheduler(scheduler);
     }
 
     void TearDown() override

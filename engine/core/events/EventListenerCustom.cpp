@@ -1,0 +1,31 @@
+#include "engine/core/events/EventListenerCustom.h"
+
+#include "engine/core/events/EventCustom.h"
+
+namespace engine {
+
+EventListenerCustom* EventListenerCustom::create(const ListenerID& eventName, const CustomCallback& callback)
+{
+    return createKind<EventListenerCustom>("EventListenerCustom", eventName, callback);
+}
+
+bool EventListenerCustom::init(const ListenerID& eventName, const CustomCallback& callback)
+{
+    _onCustomEvent = callback;
+    return EventListener::init(Type::CUSTOM, eventName, [this](Event* event) {
+        if (_onCustomEvent)
+            _onCustomEvent(static_cast<EventCustom*>(event));
+    });
+}
+
+bool EventListenerCustom::checkAvailable()
+{
+    return _onEvent && _onCustomEvent;
+}
+
+EventListenerCustom* EventListenerCustom::clone()
+{
+    return create(getListenerID(), _onCustomEvent);
+}
+
+} // namespace engine

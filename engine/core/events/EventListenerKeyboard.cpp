@@ -1,0 +1,40 @@
+#include "engine/core/events/EventListenerKeyboard.h"
+
+namespace engine {
+
+const EventListener::ListenerID EventListenerKeyboard::LISTENER_ID = "__engine_keyboard";
+
+EventListenerKeyboard* EventListenerKeyboard::create()
+{
+    return createKind<EventListenerKeyboard>("EventListenerKeyboard");
+}
+
+bool EventListenerKeyboard::init()
+{
+    return EventListener::init(Type::KEYBOARD, LISTENER_ID, [this](Event* event) { onEvent(event); });
+}
+
+void EventListenerKeyboard::onEvent(Event* event)
+{
+    auto* keyboardEvent = static_cast<EventKeyboard*>(event);
+    const KeyCallback& callback = keyboardEvent->isPressed() ? onKeyPressed : onKeyReleased;
+    if (callback)
+        callback(keyboardEvent->getKeyCode(), event);
+}
+
+bool EventListenerKeyboard::checkAvailable()
+{
+    return onKeyPressed || onKeyReleased;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::clone()
+{
+    auto* copy = create();
+    if (!copy)
+        return nullptr;
+    copy->onKeyPressed = onKeyPressed;
+    copy->onKeyReleased = onKeyReleased;
+    return copy;
+}
+
+} // namespace engine

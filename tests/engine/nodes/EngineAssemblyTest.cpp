@@ -1,0 +1,64 @@
+#include "engine/nodes/EngineAssembly.h"
+
+#include "engine/core/Director.h"
+#include "engine/nodes/SpriteFrameCache.h"
+#include "engine/platform/GLView.h"
+#include "support/DirectorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::Log;
+using testing_support::RecordingScene;
+
+// The purge, run on a Director with a window and a running scene, records its
+// steps and what happens to the scene in one log: the steps come in their
+// fixed order, and each one does its work where it stands in that order.
+class EngineAssemblyTest : public testing_support::DirectorViewFixture {};
+
+TEST_F(EngineAssemblyTest, PurgeRunsItsStepsInTheirOrder)
+{
+    director->runWithScene(RecordingScene::create(&log, "scene"));
+    director->runFrame();
+    log.clear();
+    view->retain(); // to see the view's end after the Director is gone
+
+    engine::EngineAssembly::purge(*director, [this](const std::string& step) {
+        log.push_back(step);
+        // At the view's step the window is still open; it closes right after.
+        if (step == "view")
+            log.push_back(view->isWindowOpen() ? "window open" : "window closed");
+    });
+
+    const Log expected = {
+        "timers", "scenes", "scene:exitStart", "scene:exit", "scene:cleanup", "scene:destroyed", "animation",
+        "stats labels", "texture loader", "primitive drawing", "animation cache", "sprite frame cache",
+        "shader cache", "file utils", "configuration", "GL state cache", "texture cache", "renderer", "view",
+        "window open", "director"};
+    EXPECT_EQ(log, expected);
+    EXPECT_FALSE(view->isWindowOpen());
+    EXPECT_EQ(view->getEventDispatcher(), nullptr) << "the view no longer reaches the purged dispatcher";
+    view->release();
+}
+
+TEST_F(EngineAssemblyTest, EndMakesTheNextFrameRunTheInstalledPurge)
+{
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    ASSERT_NE(frames, nullptr);
+    director->runWithScene(RecordingScene::create(&log));
+    director->runFrame();
+
+    director->end();
+    director->runFrame();
+
+    EXPECT_EQ(log.back(), "destroyed") << "the purge released the scene";
+    engine::Director* fresh = engine::Director::getInstance();
+    EXPECT_EQ(fresh->getOpenGLView(), nullptr) << "a fresh Director, the purged one is gone";
+    EXPECT_NE(fresh->getStatsDisplay(), nullptr) << "every Director gets its statistics display";
+}
+
+} // namespace
