@@ -1,6 +1,6 @@
 // Property-list bytes through the SAX front end into a dictionary tree.
-#include "engine/base/DictMaker.h"
-#include "engine/base/SaxParser.h"
+#include "engine/platform/DictMaker.h"
+#include "engine/platform/SaxParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "game/AppDelegate.h"
 
 #include "engine/core/Director.h"
-#include "engine/platform/posix/CodePage.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/posix/CodePage.h"
 #include "game/ExSaveData.h"
 #include "game/SoundManager.h"
 

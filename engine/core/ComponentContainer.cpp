@@ -1,8 +1,8 @@
 #include "engine/core/ComponentContainer.h"
 
+#include "engine/base/RetainGuard.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
-#include "engine/base/RetainGuard.h"
 
 namespace engine {
 

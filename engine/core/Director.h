@@ -14,8 +14,8 @@
 /// thread only: other threads reach the Director through the Scheduler's
 /// `runOnMainThread`.
 
-#include "engine/base/Point.h"
 #include "engine/base/PerformanceTime.h"
+#include "engine/base/Point.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Size.h"
 #include "engine/core/NodeEventGraph.h"

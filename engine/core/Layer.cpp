@@ -1,6 +1,7 @@
 #include "engine/core/Layer.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/core/events/EventDispatcher.h"
@@ -8,7 +9,6 @@
 #include "engine/core/events/EventListenerKeyboard.h"
 #include "engine/core/events/EventListenerTouchAllAtOnce.h"
 #include "engine/core/events/EventListenerTouchOneByOne.h"
-#include "engine/base/RetainGuard.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 /// running scene. No device of this platform produces accelerometer readings.
 /// Main thread only.
 
-#include "engine/core/events/EventKeyboard.h"
 #include "engine/core/Node.h"
+#include "engine/core/events/EventKeyboard.h"
 
 #include <vector>
 

@@ -5,14 +5,14 @@
 #include "engine/base/Log.h"
 #include "engine/base/MathUtil.h"
 #include "engine/base/MatrixStacks.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/base/StringFormat.h"
-#include "engine/core/actions/ActionManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentContainer.h"
 #include "engine/core/Director.h"
-#include "engine/core/events/EventDispatcher.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/actions/ActionManager.h"
+#include "engine/core/events/EventDispatcher.h"
 #include "engine/render/GLProgram.h"
 
 #include <cmath>

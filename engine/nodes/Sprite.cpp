@@ -1,9 +1,9 @@
 #include "engine/nodes/Sprite.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/AnimationCache.h"
 #include "engine/nodes/AnimationFrame.h"

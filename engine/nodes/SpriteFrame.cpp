@@ -1,7 +1,7 @@
 #include "engine/nodes/SpriteFrame.h"
 
-#include "engine/core/Director.h"
 #include "engine/base/RetainGuard.h"
+#include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 

@@ -1,9 +1,9 @@
 #include "engine/platform/Application.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/MainLoopHost.h"
 #include "engine/platform/posix/Clock.h"
 #include "engine/platform/posix/Locale.h"
-#include "engine/platform/MainLoopHost.h"
 #include "engine/platform/posix/RegistryValue.h"
 #include "engine/platform/posix/Yield.h"
 

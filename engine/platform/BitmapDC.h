@@ -28,8 +28,8 @@
 #include "engine/base/Data.h"
 #include "engine/platform/DeviceBitmap.h"
 #include "engine/platform/DeviceFont.h"
-#include "engine/platform/TextLayout.h"
 #include "engine/platform/FontDefinition.h"
+#include "engine/platform/TextLayout.h"
 
 #include <memory>
 #include <string>

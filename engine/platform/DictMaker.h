@@ -12,8 +12,8 @@
 /// engine::ValueMap sheet = maker.readDictionary(fullPath);
 /// \endcode
 
-#include "engine/platform/SAXDelegator.h"
 #include "engine/base/Value.h"
+#include "engine/platform/SAXDelegator.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "engine/platform/FileUtils.h"
 
-#include "engine/platform/DictMaker.h"
 #include "engine/base/Log.h"
 #include "engine/base/PlistWriter.h"
+#include "engine/platform/DictMaker.h"
 #include "engine/platform/FileRead.h"
 #include "engine/platform/FileUtilsWin32.h"
 

@@ -1,8 +1,8 @@
 #include "engine/platform/SaxParser.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/XmlSaxHander.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/XmlSaxHander.h"
 
 #include <tinyxml2.h>
 

@@ -5,10 +5,10 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
-#include "engine/core/actions/ActionInterval.h"
-#include "engine/core/actions/ActionManager.h"
 #include "engine/core/Node.h"
 #include "engine/core/Vector.h"
+#include "engine/core/actions/ActionInterval.h"
+#include "engine/core/actions/ActionManager.h"
 
 #include <gtest/gtest.h>
 

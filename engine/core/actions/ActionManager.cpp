@@ -1,8 +1,8 @@
 #include "engine/core/actions/ActionManager.h"
 
 #include "engine/base/RefArray.h"
-#include "engine/core/actions/Action.h"
 #include "engine/core/Node.h"
+#include "engine/core/actions/Action.h"
 
 #include <uthash.h>
 

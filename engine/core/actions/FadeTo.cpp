@@ -1,8 +1,8 @@
 #include "engine/core/actions/FadeTo.h"
 
-#include "engine/core/actions/ByteLerp.h"
-#include "engine/core/Node.h"
 #include "engine/base/RetainGuard.h"
+#include "engine/core/Node.h"
+#include "engine/core/actions/ByteLerp.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/core/actions/Repeat.h"
 
-#include "engine/core/actions/ActionInstant.h"
 #include "engine/base/RetainGuard.h"
+#include "engine/core/actions/ActionInstant.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/core/actions/Sequence.h"
 
-#include "engine/core/actions/ActionListFold.h"
 #include "engine/base/RetainGuard.h"
+#include "engine/core/actions/ActionListFold.h"
 
 namespace engine {
 

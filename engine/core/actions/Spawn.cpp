@@ -1,8 +1,8 @@
 #include "engine/core/actions/Spawn.h"
 
+#include "engine/base/RetainGuard.h"
 #include "engine/core/actions/ActionListFold.h"
 #include "engine/core/actions/DelayTime.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/core/actions/Sequence.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/core/actions/TintTo.h"
 
-#include "engine/core/actions/ByteLerp.h"
 #include "engine/core/Node.h"
+#include "engine/core/actions/ByteLerp.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include "support/DirectorTestSupport.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/events/Acceleration.h"
 #include "engine/core/events/EventAcceleration.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventKeyboard.h"
 #include "engine/core/events/EventTouch.h"
-#include "engine/core/Scene.h"
 #include "engine/core/events/Touch.h"
 
 #include <gmock/gmock.h>

@@ -2,10 +2,10 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
+#include "engine/core/Node.h"
 #include "engine/core/events/EventCustom.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerCustom.h"
-#include "engine/core/Node.h"
 
 #include <gtest/gtest.h>
 

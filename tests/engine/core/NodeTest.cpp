@@ -2,11 +2,11 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
+#include "engine/core/NodeEventGraph.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/events/EventCustom.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerCustom.h"
-#include "engine/core/NodeEventGraph.h"
-#include "engine/core/Scheduler.h"
 #include "engine/render/GLProgram.h"
 
 #include <gtest/gtest.h>

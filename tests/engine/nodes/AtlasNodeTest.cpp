@@ -3,10 +3,10 @@
 #include "TileTexture.h"
 
 #include "engine/base/Configuration.h"
+#include "engine/render/GLContextQueries.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
-#include "engine/render/GLContextQueries.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "engine/base/StringFormat.h"
 #include "engine/core/events/EventListenerCustom.h"
-#include "engine/nodes/StatsDigitImage.h"
 #include "engine/nodes/LabelAtlas.h"
+#include "engine/nodes/StatsDigitImage.h"
 #include "engine/platform/Image.h"
 #include "engine/render/Texture2D.h"
 

@@ -2,15 +2,15 @@
 
 #include "TileTexture.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Mat4.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
 #include "engine/render/CommandRenderer.h"
+#include "engine/render/GLContextQueries.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/TexturedQuad.h"
-#include "engine/render/GLContextQueries.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>

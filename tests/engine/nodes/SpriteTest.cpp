@@ -1,12 +1,12 @@
 #include "engine/nodes/Sprite.h"
 
-#include "engine/core/Node.h"
 #include "engine/base/RetainGuard.h"
+#include "engine/core/Node.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/nodes/SpriteFrame.h"
-#include "engine/render/TextureCache.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/TextureAtlas.h"
+#include "engine/render/TextureCache.h"
 
 #include "NodesTestSupport.h"
 

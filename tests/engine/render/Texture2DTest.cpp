@@ -2,11 +2,11 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Image.h"
 #include "engine/platform/FontDefinition.h"
+#include "engine/platform/Image.h"
+#include "engine/render/GLContextQueries.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/ShaderCache.h"
-#include "engine/render/GLContextQueries.h"
 
 #include "support/GLTestContext.h"
 

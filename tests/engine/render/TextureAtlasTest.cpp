@@ -1,13 +1,13 @@
 #include "engine/render/TextureAtlas.h"
 
 #include "engine/base/Configuration.h"
+#include "engine/render/GLContextQueries.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TexturedQuad.h"
-#include "engine/render/GLContextQueries.h"
 
 #include "support/GLCallCounter.h"
 #include "support/GLTestContext.h"

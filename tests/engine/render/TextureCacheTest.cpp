@@ -7,8 +7,8 @@
 #include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
-#include "engine/render/Texture2D.h"
 #include "engine/render/GLContextQueries.h"
+#include "engine/render/Texture2D.h"
 
 #include "support/GLTestContext.h"
 #include "support/TempFolder.h"

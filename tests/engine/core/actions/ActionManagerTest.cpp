@@ -2,11 +2,11 @@
 
 #include "support/ActionTestSupport.h"
 
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/DelayTime.h"
-#include "engine/core/Director.h"
 #include "engine/core/actions/MoveBy.h"
-#include "engine/core/Scheduler.h"
 #include "engine/core/actions/Sequence.h"
 
 #include <gtest/gtest.h>
