@@ -792,30 +792,38 @@ void Node::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool pa
 {
     if (!_visible)
         return;
+    const bool dirty = pushModelViewTransform(parentTransform, parentTransformUpdated);
+    visitChildrenAndDraw(renderer, dirty);
+    popMatrix();
+}
+
+bool Node::pushModelViewTransform(const Mat4& parentTransform, bool parentTransformUpdated)
+{
     const bool dirty = _transformUpdated || parentTransformUpdated;
     if (dirty)
         mat4Multiply(&_modelViewTransform, &parentTransform, &getNodeToParentTransform());
     _transformUpdated = false;
-
     setMatrixMode(MATRIX_MODE_MODELVIEW);
     pushMatrix();
     loadMatrix(&_modelViewTransform);
+    return dirty;
+}
 
+void Node::visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated)
+{
     if (_children.empty()) {
-        draw(renderer, _modelViewTransform, dirty);
+        draw(renderer, _modelViewTransform, transformUpdated);
     } else {
         sortAllChildren();
         const std::size_t count = _children.size();
         std::size_t next = 0;
         for (; next < count && _children.at(next)->_localZOrder < 0; ++next)
-            _children.at(next)->visit(renderer, _modelViewTransform, dirty);
-        draw(renderer, _modelViewTransform, dirty);
+            _children.at(next)->visit(renderer, _modelViewTransform, transformUpdated);
+        draw(renderer, _modelViewTransform, transformUpdated);
         for (; next < count; ++next)
-            _children.at(next)->visit(renderer, _modelViewTransform, dirty);
+            _children.at(next)->visit(renderer, _modelViewTransform, transformUpdated);
     }
     _orderOfArrival = 0;
-
-    popMatrix();
 }
 
 Scene* Node::getScene()

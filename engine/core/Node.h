@@ -374,6 +374,16 @@ protected:
     /// Raise the three transform flags after a change of a transform field.
     void markTransformDirty();
 
+    /// The model-view matrix := parent × node-to-parent when either changed
+    /// since the last visit, then pushed and loaded on the model-view stack
+    /// (the caller pops it); tells whether it changed. For nodes that visit
+    /// themselves.
+    bool pushModelViewTransform(const Mat4& parentTransform, bool parentTransformUpdated);
+    /// The body of a visit: the sorted children below z 0, this node's `draw`,
+    /// the other children, each with this node's model-view matrix; then this
+    /// node's arrival stamp is reset.
+    void visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated);
+
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;
     float _rotationZ_X = 0.0f;
