@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/ShaderCache.h"
