@@ -1,24 +1,19 @@
 #include "engine/nodes/Menu.h"
 
 #include "../core/DirectorTestSupport.h"
-#include "../platform/InputRecorder.h"
+#include "WindowInput.h"
 
 #include "engine/core/EventTouch.h"
 #include "engine/core/RetainGuard.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/nodes/MenuItem.h"
-#include "support/X11Display.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <memory>
-#include <thread>
 
 using engine::EventTouch;
 using engine::Menu;
@@ -299,26 +294,13 @@ protected:
     {
         MenuFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        recorder = std::make_unique<testing_support::InputRecorder>();
-        ASSERT_TRUE(display.isOpen());
-        window = display.waitForWindow("director test", 10);
-        ASSERT_NE(window, 0u);
-        xdotool("windowraise %w windowfocus %w");
+        ASSERT_NO_FATAL_FAILURE(input.open(view, "director test"));
     }
 
     void TearDown() override
     {
-        // Its listeners go while the Director they are registered with lives.
-        recorder.reset();
+        input.close();
         MenuFixture::TearDown();
-    }
-
-    /// Run xdotool against the window (`%w` in `arguments` is its id).
-    void xdotool(std::string arguments) const
-    {
-        for (size_t at; (at = arguments.find("%w")) != std::string::npos;)
-            arguments.replace(at, 2, std::to_string(window));
-        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
     }
 
     /// Run the pointer gestures of `arguments`, which end in a release of the
@@ -326,13 +308,8 @@ protected:
     void gesture(const std::string& arguments)
     {
         const std::size_t releasesBefore = releases();
-        xdotool(arguments);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (releases() == releasesBefore && std::chrono::steady_clock::now() < deadline) {
-            view->pollEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_GT(releases(), releasesBefore) << "the release never arrived";
+        input.xdotool(arguments);
+        ASSERT_TRUE(input.pollUntil([&] { return releases() > releasesBefore; })) << "the release never arrived";
     }
 
     /// A click at window pixel (x, y), measured from the top left.
@@ -341,11 +318,9 @@ protected:
         gesture("mousemove --window %w " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1 mouseup 1");
     }
 
-    std::size_t releases() const { return recorder->linesStartingWith("mouse up").size(); }
+    std::size_t releases() const { return input.recorder().linesStartingWith("mouse up").size(); }
 
-    testing_support::X11Display display;
-    std::unique_ptr<testing_support::InputRecorder> recorder;
-    unsigned long window = 0;
+    testing_support::WindowInput input;
 };
 
 TEST_F(MenuClickTest, PressAndReleaseOnAnItemCallsItsCallbackOnce)
