@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/RetainGuard.h"
 
 namespace engine {
 
@@ -22,10 +23,8 @@ void resetScene(Scene* scene, bool visible)
 
 TransitionScene::~TransitionScene()
 {
-    if (_inScene)
-        _inScene->release();
-    if (_outScene)
-        _outScene->release();
+    assignRetained(_inScene, static_cast<Scene*>(nullptr));
+    assignRetained(_outScene, static_cast<Scene*>(nullptr));
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene)
@@ -43,10 +42,8 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene)
     if (!outgoing || !Scene::init())
         return false;
     _duration = duration;
-    _inScene = scene;
-    _inScene->retain();
-    _outScene = outgoing;
-    _outScene->retain();
+    assignRetained(_inScene, scene);
+    assignRetained(_outScene, outgoing);
     chooseSceneOrder();
     return true;
 }
