@@ -192,8 +192,11 @@ void Director::replaceScene(Scene* scene)
 
 void Director::setNextScene()
 {
-    // NOTE: a transition scene takes over these calls once transitions exist.
-    if (_runningScene) {
+    // A transition exits the scene it replaces itself, and enters the scene
+    // that replaces it before handing over; asked before the release below.
+    const bool runningIsTransition = _runningScene && _runningScene->isTransitionScene();
+    const bool nextIsTransition = _nextScene->isTransitionScene();
+    if (_runningScene && !nextIsTransition) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
         if (_sendCleanupToScene)
@@ -202,7 +205,7 @@ void Director::setNextScene()
     assignRetained(_runningScene, _nextScene);
     _nextScene = nullptr;
     _nodeEventGraph.setRunningScene(_runningScene);
-    if (_runningScene) {
+    if (_runningScene && !runningIsTransition) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }

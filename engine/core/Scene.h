@@ -23,6 +23,10 @@ public:
     /// Content size := the Director's window size in points; true.
     [[nodiscard]] bool init() override;
 
+    /// Whether this scene is a transition, which runs the exit and entry calls
+    /// of the scenes it stands between itself; false here.
+    virtual bool isTransitionScene() const { return false; }
+
 protected:
     /// Anchor (0.5, 0.5), ignored for positioning.
     Scene();

@@ -1,0 +1,117 @@
+#include "engine/nodes/TransitionScene.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/RetainGuard.h"
+
+namespace engine {
+
+namespace {
+
+/// Undo what an animation may have left on `scene`.
+void resetScene(Scene* scene, bool visible)
+{
+    scene->setVisible(visible);
+    scene->setPosition(Point::ZERO);
+    scene->setScale(1.0f);
+    scene->setRotation(0.0f);
+    scene->setAdditionalTransform(nullptr);
+}
+
+} // namespace
+
+TransitionScene::~TransitionScene()
+{
+    assignRetained(_inScene, static_cast<Scene*>(nullptr));
+    assignRetained(_outScene, static_cast<Scene*>(nullptr));
+}
+
+bool TransitionScene::initWithDuration(float duration, Scene* scene)
+{
+    if (!scene) {
+        log("TransitionScene::initWithDuration: no incoming scene");
+        return false;
+    }
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (scene == running) {
+        log("TransitionScene::initWithDuration: the incoming scene is the running scene");
+        return false;
+    }
+    Scene* outgoing = running ? running : Scene::create();
+    if (!outgoing || !Scene::init())
+        return false;
+    _duration = duration;
+    assignRetained(_inScene, scene);
+    assignRetained(_outScene, outgoing);
+    chooseSceneOrder();
+    return true;
+}
+
+void TransitionScene::chooseSceneOrder()
+{
+    _isInSceneOnTop = true;
+}
+
+void TransitionScene::draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated)
+{
+    Scene::draw(renderer, transform, transformUpdated);
+    Scene* first = _isInSceneOnTop ? _outScene : _inScene;
+    Scene* second = _isInSceneOnTop ? _inScene : _outScene;
+    first->visit(renderer, transform, transformUpdated);
+    second->visit(renderer, transform, transformUpdated);
+}
+
+void TransitionScene::setInputEnabled(bool enabled)
+{
+    if (_eventDispatcher)
+        _eventDispatcher->setEnabled(enabled);
+}
+
+void TransitionScene::onEnter()
+{
+    Scene::onEnter();
+    setInputEnabled(false);
+    _outScene->onExitTransitionDidStart();
+    _inScene->onEnter();
+}
+
+void TransitionScene::onExit()
+{
+    Scene::onExit();
+    setInputEnabled(true);
+    _outScene->onExit();
+    _inScene->onEnterTransitionDidFinish();
+}
+
+void TransitionScene::cleanup()
+{
+    Scene::cleanup();
+    if (_isSendCleanupToScene)
+        _outScene->cleanup();
+}
+
+void TransitionScene::hideOutShowIn()
+{
+    _inScene->setVisible(true);
+    _outScene->setVisible(false);
+}
+
+void TransitionScene::finish()
+{
+    resetScene(_inScene, true);
+    resetScene(_outScene, false);
+    scheduleWithInterval(scheduleSelector(&TransitionScene::replaceWithIncomingScene), 0.0f);
+}
+
+void TransitionScene::replaceWithIncomingScene(float)
+{
+    unschedule(scheduleSelector(&TransitionScene::replaceWithIncomingScene));
+    Director* director = Director::getInstance();
+    _isSendCleanupToScene = director->isSendCleanupToScene();
+    director->replaceScene(_inScene);
+    // Shown again for whoever still holds it once the transition is gone.
+    _outScene->setVisible(true);
+}
+
+} // namespace engine
