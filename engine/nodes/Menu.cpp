@@ -3,8 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
-#include "engine/core/RetainGuard.h"
-#include "engine/core/Touch.h"
+#include "engine/base/RetainGuard.h"
+#include "engine/core/events/Touch.h"
 #include "engine/nodes/MenuItem.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/base/RetainGuard.h"
 
 #include <utility>
 

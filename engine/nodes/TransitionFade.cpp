@@ -1,10 +1,10 @@
 #include "engine/nodes/TransitionFade.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/ActionInstant.h"
-#include "engine/core/FadeTo.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/actions/FadeTo.h"
 #include "engine/core/LayerColor.h"
-#include "engine/core/Sequence.h"
+#include "engine/core/actions/Sequence.h"
 
 namespace engine {
 

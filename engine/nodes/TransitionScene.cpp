@@ -2,8 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/base/RetainGuard.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/nodes/MenuItem.h"
 
-#include "../core/DirectorTestSupport.h"
+#include "support/DirectorTestSupport.h"
 
 #include "engine/base/PoolManager.h"
 #include "engine/base/AutoreleasePool.h"

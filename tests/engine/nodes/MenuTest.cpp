@@ -1,12 +1,12 @@
 #include "engine/nodes/Menu.h"
 
-#include "../core/DirectorTestSupport.h"
+#include "support/DirectorTestSupport.h"
 #include "WindowInput.h"
 
-#include "engine/core/EventTouch.h"
-#include "engine/core/RetainGuard.h"
+#include "engine/core/events/EventTouch.h"
+#include "engine/base/RetainGuard.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Touch.h"
+#include "engine/core/events/Touch.h"
 #include "engine/nodes/MenuItem.h"
 
 #include <gmock/gmock.h>

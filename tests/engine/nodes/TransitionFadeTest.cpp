@@ -1,13 +1,13 @@
 #include "engine/nodes/TransitionFade.h"
 
-#include "../core/DirectorTestSupport.h"
+#include "support/DirectorTestSupport.h"
 #include "WindowInput.h"
 #include "support/Counted.h"
 #include "support/GLTestContext.h"
 
-#include "engine/core/EventTouch.h"
+#include "engine/core/events/EventTouch.h"
 #include "engine/core/LayerColor.h"
-#include "engine/core/Touch.h"
+#include "engine/core/events/Touch.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItem.h"
 #include "engine/render/CustomCommand.h"

@@ -1,9 +1,9 @@
 #include "engine/nodes/TransitionScene.h"
 
-#include "../core/DirectorTestSupport.h"
+#include "support/DirectorTestSupport.h"
 #include "support/Counted.h"
 
-#include "engine/core/EventDispatcher.h"
+#include "engine/core/events/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 
 #include <gmock/gmock.h>
