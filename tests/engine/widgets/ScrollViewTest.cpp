@@ -60,7 +60,8 @@ bool isBlue(const Rgba& pixel) { return pixel.b > 0 && pixel.r == 0 && pixel.g =
 bool isGreen(const Rgba& pixel) { return pixel.g > 0 && pixel.r == 0 && pixel.b == 0; }
 bool isBlack(const Rgba& pixel) { return pixel.r == 0 && pixel.g == 0 && pixel.b == 0; }
 
-/// A 200 × 200 view at (100, 100) of the window over 200 × 1000 points of stripes.
+/// A 200 × 200 view at (100, 100) of the window over 200 × 1000 points of
+/// stripes. Touches and the pointer use window pixels, y down from the top (320).
 class ScrollViewTest : public testing_support::WidgetWindowFixture {
 protected:
     static constexpr float VIEW = 200.0f;
@@ -305,7 +306,7 @@ TEST_F(ScrollViewTest, ATouchOutsideOrAFourthIsRefusedAndAThirdChangesNothing)
     touchEnd(1, 99, 200);
 
     touchBegin(1, 150, 150);
-    touchBegin(2, 250, 250);
+    touchBegin(2, 250, 200);
     touchBegin(3, 200, 200);
     EXPECT_EQ(scroll->heldTouches(), 3u);
     EXPECT_FALSE(scroll->isDragging());
@@ -325,9 +326,9 @@ TEST_F(ScrollViewTest, ASecondFingerAfterTheDragStartedIsRefused)
     touchBegin(1, 200, 200);
     touchMove(1, 200, 150);
     ASSERT_TRUE(scroll->isTouchMoved());
-    touchBegin(2, 250, 250);
+    touchBegin(2, 250, 180); // inside the view
     EXPECT_EQ(scroll->heldTouches(), 1u);
-    touchEnd(2, 250, 250); // the touch table is the process's: leave no touch behind
+    touchEnd(2, 250, 180); // the touch table is the process's: leave no touch behind
     touchCancel(1, 200, 150);
     frames(5);
     EXPECT_EQ(scroll->getContentOffset(), Point(0, 0)) << "a cancel starts no glide";
@@ -410,7 +411,7 @@ TEST_F(ScrollViewTest, ContentShowsOnlyInsideTheViewWhereverItsParentPutsIt)
     const ParentCase cases[] = {
         {"in place", Point(0, 0), 1.0f, 1.0f, 100, 100, 300, 300},
         {"moved and scaled", Point(-20, 30), 0.5f, 0.75f, 30, 105, 130, 255},
-        {"flipped", Point(420, 380), -1.0f, -0.5f, 120, 230, 320, 330},
+        {"flipped", Point(420, 300), -1.0f, -0.5f, 120, 150, 320, 250},
     };
     scroll->retain();
     scroll->removeFromParentAndCleanup(false);

@@ -383,7 +383,7 @@ TEST_F(TableViewTest, ACountChangedWithoutReloadReadsOnlyTheRowsSummed)
 
 // ---- touches on cells -------------------------------------------------------
 
-/// A game-like list on the window: 254 × 300 at (100, 50), top-down rows of 56.
+/// A game-like list on the window: 254 × 300 at (100, 10), top-down rows of 56.
 class TableViewInputTest : public testing_support::WidgetWindowFixture {
 protected:
     void SetUp() override
@@ -394,7 +394,7 @@ protected:
         table = TableView::createWithSize(&source, Size(254, 300));
         ASSERT_NE(table, nullptr);
         table->setVerticalFillOrder(FillOrder::TOP_DOWN);
-        table->setPosition(Point(100, 50));
+        table->setPosition(Point(100, TABLE_Y));
         table->setDelegate(&delegate);
         scene->addChild(table);
         frames(1);
@@ -404,15 +404,15 @@ protected:
     /// The row under window pixel row `windowY`, worked out from the layout.
     int rowAt(int windowY) const
     {
-        const float inView = (HEIGHT - float(windowY)) - 50.0f;
+        const float inView = (HEIGHT - float(windowY)) - TABLE_Y;
         const float inContent = inView - table->getContentOffset().y;
         const float fromTop = table->getContentSize().height - inContent;
         return int(std::floor(fromTop / RowSource::ROW));
     }
 
+    static constexpr float TABLE_Y = 10.0f;
     RowSource source{30};
     TableView* table = nullptr;
-    Log log;
     RecordingTableDelegate delegate{&log};
 };
 
@@ -439,8 +439,8 @@ TEST_F(TableViewInputTest, ADragPastTheThresholdOnlyUnhighlights)
 TEST_F(TableViewInputTest, DragsAndGlidesKeepExactlyTheVisibleCells)
 {
     for (int drag = 0; drag < 3; ++drag) {
-        press(200, 340);
-        for (int y = 330; y >= 70; y -= 20) {
+        press(200, 300);
+        for (int y = 290; y >= 30; y -= 20) {
             dragTo(200, y);
             expectVisibleRangeShown(table, 30, FillOrder::TOP_DOWN);
         }

@@ -1,15 +1,13 @@
 #pragma once
-/// Helpers shared by the widget tests: a real 400 × 400 window attached to a
-/// fresh Director running a scene (orthographic projection), frames stepped by a manual clock (1/60 s
+/// Helpers shared by the widget tests: the Director's real test window
+/// running a scene (orthographic projection), frames stepped by a manual clock (1/60 s
 /// each), real pointer input through xdotool, touches through the view's
 /// touch table, and pixels read back before the buffer swap.
 
 #include "engine/core/DirectorTestSupport.h"
 #include "engine/platform/InputRecorder.h"
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Color4B.h"
-#include "engine/base/PoolManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListenerCustom.h"
 #include "engine/core/LayerColor.h"
@@ -32,31 +30,22 @@
 
 namespace testing_support {
 
-class WidgetWindowFixture : public ::testing::Test {
+/// The Director's test window (512 × 320), running a scene.
+class WidgetWindowFixture : public DirectorViewFixture {
 protected:
-    static constexpr float WIDTH = 400.0f;
-    static constexpr float HEIGHT = 400.0f;
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
     void SetUp() override
     {
-        // The window takes the focus and xdotool moves the display's pointer.
-        ASSERT_TRUE(inputLock.isHeld());
-        // Xvfb refuses clients for a moment after its last one leaves.
-        for (int attempt = 0; attempt < 50 && !view; ++attempt) {
-            view = engine::GLView::createWithRect(TITLE, engine::Rect(0, 0, WIDTH, HEIGHT), 1.0f);
-            if (!view)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ASSERT_NE(view, nullptr) << "no window: is a display set?";
+        DirectorViewFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // Opened once the window holds the server, which then accepts clients.
         display = std::make_unique<X11Display>();
         ASSERT_TRUE(display->isOpen()) << "the tests run on a virtual X display";
-        director = engine::Director::getInstance();
-        director->attachView(view);
         // Orthographic, so that window pixels become points exactly.
         director->applyProjection(engine::Director::Projection::TWO_D);
-        window = display->waitForWindow(TITLE, 10);
+        window = display->waitForWindow("director test", 10);
         ASSERT_NE(window, 0u);
         xdotool("windowraise %w windowfocus %w");
         scene = engine::Scene::create();
@@ -72,7 +61,7 @@ protected:
         if (_pressed)
             xdotool("mouseup 1");
         recorder.reset();
-        purgeDirector();
+        DirectorViewFixture::TearDown();
     }
 
     /// Run `count` Director frames, the clock moving 1/60 s before each.
@@ -161,17 +150,13 @@ protected:
         return patch;
     }
 
-    DisplayInputLock inputLock;
-    std::unique_ptr<X11Display> display;
     ManualClock clock;
-    engine::GLView* view = nullptr;
-    engine::Director* director = nullptr;
+    std::unique_ptr<X11Display> display;
     engine::Scene* scene = nullptr;
     std::unique_ptr<InputRecorder> recorder;
     unsigned long window = 0;
 
 private:
-    static constexpr const char* TITLE = "widgets test";
     bool _pressed = false;
 
     static std::string move(int x, int y)
