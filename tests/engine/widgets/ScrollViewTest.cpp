@@ -2,8 +2,6 @@
 
 #include "WidgetsTestSupport.h"
 
-#include "engine/core/Layer.h"
-#include "engine/core/Touch.h"
 #include "engine/platform/ScreenDpi.h"
 #include "engine/widgets/ScrollViewDelegate.h"
 
@@ -118,8 +116,7 @@ protected:
 
 TEST_F(ScrollViewTest, AViewOverItsContainerKeepsItsOwnSizeAsItsBounds)
 {
-    Point contentOffsetAtStart = scroll->getContentOffset();
-    EXPECT_EQ(contentOffsetAtStart, Point(0, 0));
+    EXPECT_EQ(scroll->getContentOffset(), Point(0, 0));
     EXPECT_EQ(scroll->getViewSize(), Size(VIEW, VIEW));
     EXPECT_EQ(scroll->getContentSize(), Size(VIEW, CONTENT_HEIGHT));
     EXPECT_EQ(scroll->getContainer()->getContentSize(), Size(VIEW, CONTENT_HEIGHT));

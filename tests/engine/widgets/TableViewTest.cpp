@@ -411,7 +411,8 @@ protected:
     }
 
     static constexpr float TABLE_Y = 10.0f;
-    RowSource source{30};
+    static constexpr int ROWS = 10000;
+    RowSource source{ROWS};
     TableView* table = nullptr;
     RecordingTableDelegate delegate{&log};
 };
@@ -438,21 +439,25 @@ TEST_F(TableViewInputTest, ADragPastTheThresholdOnlyUnhighlights)
 
 TEST_F(TableViewInputTest, DragsAndGlidesKeepExactlyTheVisibleCells)
 {
-    for (int drag = 0; drag < 3; ++drag) {
-        press(200, 300);
-        for (int y = 290; y >= 30; y -= 20) {
-            dragTo(200, y);
-            expectVisibleRangeShown(table, 30, FillOrder::TOP_DOWN);
+    for (FillOrder order : {FillOrder::TOP_DOWN, FillOrder::BOTTOM_UP}) {
+        SCOPED_TRACE(order == FillOrder::TOP_DOWN ? "top-down" : "bottom-up");
+        table->setVerticalFillOrder(order);
+        for (int drag = 0; drag < 2; ++drag) {
+            press(200, 300);
+            for (int y = 290; y >= 30; y -= 20) {
+                dragTo(200, y);
+                expectVisibleRangeShown(table, ROWS, order);
+            }
+            release();
+            for (int frame = 0; frame < 60; ++frame) {
+                frames(1);
+                expectVisibleRangeShown(table, ROWS, order);
+                if (HasFatalFailure())
+                    return;
+            }
         }
-        release();
-        for (int frame = 0; frame < 60; ++frame) {
-            frames(1);
-            expectVisibleRangeShown(table, 30, FillOrder::TOP_DOWN);
-            if (HasFatalFailure())
-                return;
-        }
+        EXPECT_GT(table->getContentOffset().y, table->getMinContainerOffset().y + 500) << "the drags moved the list";
     }
-    EXPECT_GT(table->getContentOffset().y, table->getMinContainerOffset().y + 500) << "the drags moved the list";
 }
 
 TEST_F(TableViewInputTest, ASecondFingerUnhighlights)
@@ -472,7 +477,6 @@ TEST_F(TableViewInputTest, ACellScrolledAwayUnderTheFingerIsNeverReported)
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "highlight 1");
     EXPECT_EQ(log[1], "unhighlight 1");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "touched 1"), 0);
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("touched", 0) == 0; }), 0);
 }
 
