@@ -13,7 +13,6 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
-#include "engine/platform/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
 
@@ -33,22 +32,6 @@ struct Bench {
     engine::Texture2D* disc = nullptr; // retained
     std::vector<engine::Sprite*> sprites; // held by the scene graph
 };
-
-engine::Texture2D* makeDisc()
-{
-    const std::vector<std::uint8_t> pixels = bench::BunnyField::discPixels();
-    auto* image = new engine::Image();
-    auto* texture = new engine::Texture2D();
-    const int side = bench::BunnyField::DISC_SIZE;
-    const bool made = image->initWithRawData(pixels.data(), ssize_t(pixels.size()), side, side, 8, false)
-                   && texture->initWithImage(image);
-    image->release();
-    if (!made) {
-        texture->release();
-        return nullptr;
-    }
-    return texture;
-}
 
 /// The node the sprites go into: the layer itself, or a batch node with room left.
 engine::Node* parentForNextSprite(Bench& b, engine::Layer* layer, engine::SpriteBatchNode*& batch)
@@ -71,7 +54,8 @@ bool init(Bench& b)
     b.director = bench::openDirectorWindow("bunnymark", bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT);
     if (!b.director)
         return false;
-    b.disc = makeDisc();
+    b.disc = bench::textureFromPixels(bench::BunnyField::discPixels(), bench::BunnyField::DISC_SIZE,
+                                       bench::BunnyField::DISC_SIZE);
     if (!b.disc) {
         std::fprintf(stderr, "no disc texture\n");
         return false;

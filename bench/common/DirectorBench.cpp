@@ -2,7 +2,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/Image.h"
 #include "engine/render/CommandRenderer.h"
+#include "engine/render/Texture2D.h"
 
 #include <GLFW/glfw3.h>
 
@@ -37,6 +39,20 @@ FrameTimes runDirectorFrames(engine::Director* director, int frames, const std::
         [director, &drawCalls] { drawCalls += director->getRenderer()->getDrawCallCount(); });
     drawCallsPerFrame = frames > 0 ? double(drawCalls) / frames : 0.0;
     return times;
+}
+
+engine::Texture2D* textureFromPixels(const std::vector<std::uint8_t>& pixels, int width, int height)
+{
+    auto* image = new engine::Image();
+    auto* texture = new engine::Texture2D();
+    const bool made = image->initWithRawData(pixels.data(), ssize_t(pixels.size()), width, height, 8, false)
+                   && texture->initWithImage(image);
+    image->release();
+    if (!made) {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
 }
 
 void closeDirector(engine::Director* director)

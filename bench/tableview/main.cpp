@@ -13,7 +13,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
@@ -84,16 +83,7 @@ engine::Texture2D* makeRowTexture()
             pixel[3] = 255;
         }
     }
-    auto* image = new engine::Image();
-    auto* texture = new engine::Texture2D();
-    const bool made = image->initWithRawData(pixels.data(), ssize_t(pixels.size()), CELL_WIDTH, CELL_HEIGHT, 8, false)
-                   && texture->initWithImage(image);
-    image->release();
-    if (!made) {
-        texture->release();
-        return nullptr;
-    }
-    return texture;
+    return bench::textureFromPixels(pixels, CELL_WIDTH, CELL_HEIGHT);
 }
 
 bool init(Bench& b)
