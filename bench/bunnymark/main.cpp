@@ -6,20 +6,15 @@
 // batch: the same sprites in sprite batch nodes (one per atlas-full of sprites).
 
 #include "common/BunnyField.h"
-#include "common/FrameTimes.h"
+#include "common/DirectorBench.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
-#include "engine/platform/GLView.h"
-#include "engine/platform/Image.h"
-#include "engine/render/CommandRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
-
-#include <GLFW/glfw3.h>
 
 #include <cstdio>
 #include <string>
@@ -36,24 +31,7 @@ struct Bench {
     engine::Director* director = nullptr;
     engine::Texture2D* disc = nullptr; // retained
     std::vector<engine::Sprite*> sprites; // held by the scene graph
-    unsigned long long drawCalls = 0;
 };
-
-engine::Texture2D* makeDisc()
-{
-    const std::vector<std::uint8_t> pixels = bench::BunnyField::discPixels();
-    auto* image = new engine::Image();
-    auto* texture = new engine::Texture2D();
-    const int side = bench::BunnyField::DISC_SIZE;
-    const bool made = image->initWithRawData(pixels.data(), ssize_t(pixels.size()), side, side, 8, false)
-                   && texture->initWithImage(image);
-    image->release();
-    if (!made) {
-        texture->release();
-        return nullptr;
-    }
-    return texture;
-}
 
 /// The node the sprites go into: the layer itself, or a batch node with room left.
 engine::Node* parentForNextSprite(Bench& b, engine::Layer* layer, engine::SpriteBatchNode*& batch)
@@ -73,16 +51,11 @@ bool init(Bench& b)
         std::fprintf(stderr, "unknown mode %s: nodes or batch\n", b.mode.c_str());
         return false;
     }
-    engine::GLView* view = engine::GLView::createWithRect(
-        "bunnymark", engine::Rect(0, 0, bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT), 1.0f);
-    if (!view) {
-        std::fprintf(stderr, "no window\n");
+    b.director = bench::openDirectorWindow("bunnymark", bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT);
+    if (!b.director)
         return false;
-    }
-    glfwSwapInterval(0);
-    b.director = engine::Director::getInstance();
-    b.director->attachView(view);
-    b.disc = makeDisc();
+    b.disc = bench::textureFromPixels(bench::BunnyField::discPixels(), bench::BunnyField::DISC_SIZE,
+                                       bench::BunnyField::DISC_SIZE);
     if (!b.disc) {
         std::fprintf(stderr, "no disc texture\n");
         return false;
@@ -111,21 +84,12 @@ void update(Bench& b)
         b.sprites[i]->setPosition(engine::Point(bunnies[i].x, bunnies[i].y));
 }
 
-/// One engine frame: actions and schedules, visit, render and the buffer swap.
-void draw(Bench& b)
-{
-    b.director->runFrame();
-}
-
 void shutdown(Bench& b)
 {
     delete b.field;
     if (b.disc)
         b.disc->release();
-    if (b.director) {
-        b.director->end();
-        b.director->runFrame();
-    }
+    bench::closeDirector(b.director);
 }
 
 } // namespace
@@ -139,14 +103,9 @@ int main(int argc, char** argv)
         shutdown(b);
         return 1;
     }
-    bench::FrameTimes times = bench::runFrames(
-        b.frames,
-        [&b] {
-            update(b);
-            draw(b);
-        },
-        [&b] { b.drawCalls += b.director->getRenderer()->getDrawCallCount(); });
-    times.print(stdout, "zorvelle", b.mode, b.count, double(b.drawCalls) / b.frames);
+    double drawCallsPerFrame = 0.0;
+    bench::FrameTimes times = bench::runDirectorFrames(b.director, b.frames, [&b] { update(b); }, drawCallsPerFrame);
+    times.print(stdout, "zorvelle", b.mode, b.count, drawCallsPerFrame);
     shutdown(b);
     return 0;
 }

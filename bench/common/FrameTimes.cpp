@@ -36,6 +36,11 @@ void FrameTimes::markSwap()
     _started = true;
 }
 
+void FrameTimes::addSpan(double microseconds)
+{
+    _microseconds.push_back(microseconds);
+}
+
 void FrameTimes::print(std::FILE* out, const std::string& engine, const std::string& mode, int count,
                        double drawCallsPerFrame) const
 {

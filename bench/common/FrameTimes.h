@@ -1,6 +1,7 @@
 #pragma once
 /// Frame times of a benchmark run: the time between successive returns from
-/// the buffer swap, and the one result line every bunnymark program prints.
+/// the buffer swap (or spans the program times itself), and the one result
+/// line every benchmark program prints.
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,10 @@ public:
 
     /// Call right after each swap returns; the first call only starts the clock.
     void markSwap();
+
+    /// Record one measured span of `microseconds` directly, for programs that
+    /// time one part of a frame rather than the whole of it.
+    void addSpan(double microseconds);
 
     /// "engine=… mode=… n=… frames=… mean_us=… median_us=… p95_us=… fps=… draw_calls_per_frame=…"
     void print(std::FILE* out, const std::string& engine, const std::string& mode, int count,
