@@ -3,12 +3,12 @@
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Log.h"
 #include "engine/core/RetainGuard.h"
+#include "engine/nodes/ZeroedArray.h"
 #include "engine/platform/Rand.h"
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace engine {
 namespace {
@@ -75,21 +75,13 @@ bool ParticleSystem::init()
     return initWithTotalParticles(DEFAULT_TOTAL_PARTICLES);
 }
 
-std::unique_ptr<Particle[]> ParticleSystem::allocateParticles(int count, const char* who)
-{
-    std::unique_ptr<Particle[]> particles(new (std::nothrow) Particle[std::size_t(count)]());
-    if (!particles)
-        log("%s: no memory for %d particles", who, count);
-    return particles;
-}
-
 bool ParticleSystem::initWithTotalParticles(int totalParticles)
 {
     if (totalParticles < 0) {
         log("ParticleSystem: refused a negative particle count %d", totalParticles);
         return false;
     }
-    std::unique_ptr<Particle[]> particles = allocateParticles(totalParticles, "ParticleSystem");
+    std::unique_ptr<Particle[]> particles = makeZeroedArray<Particle>(totalParticles, "ParticleSystem");
     if (!particles || !Node::init())
         return false;
     _particles = std::move(particles);

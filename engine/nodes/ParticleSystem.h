@@ -245,8 +245,6 @@ protected:
     Particle* getParticles() const { return _particles.get(); }
     /// Swap in a grown array, keeping the particles alive in it.
     void adoptParticles(std::unique_ptr<Particle[]> particles, int allocated);
-    /// A zeroed array of `count` particles, null (logged by `who`) when memory runs out.
-    static std::unique_ptr<Particle[]> allocateParticles(int count, const char* who);
 
 private:
     void emit(float dt);
