@@ -22,6 +22,20 @@ FrameTimes runFrames(int frames, const std::function<void()>& frame,
     return times;
 }
 
+Summary summarise(std::vector<double> samples)
+{
+    Summary summary;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    if (n == 0)
+        return summary;
+    summary.count = n;
+    summary.mean = std::accumulate(samples.begin(), samples.end(), 0.0) / double(n);
+    summary.median = samples[n / 2];
+    summary.p95 = samples[std::min(n - 1, n * 95 / 100)];
+    return summary;
+}
+
 FrameTimes::FrameTimes(int frames)
 {
     _microseconds.reserve(std::size_t(std::max(frames, 0)));
@@ -44,16 +58,12 @@ void FrameTimes::addSpan(double microseconds)
 void FrameTimes::print(std::FILE* out, const std::string& engine, const std::string& mode, int count,
                        double drawCallsPerFrame) const
 {
-    std::vector<double> sorted = _microseconds;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t n = sorted.size();
-    const double mean = n ? std::accumulate(sorted.begin(), sorted.end(), 0.0) / double(n) : 0.0;
-    const double median = n ? sorted[n / 2] : 0.0;
-    const double p95 = n ? sorted[std::min(n - 1, n * 95 / 100)] : 0.0;
+    const Summary times = summary();
     std::fprintf(out,
                  "engine=%s mode=%s n=%d frames=%zu mean_us=%.1f median_us=%.1f p95_us=%.1f fps=%.1f "
                  "draw_calls_per_frame=%.2f\n",
-                 engine.c_str(), mode.c_str(), count, n, mean, median, p95, mean > 0 ? 1e6 / mean : 0.0,
+                 engine.c_str(), mode.c_str(), count, times.count, times.mean, times.median, times.p95,
+                 times.mean > 0 ? 1e6 / times.mean : 0.0,
                  drawCallsPerFrame);
 }
 

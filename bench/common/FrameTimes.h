@@ -11,6 +11,16 @@
 
 namespace bench {
 
+/// Mean, median and 95th percentile of some samples (all 0 without any).
+struct Summary {
+    std::size_t count = 0;
+    double mean = 0.0;
+    double median = 0.0;
+    double p95 = 0.0;
+};
+
+Summary summarise(std::vector<double> samples);
+
 class FrameTimes {
 public:
     /// Expect `frames` measured frames.
@@ -26,6 +36,9 @@ public:
     /// "engine=… mode=… n=… frames=… mean_us=… median_us=… p95_us=… fps=… draw_calls_per_frame=…"
     void print(std::FILE* out, const std::string& engine, const std::string& mode, int count,
                double drawCallsPerFrame) const;
+
+    /// The frame times measured so far.
+    Summary summary() const { return summarise(_microseconds); }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -219,7 +219,9 @@ void CommandRenderer::batchQuadCommand(const QuadCommand* command)
     const int total = command->getQuadCount();
     if (total <= 0 || !command->getQuads())
         return;
-    if (total > QUAD_BUFFER_CAPACITY - _quadCount)
+    // A command that fits a buffer is kept whole; a larger one is split
+    // anyway, so it fills what is left first rather than flushing early.
+    if (total <= QUAD_BUFFER_CAPACITY && total > QUAD_BUFFER_CAPACITY - _quadCount)
         flushQuads();
     // NOTE: a command larger than the whole buffer goes in buffer-sized parts,
     // each drawn by its own flush.

@@ -7,12 +7,10 @@
 #include "GlyphRenderer.h"
 
 #include "engine/nodes/StatsDigitImage.h"
-
-#include <png.h>
+#include "tools/embedpng/EmbeddedPng.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,57 +62,6 @@ bool renderStrip(const GlyphRenderer& font, std::vector<unsigned char>& pixels)
     return true;
 }
 
-bool encodePng(const std::vector<unsigned char>& pixels, std::vector<unsigned char>& png)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = Strip::PIXELS_WIDE;
-    image.height = Strip::PIXELS_HIGH;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "cannot encode the strip: %s\n", image.message);
-        return false;
-    }
-    png.resize(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
-        std::fprintf(stderr, "cannot encode the strip: %s\n", image.message);
-        return false;
-    }
-    png.resize(size);
-    return true;
-}
-
-bool writePng(const std::vector<unsigned char>& png, const std::string& path)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
-bool writeSource(const std::vector<unsigned char>& png, const std::string& path)
-{
-    std::ofstream out(path);
-    out << "// Made by zv_statsdigits at build time; edit the generator, not this file.\n"
-           "#include \"engine/nodes/StatsDigitImage.h\"\n\n"
-           "namespace engine::StatsDigitImage {\n\nnamespace {\n\nconst unsigned char PNG_BYTES[] = {";
-    for (std::size_t i = 0; i < png.size(); ++i)
-        out << (i % 16 == 0 ? "\n    " : " ") << static_cast<unsigned>(png[i]) << ',';
-    out << "\n};\n\n} // namespace\n\n"
-           "const unsigned char* getData()\n{\n    return PNG_BYTES;\n}\n\n"
-           "std::size_t getLength()\n{\n    return sizeof PNG_BYTES;\n}\n\n"
-           "} // namespace engine::StatsDigitImage\n";
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,11 +72,10 @@ int main(int argc, char** argv)
     }
     GlyphRenderer font;
     std::vector<unsigned char> pixels;
-    std::vector<unsigned char> png;
-    if (!font.open(argv[1], std::atoi(argv[2])) || !renderStrip(font, pixels) || !encodePng(pixels, png)
-        || !writePng(png, argv[3]) || !writeSource(png, argv[4]))
+    const EmbeddedPng strip{"zv_statsdigits", "engine/core/StatsDigitImage.h", "engine::StatsDigitImage"};
+    if (!font.open(argv[1], std::atoi(argv[2])) || !renderStrip(font, pixels)
+        || !writeEmbeddedPng(strip, pixels, Strip::PIXELS_WIDE, Strip::PIXELS_HIGH, argv[3], argv[4]))
         return 1;
-    std::printf("statistics glyph strip: %d x %d pixels, %d cells, %zu bytes of PNG\n", Strip::PIXELS_WIDE,
-                Strip::PIXELS_HIGH, Strip::CELL_COUNT, png.size());
+    std::printf("statistics glyph strip: %d cells\n", Strip::CELL_COUNT);
     return 0;
 }

@@ -313,6 +313,20 @@ TEST_F(CommandRendererTest, FullBufferTakesOneUploadAndOneQuadMoreTakesTwo)
     }
 }
 
+TEST_F(CommandRendererTest, ACommandLargerThanTheBufferFillsWhatIsLeftBeforeIt)
+{
+    // Flushing the 10 quads first would not keep the large command whole
+    // anyway; it would only cost a third upload and draw.
+    std::vector<TexturedQuad> quads(CAPACITY + 11, makeQuad(-50, -50, 4));
+    queueQuads(&quads[0], 10, white);
+    queueQuads(&quads[10], CAPACITY + 1, white);
+    GLCallCounter<__glewBufferData> uploads;
+    renderer.render();
+    EXPECT_EQ(uploads.calls(), 2);
+    EXPECT_EQ(renderer.getDrawCallCount(), 2u);
+    EXPECT_EQ(renderer.getDrawnVertexCount(), unsigned(CAPACITY + 11) * 6);
+}
+
 TEST_F(CommandRendererTest, CommandsAreDrawnByGlobalOrderAndZeroOrdersAsQueued)
 {
     queueMark("1", 1.0f);

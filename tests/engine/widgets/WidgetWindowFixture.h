@@ -4,12 +4,12 @@
 /// each), real pointer input through xdotool, touches through the view's
 /// touch table, and pixels read back before the buffer swap.
 
-#include "engine/core/DirectorTestSupport.h"
+#include "support/DirectorTestSupport.h"
 #include "engine/platform/InputRecorder.h"
 
 #include "engine/base/Color4B.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventListenerCustom.h"
+#include "engine/core/events/EventListenerCustom.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/GLView.h"
