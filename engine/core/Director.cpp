@@ -7,6 +7,7 @@
 #include "engine/base/PoolManager.h"
 #include "engine/base/Vec3.h"
 #include "engine/core/ActionManager.h"
+#include "engine/core/ConsoleCommands.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/RetainGuard.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,7 @@
 #include "engine/nodes/AnimationCache.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Console.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/BlendFunc.h"
@@ -71,6 +73,8 @@ Director::Director() : _scenesStack(SCENE_STACK_RESERVE) {}
 
 Director::~Director()
 {
+    // First: the console's thread queues work on the scheduler.
+    deleteConsole();
     _nodeEventGraph.setRunningScene(nullptr);
     assignRetained(_runningScene, static_cast<Scene*>(nullptr));
     _nextScene = nullptr;
@@ -128,6 +132,17 @@ void Director::createOwnedObjects()
         event->setUserData(this);
     _renderer = new CommandRenderer();
     _textureCache = new TextureCache();
+    Scheduler* scheduler = _scheduler;
+    _console = new Console([scheduler](std::function<void()> work) { scheduler->runOnMainThread(std::move(work)); });
+    _consoleCommands = new ConsoleCommands(*_console);
+}
+
+void Director::deleteConsole()
+{
+    delete _console;
+    _console = nullptr;
+    delete _consoleCommands;
+    _consoleCommands = nullptr;
 }
 
 // ---- scenes ----------------------------------------------------------------------
@@ -441,6 +456,9 @@ void Director::purgeDirector()
     releaseScenes();
     stopAnimation();
     _stats.releaseLabels();
+    // The console's thread queues work for this frame's Scheduler and reads
+    // the file layer: it stops before either goes.
+    _console->stop();
     // The loader thread reads files: it stops before the file layer goes.
     _textureCache->stopLoaderThread();
     destroyEngineSingletons();
