@@ -10,6 +10,7 @@ build="$root/build/tsan"
 declare -A filters=(
   [test_engine_render]="TextureCacheAsyncTest.*"
   [test_engine_platform]="*Console*"
+  [test_engine_core]="ConsoleCommandsTest.*"
 )
 
 if [ ! -f "$build/build.ninja" ]; then

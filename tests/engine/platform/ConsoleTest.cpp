@@ -1,8 +1,10 @@
 #include "engine/platform/Console.h"
 
 #include "ConsoleFixture.h"
+#include "engine/base/Configuration.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,35 @@ TEST_F(ConsoleTest, DebugMessagesReachTheClientOnlyWhileForwardingIsOn)
     logOnAnotherThread("after forwarding");
     EXPECT_EQ(client->ask("debugmsg"), "Debug message is: off\n");
     EXPECT_FALSE(console->isDebugForwarding());
+}
+
+TEST_F(ConsoleTest, ConfigSendsTheConfiguration)
+{
+    auto client = connect();
+    EXPECT_EQ(client->ask("config"), engine::Configuration::getInstance()->getInfo().substr(0, 16386));
+}
+
+TEST_F(ConsoleTest, FileUtilsReportsAndFlushesTheFileLayer)
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    dataHome.write("asset.txt", "x");
+    files->setSearchPaths({dataHome.path() + "/"});
+    ASSERT_EQ(files->resolvePath("asset.txt"), dataHome.file("asset.txt"));
+    const std::string writable = files->getWritablePath();
+    auto client = connect();
+
+    std::string searchPaths;
+    for (const std::string& path : files->getSearchPaths())
+        searchPaths += path + "\n";
+    ASSERT_NE(searchPaths.find(dataHome.path() + "/\n"), std::string::npos);
+    ASSERT_EQ(files->getResolutionOrder(), std::vector<std::string>{""});
+    EXPECT_EQ(client->ask("fileutils"), "\nSearch Paths:\n" + searchPaths + "\nResolution Order:\n\n"
+                                            "\nWriteble Path:\n" + writable + "\n\nFull Path Cache:\n"
+                                            "asset.txt -> " + dataHome.file("asset.txt") + "\n");
+    EXPECT_EQ(client->ask("fileutils x"), "Unsupported argument: 'x'. Supported arguments: 'flush' or nothing");
+    EXPECT_EQ(client->ask("fileutils flush"), "");
+    runFrames(1);
+    EXPECT_TRUE(files->getFullPathCache().empty());
 }
 
 struct LineCase {
