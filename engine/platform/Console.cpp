@@ -31,6 +31,10 @@ const char TOO_MANY_CONNECTIONS[] = "Too many connections\n";
 void printFileUtilsInfo(ConsoleConnection& connection)
 {
     FileUtils* files = FileUtils::getInstance();
+    if (!files) {
+        connection.sendPrompt();
+        return;
+    }
     connection.send("\nSearch Paths:\n");
     for (const std::string& path : files->getSearchPaths())
         socketPrintf(connection, "%s\n", path.c_str());
@@ -106,7 +110,12 @@ void Console::addLayerCommands()
     };
     _commands["fileutils"].callback = [this](const ConnectionPtr& connection, const std::string& argument) {
         return flushOrReport(
-            connection, argument, [] { FileUtils::getInstance()->clearPathCache(); }, printFileUtilsInfo);
+            connection, argument,
+            [] {
+                if (FileUtils* files = FileUtils::getInstance())
+                    files->clearPathCache();
+            },
+            printFileUtilsInfo);
     };
     _commands["help"].callback = [this](const ConnectionPtr& connection, const std::string&) {
         return help(connection);
@@ -161,7 +170,7 @@ Console::Reply Console::flushOrReport(const ConnectionPtr& connection, const std
 
 void Console::queueConsoleLine(const char* line)
 {
-    if (!_debugForwarding)
+    if (!_debugForwarding || !_wakeup)
         return;
     {
         std::lock_guard<std::mutex> lock(_debugLinesMutex);
@@ -194,11 +203,17 @@ bool Console::listenOnTCP(int port)
         log("Console: listening already, on port %d", getListeningPort());
         return false;
     }
+    // Uploads go to the folder of this moment; without one there is no console.
+    FileUtils* files = FileUtils::getInstance();
+    if (!files) {
+        log("Console: no file layer, so no writable folder for uploads");
+        return false;
+    }
     auto wakeup = std::make_shared<ConsoleWakeup>();
     if (!wakeup->init() || !openListeningSocket(port))
         return false;
     _wakeup = std::move(wakeup);
-    _writablePath = FileUtils::getInstance()->getWritablePath();
+    _writablePath = files->getWritablePath();
     _endRequested = false;
     setLogConsoleSink([this](const char* line) { queueConsoleLine(line); });
     _sinkSet = true;
@@ -249,6 +264,8 @@ void Console::stop()
     _wakeup->wake();
     _thread.join();
     closeEverySocket();
+    // A later session starts quiet, as the first one did.
+    _debugForwarding = false;
     log("Console: stopped");
 }
 
