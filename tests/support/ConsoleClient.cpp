@@ -85,17 +85,14 @@ bool ConsoleClient::receiveMore(double limitSeconds)
         if (_idle)
             _idle();
         std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
-        if (waited.count() > limitSeconds) {
-            _timedOut = true;
+        if (waited.count() > limitSeconds)
             return false;
-        }
     }
     return false;
 }
 
 std::string ConsoleClient::readUntil(const std::string& marker)
 {
-    _timedOut = false;
     _found = false;
     std::string::size_type found;
     while ((found = _buffer.find(marker)) == std::string::npos)
@@ -122,7 +119,6 @@ std::string ConsoleClient::ask(const std::string& line)
 
 std::string ConsoleClient::readToEnd()
 {
-    _timedOut = false;
     while (receiveMore(WAIT_LIMIT_SECONDS)) {
     }
     std::string all;

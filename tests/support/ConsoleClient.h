@@ -55,9 +55,6 @@ public:
     /// Whether the last `readUntil` found its marker.
     bool found() const { return _found; }
 
-    /// Whether the last wait gave up.
-    bool timedOut() const { return _timedOut; }
-
     /// What arrived and was not consumed yet.
     const std::string& pending() const { return _buffer; }
 
@@ -72,7 +69,6 @@ private:
     std::function<void()> _idle;
     std::string _buffer;
     bool _ended = false;
-    bool _timedOut = false;
     bool _found = false;
 };
 
