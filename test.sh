@@ -8,7 +8,8 @@ build="$root/build/test"
 "$root/scripts/setup.sh" "$build" Debug -DZV_SANITIZE=ON
 
 export ALSOFT_DRIVERS=null
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# The initialisation-order checks catch a static table read before it is built.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 # One virtual screen for every test: window tests and the end-to-end runs use it.

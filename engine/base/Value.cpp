@@ -148,6 +148,8 @@ std::string describe(const Value& value, int depth)
 
 Value::Value() = default;
 
+const Value nullValue;
+
 Value::Value(unsigned char value)
     : _type(Type::BYTE)
 {

@@ -153,4 +153,8 @@ private:
     Type _type = Type::NONE;
 };
 
+/// The NONE Value that look-ups hand back by reference when a key is missing;
+/// built before the entry point and never changed.
+extern const Value nullValue;
+
 } // namespace engine

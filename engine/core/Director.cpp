@@ -7,12 +7,14 @@
 #include "engine/base/PoolManager.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/base/Vec3.h"
+#include "engine/core/ConsoleCommands.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/actions/ActionManager.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/Touch.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Console.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/BlendFunc.h"
@@ -77,6 +79,8 @@ Director::Director() : _scenesStack(SCENE_STACK_RESERVE) {}
 
 Director::~Director()
 {
+    // First: the console's thread queues work on the scheduler.
+    deleteConsole();
     _nodeEventGraph.setRunningScene(nullptr);
     assignRetained(_runningScene, static_cast<Scene*>(nullptr));
     _nextScene = nullptr;
@@ -151,6 +155,17 @@ void Director::createOwnedObjects()
     _textureCache = new TextureCache();
     if (upperLayers.makeStatsDisplay)
         _stats = upperLayers.makeStatsDisplay();
+    Scheduler* scheduler = _scheduler;
+    _console = new Console([scheduler](std::function<void()> work) { scheduler->runOnMainThread(std::move(work)); });
+    _consoleCommands = new ConsoleCommands(*_console);
+}
+
+void Director::deleteConsole()
+{
+    delete _console;
+    _console = nullptr;
+    delete _consoleCommands;
+    _consoleCommands = nullptr;
 }
 
 // ---- scenes ----------------------------------------------------------------------

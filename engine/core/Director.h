@@ -6,7 +6,8 @@
 /// concrete class is DisplayLinkDirector.
 ///
 /// Ownership: the Director owns the Scheduler, the action manager, the event
-/// dispatcher and the renderer (callers never replace them), retains the
+/// dispatcher, the renderer and the debug console (callers never replace
+/// them), retains the
 /// view, the running scene and every scene on its stack. The next scene is
 /// only pointed at: it sits on the stack, which retains it.
 ///
@@ -29,6 +30,8 @@ namespace engine {
 
 class ActionManager;
 class CommandRenderer;
+class Console;
+class ConsoleCommands;
 class EventDispatcher;
 class GLView;
 class Scene;
@@ -196,6 +199,9 @@ public:
     /// The renderer that nodes queue their commands on (owned).
     CommandRenderer* getRenderer() const { return _renderer; }
 
+    /// The debug console (owned); it listens only once asked to.
+    Console* getConsole() const { return _console; }
+
     /// Where the dispatcher learns the running scene; switching scenes sets it.
     NodeEventGraph& getNodeEventGraph() { return _nodeEventGraph; }
 
@@ -239,6 +245,8 @@ private:
     /// the scheduler that delivers loaded textures.
     void handDownToLowerLayers();
     void loadThreeDProjection(float width, float height);
+    /// Stop (if it listens) and delete the console, then its commands.
+    void deleteConsole();
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
@@ -264,6 +272,8 @@ private:
     float _contentScaleFactor = 1.0f;
     CommandRenderer* _renderer = nullptr;
     TextureCache* _textureCache = nullptr;
+    Console* _console = nullptr;
+    ConsoleCommands* _consoleCommands = nullptr;
     NodeEventGraph _nodeEventGraph;
     std::unique_ptr<StatsDisplay> _stats;
 };

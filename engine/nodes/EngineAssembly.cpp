@@ -61,6 +61,9 @@ void EngineAssembly::purge(Director& director, const StepObserver& observer)
              if (d._stats)
                  d._stats->releaseLabels();
          }},
+        // The console's thread queues work for the Scheduler and reads the
+        // file layer: it stops before either goes.
+        {"console", [](Director& d) { d._console->stop(); }},
         // The loader thread reads files: it stops before the file layer goes.
         {"texture loader", [](Director& d) { d._textureCache->stopLoaderThread(); }},
         {"primitive drawing", [](Director&) { PrimitiveDrawing::freeResources(); }},

@@ -236,6 +236,12 @@ TEST(ValueTest, ViewOfAMissingContainerIsTheSharedEmptyOne)
     EXPECT_EQ(&five.viewIntKeyMap(), &text.viewIntKeyMap());
 }
 
+TEST(ValueTest, TheSharedNullValueIsNone)
+{
+    EXPECT_EQ(engine::nullValue.getType(), Value::Type::NONE);
+    EXPECT_TRUE(engine::nullValue.viewMap().empty());
+}
+
 TEST(ValueTest, GetAllocatesAContainerOfItsOwnAndKeepsTheType)
 {
     Value five(5);

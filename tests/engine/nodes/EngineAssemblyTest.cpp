@@ -36,7 +36,7 @@ TEST_F(EngineAssemblyTest, PurgeRunsItsStepsInTheirOrder)
 
     const Log expected = {
         "timers", "scenes", "scene:exitStart", "scene:exit", "scene:cleanup", "scene:destroyed", "animation",
-        "stats labels", "texture loader", "primitive drawing", "animation cache", "sprite frame cache",
+        "stats labels", "console", "texture loader", "primitive drawing", "animation cache", "sprite frame cache",
         "shader cache", "file utils", "configuration", "GL state cache", "texture cache", "renderer", "view",
         "window open", "director"};
     EXPECT_EQ(log, expected);

@@ -1,0 +1,81 @@
+#pragma once
+/// The debug console's commands that reach the Director, the view, the
+/// texture cache or the scene graph: director, fps, projection, resolution,
+/// scenegraph, texture and touch.
+///
+/// The Director makes one after its console and installs it there; the
+/// console (a layer below) knows these commands only by name and help. Every
+/// callback runs on the console's network thread and hands its engine work to
+/// the main thread, capturing copies and the connection; what that work
+/// answers it queues on the connection. The object must outlive the console's
+/// network thread: the Director stops the console before deleting this.
+///
+/// Usage:
+/// \code
+/// console = new Console(runner);
+/// consoleCommands = new ConsoleCommands(*console);
+/// ...
+/// delete console;          // stops the network thread first
+/// delete consoleCommands;
+/// \endcode
+
+#include "engine/platform/Console.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ConsoleConnection;
+class Node;
+
+class ConsoleCommands {
+public:
+    using ConnectionPtr = Console::ConnectionPtr;
+    using Reply = Console::Reply;
+
+    /// The most events one swipe may queue.
+    static constexpr float MAX_SWIPE_STEPS = 10000.0f;
+
+    /// Installs the commands into `console`, which must not listen yet.
+    explicit ConsoleCommands(Console& console);
+    ConsoleCommands(const ConsoleCommands&) = delete;
+    ConsoleCommands& operator=(const ConsoleCommands&) = delete;
+
+    /// Send the tree below `node`: per node `depth` dashes and " " + its
+    /// description, children in child order one deeper; returns the node count.
+    static int printNodeTree(ConsoleConnection& connection, Node* node, int depth);
+
+    /// A line feed, the running scene's tree, "Total Nodes: N" and the prompt.
+    static void printSceneGraph(ConsoleConnection& connection);
+
+    /// The texture cache's description and the prompt.
+    static void sendTextureCacheInfo(ConsoleConnection& connection);
+
+private:
+    void install(const std::string& name, Reply (ConsoleCommands::*command)(const ConnectionPtr&, const std::string&));
+    Reply director(const ConnectionPtr& connection, const std::string& argument);
+    Reply fps(const ConnectionPtr& connection, const std::string& argument);
+    Reply projection(const ConnectionPtr& connection, const std::string& argument);
+    Reply resolution(const ConnectionPtr& connection, const std::string& argument);
+    Reply sceneGraph(const ConnectionPtr& connection, const std::string& argument);
+    Reply texture(const ConnectionPtr& connection, const std::string& argument);
+    Reply touch(const ConnectionPtr& connection, const std::string& argument);
+    /// "tap x y"; false when the pieces are not that.
+    bool tap(const std::vector<std::string>& pieces);
+    /// "swipe x1 y1 x2 y2"; false when the pieces are not that.
+    bool swipe(const std::vector<std::string>& pieces);
+    /// Queue one touch event of `phase` for the main thread.
+    void queueTouch(int phase, intptr_t id, float x, float y) const;
+    /// Reply after queueing `work` that answers nothing.
+    Reply onMainThread(std::function<void()> work) const;
+    /// Reply after queueing `report`, which answers and ends with the prompt.
+    Reply reportOnMainThread(const ConnectionPtr& connection, std::function<void(ConsoleConnection&)> report) const;
+
+    Console& _console;
+    // Ids of simulated touches; only the network thread takes them.
+    intptr_t _nextTouchId = 1;
+};
+
+} // namespace engine

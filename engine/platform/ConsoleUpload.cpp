@@ -1,0 +1,212 @@
+#include "engine/platform/ConsoleUpload.h"
+
+#include "engine/base/Base64.h"
+#include "engine/base/Log.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdlib.h>
+#include <unistd.h>
+#include <utility>
+
+namespace engine {
+namespace {
+// The temporary name starts with a dot, which no uploaded name may: an
+// upload can never name, and so never replace, another's temporary file.
+constexpr char TEMPORARY_PATTERN[] = ".upload-XXXXXX";
+constexpr std::size_t GROUP_FLUSH_SIZE = 4096;
+
+// This answer keeps its zero byte, as clients of old expect.
+const std::string CANNOT_CREATE("can't create file!\n", 20);
+const std::string& INVALID_NAME = ConsoleUpload::INVALID_NAME_ANSWER;
+const std::string TOO_LARGE = "upload: too large\n";
+const std::string BAD_DATA = "upload: bad data\n";
+
+bool isNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
+        || c == '-';
+}
+
+bool isBase64Character(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+} // namespace
+
+const std::string ConsoleUpload::INVALID_NAME_ANSWER = "upload: invalid name\n";
+
+ConsoleUpload::ConsoleUpload(std::string folder) : _folder(std::move(folder)) {}
+
+ConsoleUpload::~ConsoleUpload()
+{
+    discardTemporary();
+}
+
+bool ConsoleUpload::isValidName(const std::string& name)
+{
+    if (name.empty() || name.size() > MAX_NAME || name[0] == '.' || name.find("..") != std::string::npos)
+        return false;
+    for (char c : name)
+        if (!isNameCharacter(c))
+            return false;
+    return true;
+}
+
+std::size_t ConsoleUpload::take(const char* bytes, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        const char byte = bytes[i];
+        if (byte == '\n') {
+            finish();
+            return i + 1;
+        }
+        switch (_state) {
+        case State::NAME:
+            takeNameByte(byte);
+            break;
+        case State::DATA:
+            takeDataByte(byte);
+            break;
+        case State::SKIPPING:
+        case State::FINISHED:
+            break;
+        }
+    }
+    return length;
+}
+
+void ConsoleUpload::takeNameByte(char byte)
+{
+    if (byte == ' ') {
+        startData();
+        return;
+    }
+    _name.push_back(byte);
+    if (_name.size() > MAX_NAME)
+        fail(INVALID_NAME);
+}
+
+void ConsoleUpload::startData()
+{
+    if (!isValidName(_name)) {
+        fail(INVALID_NAME);
+        return;
+    }
+    std::string pattern = _folder + TEMPORARY_PATTERN;
+    int fd = ::mkstemp(pattern.data());
+    if (fd >= 0)
+        _file = ::fdopen(fd, "wb");
+    if (fd >= 0)
+        _temporaryPath = pattern;
+    if (!_file) {
+        log("ConsoleUpload: cannot create a file in %s: %s", _folder.c_str(), std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        fail(CANNOT_CREATE);
+        return;
+    }
+    _state = State::DATA;
+}
+
+void ConsoleUpload::takeDataByte(char byte)
+{
+    if (byte == '\r')
+        return;
+    if (byte == '=') {
+        // Padding only completes the group it starts in.
+        if (_groups.size() % 4 < 2) {
+            fail(BAD_DATA);
+            return;
+        }
+        _padded = true;
+    } else if (!isBase64Character(byte) || _padded) {
+        fail(BAD_DATA);
+        return;
+    }
+    _groups.push_back(byte);
+    if (_groups.size() % 4 == 0 && (_padded || _groups.size() >= GROUP_FLUSH_SIZE))
+        (void)writeGroups();
+}
+
+void ConsoleUpload::finish()
+{
+    if (_state == State::NAME)
+        startData();
+    if (_state == State::DATA) {
+        if (_groups.size() % 4 == 1) {
+            fail(BAD_DATA);
+        } else {
+            // A last group cut short is read as if its padding had been sent.
+            while (_groups.size() % 4 != 0)
+                _groups.push_back('=');
+            if (writeGroups())
+                commit();
+        }
+    }
+    _state = State::FINISHED;
+}
+
+bool ConsoleUpload::writeGroups()
+{
+    unsigned char* decoded = nullptr;
+    std::size_t decodedLength = 0;
+    if (!decodeBase64(reinterpret_cast<const unsigned char*>(_groups.data()), _groups.size(), &decoded,
+                      &decodedLength)) {
+        fail(BAD_DATA);
+        return false;
+    }
+    _groups.clear();
+    bool fits = _written + decodedLength <= MAX_SIZE;
+    bool stored = fits && std::fwrite(decoded, 1, decodedLength, _file) == decodedLength;
+    std::free(decoded);
+    if (!fits) {
+        fail(TOO_LARGE);
+        return false;
+    }
+    if (!stored) {
+        log("ConsoleUpload: cannot write %s: %s", _temporaryPath.c_str(), std::strerror(errno));
+        fail(CANNOT_CREATE);
+        return false;
+    }
+    _written += decodedLength;
+    return true;
+}
+
+void ConsoleUpload::commit()
+{
+    const std::string target = _folder + _name;
+    bool closed = std::fflush(_file) == 0 && ::fsync(::fileno(_file)) == 0;
+    closed = std::fclose(_file) == 0 && closed;
+    _file = nullptr;
+    if (!closed || std::rename(_temporaryPath.c_str(), target.c_str()) != 0) {
+        log("ConsoleUpload: cannot store %s: %s", target.c_str(), std::strerror(errno));
+        fail(CANNOT_CREATE);
+        return;
+    }
+    _temporaryPath.clear();
+    log("ConsoleUpload: stored %zu bytes in %s", _written, target.c_str());
+}
+
+void ConsoleUpload::fail(const std::string& answer)
+{
+    _answer = answer;
+    log("ConsoleUpload: refused the upload of \"%s\": %s", _name.c_str(), answer.substr(0, answer.find('\n')).c_str());
+    discardTemporary();
+    _state = State::SKIPPING;
+}
+
+void ConsoleUpload::discardTemporary()
+{
+    if (_file) {
+        std::fclose(_file);
+        _file = nullptr;
+    }
+    if (!_temporaryPath.empty()) {
+        ::unlink(_temporaryPath.c_str());
+        _temporaryPath.clear();
+    }
+}
+
+} // namespace engine
