@@ -77,6 +77,8 @@ Director::Director() : _scenesStack(SCENE_STACK_RESERVE) {}
 
 Director::~Director()
 {
+    // A view that outlives the Director must not call back into it.
+    connectView(_openGLView, false);
     _nodeEventGraph.setRunningScene(nullptr);
     assignRetained(_runningScene, static_cast<Scene*>(nullptr));
     _nextScene = nullptr;
