@@ -81,6 +81,8 @@ Director::~Director()
 {
     // First: the console's thread queues work on the scheduler.
     deleteConsole();
+    // A view that outlives the Director must not call back into it.
+    connectView(_openGLView, false);
     _nodeEventGraph.setRunningScene(nullptr);
     assignRetained(_runningScene, static_cast<Scene*>(nullptr));
     _nextScene = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/nodes/DirectorStats.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Console.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/CommandRenderer.h"

@@ -228,8 +228,8 @@ void GLView::end()
         return;
     glfwSetWindowShouldClose(_window, GLFW_TRUE);
     _window = nullptr;
-    // The loop still polls once after the purge; its events must not reach,
-    // and so re-create, the Director.
+    // The loop still polls once after the purge; its events must not reach
+    // the engine that is gone.
     if (callbackView == this)
         callbackView = nullptr;
     release();

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     }
     GlyphRenderer font;
     std::vector<unsigned char> pixels;
-    const EmbeddedPng strip{"zv_statsdigits", "engine/core/StatsDigitImage.h", "engine::StatsDigitImage"};
+    const EmbeddedPng strip{"zv_statsdigits", "engine/nodes/StatsDigitImage.h", "engine::StatsDigitImage"};
     if (!font.open(argv[1], std::atoi(argv[2])) || !renderStrip(font, pixels)
         || !writeEmbeddedPng(strip, pixels, Strip::PIXELS_WIDE, Strip::PIXELS_HIGH, argv[3], argv[4]))
         return 1;

@@ -345,6 +345,8 @@ TEST(ImageTest, FilesWithoutMagicBytesAreReadAsTga)
 // with fixed answers stands in for a GL context.
 class ImageCapabilityTest : public ::testing::Test {
 protected:
+    // Each case starts from an unprobed driver, whatever ran before it in this process.
+    void SetUp() override { engine::Configuration::destroyInstance(); }
     void TearDown() override { engine::Configuration::destroyInstance(); }
 
     static void probe(const char* extensions)
