@@ -169,14 +169,14 @@ std::vector<std::string> phasesAndPoints(const testing_support::InputRecorder& r
 
 TEST_F(ConsoleCommandsTest, TapBeginsAndEndsAtThePoint)
 {
-    testing_support::InputRecorder recorder;
+    testing_support::InputRecorder recorder(director->getEventDispatcher());
     EXPECT_EQ(askAndRun("touch tap 10 20.5"), "");
     EXPECT_EQ(phasesAndPoints(recorder), (std::vector<std::string>{"began (10,20.5)", "ended (10,20.5)"}));
 }
 
 TEST_F(ConsoleCommandsTest, SwipeStepsAlongTheLongerAxis)
 {
-    testing_support::InputRecorder recorder;
+    testing_support::InputRecorder recorder(director->getEventDispatcher());
     EXPECT_EQ(askAndRun("touch swipe 0 0 5 1"), "");
     EXPECT_EQ(askAndRun("touch swipe 50 40 49 37"), "");
     EXPECT_EQ(phasesAndPoints(recorder),
@@ -187,7 +187,7 @@ TEST_F(ConsoleCommandsTest, SwipeStepsAlongTheLongerAxis)
 
 TEST_F(ConsoleCommandsTest, TouchRefusesBadNumbersAndIgnoresOtherWords)
 {
-    testing_support::InputRecorder recorder;
+    testing_support::InputRecorder recorder(director->getEventDispatcher());
     for (const char* argument : {"tap 10", "tap 10 20x", "tap 10 20 30", "tap  10 20", "tap nan 1",
                                  "swipe 0 0 inf 1", "swipe 0 0 5", "swipe 0 0 20000 0"})
         EXPECT_EQ(client->ask(std::string("touch ") + argument), "touch: invalid arguments.\n") << argument;

@@ -7,6 +7,7 @@
 
 #include "../platform/InputRecorder.h"
 
+#include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
 #include "support/X11Display.h"
 
@@ -28,7 +29,7 @@ public:
     void open(engine::GLView* view, const std::string& title)
     {
         _view = view;
-        _recorder = std::make_unique<InputRecorder>();
+        _recorder = std::make_unique<InputRecorder>(engine::Director::getInstance()->getEventDispatcher());
         // Connected only now: while the view's window is open the server has a
         // client, so it is not in the reset that follows its last client leaving.
         _display = std::make_unique<X11Display>();

@@ -1,6 +1,7 @@
 #pragma once
 /// Listens, at a fixed priority on an event dispatcher of its own (hand it to
-/// the view under test with `setEventDispatcher`), to every
+/// the view under test with `setEventDispatcher`) or on the one it is given
+/// (the Director's, when the view is attached to it), to every
 /// touch, mouse and keyboard event, and takes typed text from the text-input
 /// dispatcher; each arrival becomes one readable line:
 ///   "began 0 (50,100)"        touch phase, then each touch's id and location
@@ -29,9 +30,12 @@ namespace testing_support {
 
 class InputRecorder : public engine::TextInputDelegate {
 public:
-    InputRecorder()
+    /// Listen on `dispatcher` (retained), or on a new one of the recorder's own.
+    explicit InputRecorder(engine::EventDispatcher* dispatcher = nullptr)
     {
-        _dispatcher = new engine::EventDispatcher();
+        _dispatcher = dispatcher ? dispatcher : new engine::EventDispatcher();
+        if (dispatcher)
+            dispatcher->retain();
         auto* touches = engine::EventListenerTouchAllAtOnce::create();
         touches->onTouchesBegan = recordTouches("began");
         touches->onTouchesMoved = recordTouches("moved");
@@ -50,7 +54,7 @@ public:
         keyboard->onKeyReleased = recordKey("released");
         _listeners = {touches, mouse, keyboard};
         for (engine::EventListener* listener : _listeners)
-            dispatcher()->addEventListenerWithFixedPriority(listener, -1);
+            _dispatcher->addEventListenerWithFixedPriority(listener, -1);
         engine::TextInputDispatcher::getInstance()->addDelegate(this);
         engine::TextInputDispatcher::getInstance()->attachDelegateWithKeyboard(this);
     }
@@ -63,7 +67,7 @@ public:
         _dispatcher->release();
     }
 
-    /// The dispatcher the recorder listens on (owned by the recorder).
+    /// The dispatcher the recorder listens on (the recorder holds a reference).
     engine::EventDispatcher* dispatcher() const { return _dispatcher; }
 
     InputRecorder(const InputRecorder&) = delete;

@@ -50,7 +50,7 @@ protected:
         xdotool("windowraise %w windowfocus %w");
         scene = engine::Scene::create();
         director->runWithScene(scene);
-        recorder = std::make_unique<InputRecorder>();
+        recorder = std::make_unique<InputRecorder>(director->getEventDispatcher());
         // The first frames start the scene and the delta-time clock.
         frames(2);
     }
