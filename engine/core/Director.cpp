@@ -22,6 +22,7 @@
 #include "engine/render/PrimitiveDrawing.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/text/FontFNT.h"
 
 #include <GL/glew.h>
 
@@ -426,6 +427,7 @@ void Director::releaseScenes()
 
 void Director::destroyEngineSingletons()
 {
+    FontFNT::purgeCachedData();
     PrimitiveDrawing::freeResources();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
