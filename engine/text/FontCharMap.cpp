@@ -4,7 +4,9 @@
 #include "engine/base/Value.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/text/FontAtlas.h"
 
 namespace engine {
 namespace {
@@ -83,7 +85,31 @@ FontCharMap::FontCharMap(Texture2D* texture, int itemWidth, int itemHeight, int 
 
 FontAtlas* FontCharMap::createFontAtlas()
 {
-    return nullptr; // the atlas comes with FontAtlas
+    auto* atlas = new FontAtlas(this);
+    atlas->setCommonLineHeight(static_cast<float>(_itemHeight));
+    const Size size = _texture->getContentSize();
+    const int columns = static_cast<int>(size.width / static_cast<float>(_itemWidth));
+    const int rows = static_cast<int>(size.height / static_cast<float>(_itemHeight));
+    const int advance = static_cast<int>(static_cast<float>(_itemWidth) * Director::getInstance()->getContentScaleFactor());
+    AtlasLetter letter;
+    letter.width = static_cast<float>(_itemWidth);
+    letter.height = static_cast<float>(_itemHeight);
+    letter.valid = true;
+    letter.xAdvance = advance;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const long long code = static_cast<long long>(_startCharacter) + row * columns + column;
+            // A cell past U+FFFF (or before 0) would overwrite another character's letter.
+            if (code < 0 || code > 0xFFFF)
+                continue;
+            letter.character = static_cast<char16_t>(code);
+            letter.U = static_cast<float>(column * _itemWidth);
+            letter.V = static_cast<float>(row * _itemHeight);
+            atlas->addLetterDefinition(letter);
+        }
+    }
+    atlas->addTexture(_texture, 0);
+    return atlas;
 }
 
 std::unique_ptr<int[]> FontCharMap::getHorizontalKerningForTextUTF16(const char16_t* text, int& outNumLetters) const

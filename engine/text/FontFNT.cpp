@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
+#include "engine/text/FontAtlas.h"
 
 namespace engine {
 
@@ -41,7 +42,41 @@ FontFNT::~FontFNT()
 
 FontAtlas* FontFNT::createFontAtlas()
 {
-    return nullptr; // the atlas comes with FontAtlas
+    if (_configuration->getDefinitionCount() == 0 || _configuration->getCharacterSet().empty() ||
+        _configuration->getCommonHeight() == 0) {
+        log("FontFNT: \"%s\" defines no characters or no line height", _configuration->getAtlasName().c_str());
+        return nullptr;
+    }
+    Director* director = Director::getInstance();
+    Texture2D* page = director->getTextureCache()->addImageFromPath(_configuration->getAtlasName());
+    if (!page) {
+        log("FontFNT: page image \"%s\" cannot be loaded", _configuration->getAtlasName().c_str());
+        return nullptr;
+    }
+    auto* atlas = new FontAtlas(this);
+    atlas->setCommonLineHeight(static_cast<float>(_configuration->getCommonHeight()));
+    const float scale = director->getContentScaleFactor();
+    _configuration->forEachDefinition([&](const BMFontConfiguration::CharDefinition& definition) {
+        atlas->addLetterDefinition(letterOf(definition, scale));
+    });
+    atlas->addTexture(page, 0);
+    return atlas;
+}
+
+AtlasLetter FontFNT::letterOf(const BMFontConfiguration::CharDefinition& definition, float scale) const
+{
+    AtlasLetter letter;
+    letter.character = static_cast<char16_t>(definition.id);
+    letter.U = definition.rect.origin.x / scale + _imageOffset.x;
+    letter.V = definition.rect.origin.y / scale + _imageOffset.y;
+    letter.width = definition.rect.size.width / scale;
+    letter.height = definition.rect.size.height / scale;
+    letter.offsetX = definition.xOffset;
+    letter.offsetY = definition.yOffset;
+    letter.xAdvance = definition.xAdvance;
+    letter.page = 0;
+    letter.valid = true;
+    return letter;
 }
 
 std::unique_ptr<int[]> FontFNT::getHorizontalKerningForTextUTF16(const char16_t* text, int& outNumLetters) const

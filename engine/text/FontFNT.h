@@ -13,6 +13,7 @@
 /// \endcode
 
 #include "engine/base/Point.h"
+#include "engine/text/AtlasLetter.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/Font.h"
 
@@ -48,6 +49,9 @@ public:
 
 private:
     FontFNT(BMFontConfiguration* configuration, const Point& imageOffset);
+
+    /// The atlas letter of `definition`: its rectangle in points, moved by the image offset.
+    AtlasLetter letterOf(const BMFontConfiguration::CharDefinition& definition, float scale) const;
 
     BMFontConfiguration* _configuration;
     Point _imageOffset;

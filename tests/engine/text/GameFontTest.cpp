@@ -2,7 +2,9 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/BMFontConfiguration.h"
+#include "engine/text/FontAtlas.h"
 #include "engine/text/FontFNT.h"
+#include "engine/text/GlyphAtlasRegistry.h"
 
 #include "TextTestFixture.h"
 #include "tools/font/GameTexts.h"
@@ -77,6 +79,41 @@ TEST_F(GameFontTest, AllLabelsShareOneParseAndTheStartUpsPageTexture)
     ASSERT_NE(FontFNT::create("kana.dat"), nullptr);
     EXPECT_EQ(BMFontConfiguration::getCachedConfiguration("kana.dat"), parsed);
     EXPECT_EQ(director->getTextureCache()->getTextureForKey(parsed->getAtlasName()), page);
+}
+
+TEST_F(GameFontTest, EveryLabelSharesOneAtlasOnTheStartUpsPage)
+{
+    engine::Texture2D* page = director->getTextureCache()->addImageFromPath("kana_0.dat");
+    ASSERT_NE(page, nullptr);
+    page->setAliasTexParameters();
+
+    EXPECT_EQ(engine::GlyphAtlasRegistry::composeAtlasKey("kana.dat", 0, engine::Font::GlyphCollection::CUSTOM, false),
+              "kana.dat_CUSTOM_0");
+    engine::FontAtlas* atlas = engine::GlyphAtlasRegistry::getFNTAtlas("kana.dat");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(engine::GlyphAtlasRegistry::getFNTAtlas("kana.dat"), atlas);
+    EXPECT_EQ(atlas->getTexture(0), page);
+    EXPECT_EQ(atlas->getTexture(1), nullptr);
+
+    BMFontConfiguration* font = BMFontConfiguration::getCachedConfiguration("kana.dat");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(atlas->getCommonLineHeight(), static_cast<float>(font->getCommonHeight()));
+    font->forEachDefinition([atlas](const BMFontConfiguration::CharDefinition& glyph) {
+        SCOPED_TRACE(unitName(glyph.id));
+        engine::AtlasLetter letter;
+        ASSERT_TRUE(atlas->getLetterDefinition(static_cast<char16_t>(glyph.id), letter));
+        EXPECT_TRUE(letter.valid);
+        EXPECT_EQ(letter.U, glyph.rect.origin.x);
+        EXPECT_EQ(letter.V, glyph.rect.origin.y);
+        EXPECT_EQ(letter.width, glyph.rect.size.width);
+        EXPECT_EQ(letter.height, glyph.rect.size.height);
+        EXPECT_EQ(letter.offsetX, glyph.xOffset);
+        EXPECT_EQ(letter.offsetY, glyph.yOffset);
+        EXPECT_EQ(letter.xAdvance, glyph.xAdvance);
+        EXPECT_EQ(letter.page, 0);
+    });
+    EXPECT_TRUE(engine::GlyphAtlasRegistry::releaseFontAtlas(atlas));
+    EXPECT_TRUE(engine::GlyphAtlasRegistry::releaseFontAtlas(atlas));
 }
 
 } // namespace
