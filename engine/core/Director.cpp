@@ -23,6 +23,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/FontFNT.h"
+#include "engine/text/FontFreeType.h"
 
 #include <GL/glew.h>
 
@@ -428,6 +429,7 @@ void Director::releaseScenes()
 void Director::destroyEngineSingletons()
 {
     FontFNT::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     PrimitiveDrawing::freeResources();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();

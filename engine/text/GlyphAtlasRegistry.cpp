@@ -1,10 +1,12 @@
 #include "engine/text/GlyphAtlasRegistry.h"
 
 #include "engine/base/StringFormat.h"
+#include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontCharMap.h"
 #include "engine/text/FontFNT.h"
+#include "engine/text/FontFreeType.h"
 
 #include <functional>
 #include <unordered_map>
@@ -64,6 +66,21 @@ std::string GlyphAtlasRegistry::composeAtlasKey(const std::string& fontFileName,
                                                 Font::GlyphCollection glyphs, bool useDistanceField)
 {
     return fontFileName + collectionTag(glyphs) + (useDistanceField ? "df" : "") + std::to_string(size);
+}
+
+FontAtlas* GlyphAtlasRegistry::getTTFAtlas(const TrueTypeConfig& config)
+{
+    const bool useDistanceField = config.distanceFieldEnabled && config.outlineSize <= 0;
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    const int size = useDistanceField ? static_cast<int>(DISTANCE_FIELD_FONT_SIZE / scale) : config.fontSize;
+    // The collection only says what to prepare early: every request of one font shares the atlas.
+    const std::string key = composeAtlasKey(config.fontFilePath, size, Font::GlyphCollection::DYNAMIC, useDistanceField) +
+                            "_outline_" + std::to_string(config.outlineSize);
+    return findOrMake(key, [&] {
+        return FontFreeType::create(config.fontFilePath, static_cast<int>(static_cast<float>(size) * scale),
+                                    config.glyphs, config.customGlyphs, useDistanceField,
+                                    static_cast<int>(static_cast<float>(config.outlineSize) * scale));
+    });
 }
 
 FontAtlas* GlyphAtlasRegistry::getFNTAtlas(const std::string& fontFileName, const Point& imageOffset)

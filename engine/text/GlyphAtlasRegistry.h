@@ -17,6 +17,7 @@
 
 #include "engine/base/Point.h"
 #include "engine/text/Font.h"
+#include "engine/text/TrueTypeConfig.h"
 
 #include <string>
 
@@ -34,6 +35,15 @@ public:
     /// field, then the size.
     static std::string composeAtlasKey(const std::string& fontFileName, int size, Font::GlyphCollection glyphs,
                                        bool useDistanceField);
+
+    /// Distance-field atlases render at this size (in points) and are scaled by the label.
+    static constexpr int DISTANCE_FIELD_FONT_SIZE = 50;
+
+    /// The atlas of a FreeType font. A distance field is used only without
+    /// an outline, at DISTANCE_FIELD_FONT_SIZE; sizes are in points (× the
+    /// content scale factor for rendering). Requests that differ only in
+    /// glyph collection share an atlas. Null when the font cannot be opened.
+    static FontAtlas* getTTFAtlas(const TrueTypeConfig& config);
 
     /// The atlas of bitmap-font description `fontFileName` with its
     /// characters moved by `imageOffset` (pixels); null when the font or its
