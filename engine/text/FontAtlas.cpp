@@ -10,13 +10,6 @@
 
 namespace engine {
 
-namespace {
-
-// A distance field reaches this far around the glyph (3 pixels a side).
-constexpr float DISTANCE_FIELD_PADDING = 6.0f;
-
-} // namespace
-
 FontAtlas::FontAtlas(Font* font) : _font(font), _freeType(dynamic_cast<FontFreeType*>(font))
 {
     _font->retain();
@@ -24,7 +17,8 @@ FontAtlas::FontAtlas(Font* font) : _font(font), _freeType(dynamic_cast<FontFreeT
         return;
     _commonLineHeight = static_cast<float>(_freeType->getFontMaxHeight());
     _fontAscender = _freeType->getFontAscender();
-    _letterPadding = _freeType->isDistanceFieldEnabled() ? DISTANCE_FIELD_PADDING : 0.0f;
+    // A distance field reaches past the glyph on every side.
+    _letterPadding = _freeType->isDistanceFieldEnabled() ? 2.0f * FontFreeType::DISTANCE_MAP_SPREAD : 0.0f;
     _render = std::make_unique<RenderState>(static_cast<int>(_commonLineHeight));
     _render->bytesPerPixel = _freeType->getOutlineSize() > 0 ? 2 : 1;
     _render->buffer.assign(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * _render->bytesPerPixel, 0);
