@@ -2,16 +2,14 @@
 // Sprite sheets and their textures written into a temporary folder that the
 // file layer searches, with a real GL context so that textures can be made.
 
-#include "engine/base/Configuration.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 
-#include "support/GLTestContext.h"
+#include "support/FileFolderFixture.h"
 #include "support/LogCapture.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,24 +34,12 @@ inline std::string tinyImage()
     return bytes + std::string(16, '\xff');
 }
 
-class SpriteSheetFixture : public ::testing::Test {
+class SpriteSheetFixture : public testing_support::FileFolderFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        // Textures check their size against the driver's limits.
-        engine::Configuration::getInstance()->probeGLCapabilities();
-        files = engine::FileUtils::getInstance();
-        files->setSearchPaths({folder.path()});
-    }
-
     void TearDown() override
     {
         engine::SpriteFrameCache::destroyInstance();
-        // Takes the texture cache and the autorelease pool with it, while GL is still there.
-        engine::Director::getInstance()->release();
-        engine::FileUtils::destroyInstance();
-        engine::Configuration::destroyInstance();
+        FileFolderFixture::TearDown();
     }
 
     /// Write `sheet` as a property list to `name` in the folder.
@@ -65,10 +51,6 @@ protected:
 
     /// Write a loadable texture to `name` in the folder.
     void writeImage(const std::string& name) const { folder.write(name, tinyImage()); }
-
-    testing_support::GLTestContext gl;
-    testing_support::TempFolder folder;
-    engine::FileUtils* files = nullptr;
 };
 
 } // namespace sheet_testing

@@ -5,12 +5,10 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/text/FontFNT.h"
 
-#include "support/GLTestContext.h"
+#include "support/FileFolderFixture.h"
 #include "support/LogCapture.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,15 +71,11 @@ inline std::string whiteImage(int width, int height)
     return bytes + std::string(static_cast<size_t>(width) * height * 4, '\xff');
 }
 
-class TextFixture : public ::testing::Test {
+class TextFixture : public testing_support::FileFolderFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.isReady());
-        // Textures check their size against the driver's limits.
-        engine::Configuration::getInstance()->probeGLCapabilities();
-        files = engine::FileUtils::getInstance();
-        files->setSearchPaths({folder.path()});
+        FileFolderFixture::SetUp();
         director = engine::Director::getInstance();
     }
 
@@ -89,18 +83,12 @@ protected:
     {
         engine::FontFNT::purgeCachedData();
         director->setContentScaleFactor(1.0f);
-        // Takes the texture cache and the autorelease pool with it, while GL is still there.
-        director->release();
-        engine::FileUtils::destroyInstance();
-        engine::Configuration::destroyInstance();
+        FileFolderFixture::TearDown();
     }
 
     /// Write `bytes` to `name` in the folder; returns its full path.
     std::string write(const std::string& name, const std::string& bytes) const { return folder.write(name, bytes); }
 
-    testing_support::GLTestContext gl;
-    testing_support::TempFolder folder;
-    engine::FileUtils* files = nullptr;
     engine::Director* director = nullptr;
 };
 
