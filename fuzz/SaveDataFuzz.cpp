@@ -2,6 +2,7 @@
 // every key the game uses, and checks that what the store would write reads
 // back to the same text.
 
+#include "FuzzInputFile.h"
 #include "game/ExSaveData.h"
 
 #include <cstdint>
@@ -19,26 +20,6 @@ const char* const ARRAY_KEYS[] = {"MAGIC_DATA", "STAGE_DATA"};
 const char* const RECORD_KEYS[] = {"MAGIC_TYPE", "MAGIC_RANK", "MAGIC_PARAM1", "MAGIC_PARAM2", "MAGIC_PARAM3",
                                    "MAGIC_PARAM4", "CLEAR_FLAG", "HIGH_SCORE", "NEW_FLAG"};
 
-const std::string& saveFile()
-{
-    static const std::string path = [] {
-        char pattern[] = "/tmp/zv-fuzz-save-XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        static const std::string folder = pattern;
-        std::atexit([] { std::filesystem::remove_all(folder); });
-        return folder + "/save.dat";
-    }();
-    return path;
-}
-
-void writeFile(const std::string& path, const void* bytes, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(bytes, 1, size, file) != size || std::fclose(file) != 0)
-        std::abort();
-}
-
 void readEveryKey(const ExSaveData& record, const char* const* keys, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -52,8 +33,8 @@ void readEveryKey(const ExSaveData& record, const char* const* keys, size_t coun
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = saveFile();
-    writeFile(path, data, size);
+    static const std::string path = fuzz_support::inputPath("save", "save.dat");
+    fuzz_support::writeFile(path, data, size);
     Store store(ExSaveData::createWithFile(path));
     readEveryKey(*store, TOP_KEYS, std::size(TOP_KEYS));
     for (const char* key : ARRAY_KEYS) {
@@ -64,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const std::string text = store->serialize();
-    writeFile(path, text.data(), text.size());
+    fuzz_support::writeFile(path, text.data(), text.size());
     Store again(ExSaveData::createWithFile(path));
     if (again->serialize() != text)
         std::abort();

@@ -173,8 +173,12 @@ public:
     Size getVisibleSize() const;
     Point getVisibleOrigin() const;
 
-    /// Pixels per point; always 1.
+    /// Pixels per point; 1 unless changed.
     float getContentScaleFactor() const { return _contentScaleFactor; }
+
+    /// Change the pixels per point. Nothing in the engine or the game does;
+    /// tests do, to check the point arithmetic of textures and fonts.
+    void setContentScaleFactor(float scale) { _contentScaleFactor = scale; }
 
     /// A point of the view (origin at its top left, in design points) in GL
     /// coordinates, through the current projection and model-view matrices.

@@ -2,7 +2,6 @@
 // Sprite sheets and their textures written into a temporary folder that the
 // file layer searches, with a real GL context so that textures can be made.
 
-#include "engine/base/Configuration.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/core/Director.h"
@@ -10,8 +9,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLContextQueries.h"
 
-#include "support/GLTestContext.h"
-#include "support/TempFolder.h"
+#include "support/FileFolderFixture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +20,7 @@
 
 namespace sheet_testing {
 
-/// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        engine::setLogConsoleSink([this](const char* line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { engine::setLogConsoleSink({}); }
-
-    bool contains(const std::string& text) const
-    {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-    std::vector<std::string> lines;
-};
+using testing_support::LogCapture;
 
 /// A 2 x 2 uncompressed 32-bit TGA; images are told apart by content, so any
 /// file name will do.
@@ -52,24 +35,12 @@ inline std::string tinyImage()
     return bytes + std::string(16, '\xff');
 }
 
-class SpriteSheetFixture : public ::testing::Test {
+class SpriteSheetFixture : public testing_support::FileFolderFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl.isReady());
-        // Textures check their size against the driver's limits.
-        engine::Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
-        files = engine::FileUtils::getInstance();
-        files->setSearchPaths({folder.path()});
-    }
-
     void TearDown() override
     {
         engine::SpriteFrameCache::destroyInstance();
-        // Takes the texture cache and the autorelease pool with it, while GL is still there.
-        engine::Director::getInstance()->release();
-        engine::FileUtils::destroyInstance();
-        engine::Configuration::destroyInstance();
+        FileFolderFixture::TearDown();
     }
 
     /// Write `sheet` as a property list to `name` in the folder.
@@ -81,10 +52,6 @@ protected:
 
     /// Write a loadable texture to `name` in the folder.
     void writeImage(const std::string& name) const { folder.write(name, tinyImage()); }
-
-    testing_support::GLTestContext gl;
-    testing_support::TempFolder folder;
-    engine::FileUtils* files = nullptr;
 };
 
 } // namespace sheet_testing

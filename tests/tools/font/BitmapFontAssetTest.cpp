@@ -1,7 +1,7 @@
 // The generated bitmap font, read the way the engine reads a text font
 // description: lines recognised by their beginning, each value found by its key.
 #include "../AssetFile.h"
-#include "TextCollector.h"
+#include "GameTexts.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -83,28 +83,6 @@ bool decodePng(const std::string& bytes, PageImage& page)
     return png_image_finish_read(&image, nullptr, page.rgba.data(), 0, nullptr) != 0;
 }
 
-// Every text the generator is given: the UI text list, the game's sources and the stage table source.
-TextCollector collectGameTexts()
-{
-    namespace fs = std::filesystem;
-    TextCollector texts;
-    EXPECT_TRUE(texts.addUtf8File(std::string(ZV_SOURCE_DIR) + "/tools/font/ui_texts.txt")) << texts.error();
-    for (const char* folder : {"/game", "/tools/stages"}) {
-        fs::path root = std::string(ZV_SOURCE_DIR) + folder;
-        if (!fs::exists(root))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            std::string extension = entry.path().extension().string();
-            if (extension == ".cpp" || extension == ".h") {
-                EXPECT_TRUE(texts.addCp932Source(entry.path().string())) << texts.error();
-            } else if (extension == ".json" || extension == ".txt") {
-                EXPECT_TRUE(texts.addUtf8File(entry.path().string())) << texts.error();
-            }
-        }
-    }
-    return texts;
-}
-
 class BitmapFontAssetTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -145,7 +123,7 @@ TEST_F(BitmapFontAssetTest, PageHoldsAPictureInsideEveryGlyphRectangle)
 
 TEST_F(BitmapFontAssetTest, HasAGlyphForEveryCharacterOfTheGameTexts)
 {
-    TextCollector texts = collectGameTexts();
+    TextCollector texts = testing_support::collectGameTexts();
     for (const auto& [code, where] : texts.characters())
         EXPECT_EQ(font.chars.count(code), 1u) << "U+" << std::hex << static_cast<unsigned>(code) << " of " << where;
     for (char32_t code : {U'\t', U' ', U'~', U'\uFF5E', U'\u3000', U'\u3042', U'\u30F3'})

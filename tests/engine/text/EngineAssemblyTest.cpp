@@ -1,4 +1,4 @@
-#include "engine/nodes/EngineAssembly.h"
+#include "engine/text/EngineAssembly.h"
 
 #include "engine/core/Director.h"
 #include "engine/nodes/SpriteFrameCache.h"
@@ -36,8 +36,8 @@ TEST_F(EngineAssemblyTest, PurgeRunsItsStepsInTheirOrder)
 
     const Log expected = {
         "timers", "scenes", "scene:exitStart", "scene:exit", "scene:cleanup", "scene:destroyed", "animation",
-        "stats labels", "console", "texture loader", "primitive drawing", "animation cache", "sprite frame cache",
-        "shader cache", "file utils", "configuration", "GL state cache", "texture cache", "renderer", "view",
+        "stats labels", "console", "texture loader", "bitmap font cache", "FreeType", "primitive drawing",
+        "animation cache", "sprite frame cache", "shader cache", "file utils", "configuration", "GL state cache", "texture cache", "renderer", "view",
         "window open", "director"};
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(view->isWindowOpen());

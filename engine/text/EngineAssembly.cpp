@@ -1,4 +1,4 @@
-#include "engine/nodes/EngineAssembly.h"
+#include "engine/text/EngineAssembly.h"
 
 #include "engine/base/Configuration.h"
 #include "engine/core/Director.h"
@@ -16,6 +16,8 @@
 #include "engine/render/PrimitiveDrawing.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/text/FontFNT.h"
+#include "engine/text/FontFreeType.h"
 
 #include <memory>
 
@@ -67,6 +69,8 @@ void EngineAssembly::purge(Director& director, const StepObserver& observer)
         {"console", [](Director& d) { d._console->stop(); }},
         // The loader thread reads files: it stops before the file layer goes.
         {"texture loader", [](Director& d) { d._textureCache->stopLoaderThread(); }},
+        {"bitmap font cache", [](Director&) { FontFNT::purgeCachedData(); }},
+        {"FreeType", [](Director&) { FontFreeType::shutdownFreeType(); }},
         {"primitive drawing", [](Director&) { PrimitiveDrawing::freeResources(); }},
         {"animation cache", [](Director&) { AnimationCache::destroyInstance(); }},
         {"sprite frame cache", [](Director&) { SpriteFrameCache::destroyInstance(); }},

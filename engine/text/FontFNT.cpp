@@ -1,0 +1,93 @@
+#include "engine/text/FontFNT.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
+#include "engine/text/FontAtlas.h"
+
+namespace engine {
+
+FontFNT* FontFNT::create(const std::string& fntFilePath, const Point& imageOffset)
+{
+    BMFontConfiguration* configuration = BMFontConfiguration::getCachedConfiguration(fntFilePath);
+    if (!configuration)
+        return nullptr;
+    Director* director = Director::getInstance();
+    if (!director->getTextureCache()->addImageFromPath(configuration->getAtlasName())) {
+        log("FontFNT: page image \"%s\" of \"%s\" cannot be loaded", configuration->getAtlasName().c_str(),
+            fntFilePath.c_str());
+        return nullptr;
+    }
+    const float scale = director->getContentScaleFactor();
+    auto* font = new FontFNT(configuration, Point(imageOffset.x / scale, imageOffset.y / scale));
+    font->autorelease();
+    return font;
+}
+
+void FontFNT::purgeCachedData()
+{
+    BMFontConfiguration::purgeCachedConfigurations();
+}
+
+FontFNT::FontFNT(BMFontConfiguration* configuration, const Point& imageOffset)
+    : _configuration(configuration), _imageOffset(imageOffset)
+{
+    _configuration->retain();
+}
+
+FontFNT::~FontFNT()
+{
+    _configuration->release();
+}
+
+FontAtlas* FontFNT::createFontAtlas()
+{
+    if (_configuration->getDefinitionCount() == 0 || _configuration->getCharacterSet().empty() ||
+        _configuration->getCommonHeight() == 0) {
+        log("FontFNT: \"%s\" defines no characters or no line height", _configuration->getAtlasName().c_str());
+        return nullptr;
+    }
+    Director* director = Director::getInstance();
+    Texture2D* page = director->getTextureCache()->addImageFromPath(_configuration->getAtlasName());
+    if (!page) {
+        log("FontFNT: page image \"%s\" cannot be loaded", _configuration->getAtlasName().c_str());
+        return nullptr;
+    }
+    auto* atlas = new FontAtlas(this);
+    atlas->setCommonLineHeight(static_cast<float>(_configuration->getCommonHeight()));
+    const float scale = director->getContentScaleFactor();
+    _configuration->forEachDefinition([&](const BMFontConfiguration::CharDefinition& definition) {
+        atlas->addLetterDefinition(letterOf(definition, scale));
+    });
+    atlas->addTexture(page, 0);
+    return atlas;
+}
+
+AtlasLetter FontFNT::letterOf(const BMFontConfiguration::CharDefinition& definition, float scale) const
+{
+    AtlasLetter letter;
+    letter.character = static_cast<char16_t>(definition.id);
+    letter.U = definition.rect.origin.x / scale + _imageOffset.x;
+    letter.V = definition.rect.origin.y / scale + _imageOffset.y;
+    letter.width = definition.rect.size.width / scale;
+    letter.height = definition.rect.size.height / scale;
+    letter.offsetX = definition.xOffset;
+    letter.offsetY = definition.yOffset;
+    letter.xAdvance = definition.xAdvance;
+    letter.page = 0;
+    letter.valid = true;
+    return letter;
+}
+
+std::unique_ptr<int[]> FontFNT::getHorizontalKerningForTextUTF16(const char16_t* text, int& outNumLetters) const
+{
+    return kerningForPairs(text, outNumLetters,
+                           [this](char16_t first, char16_t second) { return getHorizontalKerningForPair(first, second); });
+}
+
+int FontFNT::getHorizontalKerningForPair(char16_t first, char16_t second) const
+{
+    return _configuration->getKerningAmount(first, second);
+}
+
+} // namespace engine
