@@ -16,6 +16,7 @@
 #include "engine/base/Configuration.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLContextQueries.h"
 
 #include "support/GLTestContext.h"
 #include "support/TempFolder.h"
@@ -30,7 +31,7 @@ protected:
     {
         ASSERT_TRUE(gl.isReady());
         // Textures check their size against the driver's limits.
-        engine::Configuration::getInstance()->probeGLCapabilities();
+        engine::Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
         files = engine::FileUtils::getInstance();
         files->setSearchPaths({folder.path()});
     }

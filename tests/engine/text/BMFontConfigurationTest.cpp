@@ -1,3 +1,4 @@
+#include "engine/render/GLContextQueries.h"
 #include "engine/text/BMFontConfiguration.h"
 
 #include "TextTestFixture.h"
@@ -297,7 +298,7 @@ TEST_F(BMFontConfigurationTest, TheDirectorsPurgeDropsTheCache)
     director = engine::Director::getInstance();
     files = engine::FileUtils::getInstance();
     files->setSearchPaths({folder.path()});
-    engine::Configuration::getInstance()->probeGLCapabilities();
+    engine::Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
     BMFontConfiguration* after = BMFontConfiguration::getCachedConfiguration("purged.fnt");
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after->getObjectId(), before);

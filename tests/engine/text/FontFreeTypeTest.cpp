@@ -1,3 +1,4 @@
+#include "engine/render/GLContextQueries.h"
 #include "engine/text/FontFreeType.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -230,7 +231,7 @@ TEST_F(FontFreeTypeTest, AFontThatOutlivesTheDirectorsPurgeStillCloses)
     font->release();
     director = engine::Director::getInstance();
     files = engine::FileUtils::getInstance();
-    engine::Configuration::getInstance()->probeGLCapabilities();
+    engine::Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
 }
 
 } // namespace
