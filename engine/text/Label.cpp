@@ -1,0 +1,527 @@
+#include "engine/text/Label.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/StringFormat.h"
+#include "engine/base/Utf.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventCustom.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerCustom.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/CommandRenderer.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Material.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/TexturedQuad.h"
+#include "engine/text/FontAtlas.h"
+#include "engine/text/GlyphAtlasRegistry.h"
+
+namespace engine {
+namespace {
+
+/// Room for the letters of a short text before page 0's atlas must grow.
+constexpr int PAGE_ZERO_CAPACITY = 30;
+
+Color4F toFloats(const Color4B& color)
+{
+    return Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+}
+
+float contentScaleFactor()
+{
+    return Director::getInstance()->getContentScaleFactor();
+}
+
+/// `color` at `opacity`, its channels scaled by the opacity when `modifyRGB`.
+Color4B vertexColor(const Color3B& color, std::uint8_t opacity, bool modifyRGB)
+{
+    if (!modifyRGB)
+        return Color4B(color.r, color.g, color.b, opacity);
+    auto scaled = [opacity](std::uint8_t channel) { return std::uint8_t(channel * opacity / 255); };
+    return Color4B(scaled(color.r), scaled(color.g), scaled(color.b), opacity);
+}
+
+} // namespace
+
+Label* Label::createWithBMFont(const std::string& fontFile, const std::string& text, LabelLayout::HAlignment alignment,
+                               int maxLineWidth, const Point& imageOffset)
+{
+    auto* label = new Label(nullptr, alignment);
+    if (!label->setBMFontFilePath(fontFile, imageOffset)) {
+        log("Label::createWithBMFont: cannot use the font '%s'", fontFile.c_str());
+        delete label;
+        return nullptr;
+    }
+    label->setMaxLineWidth(static_cast<unsigned>(std::max(maxLineWidth, 0)));
+    label->setString(text);
+    label->autorelease();
+    return label;
+}
+
+Label::Label(FontAtlas* atlas, LabelLayout::HAlignment hAlignment, LabelLayout::VAlignment vAlignment,
+             bool useDistanceField, bool useA8Shader)
+    : _hAlignment(hAlignment), _vAlignment(vAlignment)
+{
+    setAnchorPoint(Point(0.5f, 0.5f));
+    reset();
+    _customCommand.callback = [this] { onDraw(); };
+    if (atlas)
+        setFontAtlas(atlas, useDistanceField, useA8Shader);
+    auto* listener = EventListenerCustom::create(PURGE_TEXTURES_EVENT, [this](EventCustom* event) {
+        onPurgeTextures(event->getUserData());
+    });
+    if (listener && _eventDispatcher)
+        _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+Label::~Label()
+{
+    releaseFontAtlas();
+    if (_reusedLetter)
+        _reusedLetter->release();
+}
+
+void Label::reset()
+{
+    _currentLabelType = LabelType::STRING_TEXTURE;
+    releaseFontAtlas();
+    if (getTextureAtlas())
+        SpriteBatchNode::removeAllChildrenWithCleanup(true);
+    else
+        Node::removeAllChildrenWithCleanup(true);
+    _batchNodes.assign(1, this);
+    if (_reusedLetter) {
+        _reusedLetter->release();
+        _reusedLetter = nullptr;
+    }
+    _currentLabelEffect = LabelEffect::NORMAL;
+    setTextColor(Color4B(255, 255, 255, 255));
+    Node::setColor(Color3B::WHITE);
+    _shadowEnabled = false;
+}
+
+void Label::releaseFontAtlas()
+{
+    if (_fontAtlas)
+        GlyphAtlasRegistry::releaseFontAtlas(_fontAtlas);
+    _fontAtlas = nullptr;
+}
+
+// ---- fonts ---------------------------------------------------------------------------------
+
+bool Label::useFontAtlas(FontAtlas* atlas, LabelType type)
+{
+    if (!atlas) {
+        reset();
+        return false;
+    }
+    _currentLabelType = type;
+    setFontAtlas(atlas, false, false);
+    return true;
+}
+
+bool Label::setBMFontFilePath(const std::string& fontFile, const Point& imageOffset)
+{
+    if (!useFontAtlas(GlyphAtlasRegistry::getFNTAtlas(fontFile, imageOffset), LabelType::BMFONT))
+        return false;
+    _bmFontPath = fontFile;
+    return true;
+}
+
+bool Label::setCharMapWithPlist(const std::string& plistFile)
+{
+    return useFontAtlas(GlyphAtlasRegistry::getCharMapAtlasWithPlist(plistFile), LabelType::CHARMAP);
+}
+
+bool Label::setCharMapWithTexture(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
+{
+    return useFontAtlas(GlyphAtlasRegistry::getCharMapAtlasWithTexture(texture, itemWidth, itemHeight, startCharMap),
+                        LabelType::CHARMAP);
+}
+
+bool Label::setCharMapWithFile(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
+{
+    return useFontAtlas(GlyphAtlasRegistry::getCharMapAtlasWithFile(charMapFile, itemWidth, itemHeight, startCharMap),
+                        LabelType::CHARMAP);
+}
+
+void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader)
+{
+    if (atlas == _fontAtlas) {
+        GlyphAtlasRegistry::releaseFontAtlas(atlas);
+        return;
+    }
+    releaseFontAtlas();
+    _fontAtlas = atlas;
+    // The old font's pages are not this font's pages.
+    removeExtraPageBatches();
+    Texture2D* page = atlas->getTexture(0);
+    if (!getTextureAtlas()) {
+        if (!initWithTexture(page, PAGE_ZERO_CAPACITY))
+            log("Label::setFontAtlas: no batch for page 0");
+    } else {
+        setTexture(page);
+    }
+    if (!_reusedLetter) {
+        _reusedLetter = Sprite::createWithTexture(page);
+        if (_reusedLetter) {
+            _reusedLetter->retain();
+            _reusedLetter->setOpacityModifyRGB(_isOpacityModifyRGB);
+            _reusedLetter->setAnchorPoint(Point(0.0f, 1.0f));
+            _reusedLetter->setBatchNode(this);
+        }
+    }
+    _commonLineHeight = atlas->getCommonLineHeight();
+    _contentDirty = true;
+    _useDistanceField = distanceFieldEnabled;
+    _useA8Shader = useA8Shader;
+    if (_currentLabelType != LabelType::TTF) {
+        _currentLabelEffect = LabelEffect::NORMAL;
+        updateShaderProgram();
+    }
+}
+
+void Label::removeExtraPageBatches()
+{
+    for (std::size_t page = 1; page < _batchNodes.size(); ++page)
+        Node::removeChild(_batchNodes[page], true);
+    _batchNodes.resize(1);
+}
+
+void Label::updateShaderProgram()
+{
+    const char* key = nullptr;
+    if (_currentLabelEffect == LabelEffect::OUTLINE)
+        key = BuiltinProgramKey::LABEL_OUTLINE;
+    else if (_currentLabelEffect == LabelEffect::GLOW)
+        key = _useDistanceField ? BuiltinProgramKey::LABEL_DISTANCE_FIELD_GLOW : nullptr;
+    else if (_useDistanceField)
+        key = BuiltinProgramKey::LABEL_DISTANCE_FIELD_NORMAL;
+    else
+        key = _useA8Shader ? BuiltinProgramKey::LABEL_NORMAL : BuiltinProgramKey::POSITION_TEXTURE_COLOR;
+    if (key)
+        setShaderProgram(ShaderCache::getInstance()->getProgram(key));
+    GLProgram* program = getShaderProgram();
+    if (!program)
+        return;
+    _uniformTextColor = program->getUniformLocation("v_textColor");
+    const bool effectColor = _currentLabelEffect == LabelEffect::OUTLINE ||
+                             (_currentLabelEffect == LabelEffect::GLOW && _useDistanceField);
+    _uniformEffectColor = effectColor ? program->getUniformLocation("v_effectColor") : -1;
+}
+
+// ---- effects -------------------------------------------------------------------------------
+
+void Label::enableShadow(const Color4B& color, const Size& offset, int)
+{
+    _shadowEnabled = true;
+    _shadowDirty = true;
+    _shadowColor = Color3B(color.r, color.g, color.b);
+    _shadowOpacity = color.a / 255.0f;
+    const float scale = contentScaleFactor();
+    _shadowOffset = Size(offset.width * scale, offset.height * scale);
+}
+
+// ---- content -------------------------------------------------------------------------------
+
+void Label::setString(const std::string& text)
+{
+    if (text == _originalUTF8String && !_contentDirty)
+        return;
+    _originalUTF8String = text;
+    _contentDirty = true;
+}
+
+void Label::setTextColor(const Color4B& color)
+{
+    _textColor = color;
+    _textColorF = toFloats(color);
+}
+
+void Label::setMaxLineWidth(unsigned maxLineWidth)
+{
+    // NOTE: a fixed label width (none can be set here) would take precedence.
+    if (maxLineWidth == _maxLineWidth)
+        return;
+    _maxLineWidth = maxLineWidth;
+    _contentDirty = true;
+}
+
+void Label::updatePendingContent()
+{
+    if (_contentDirty)
+        updateContent();
+}
+
+void Label::updateContent()
+{
+    int units = 0;
+    std::unique_ptr<char16_t[]> text = utf8ToUtf16(_originalUTF8String.c_str(), -1, &units);
+    _layout.setText(std::vector<char16_t>(text.get(), text.get() + units), _fontAtlas ? _fontAtlas->getFont() : nullptr);
+    if (_fontAtlas)
+        alignText();
+    _contentDirty = false;
+}
+
+void Label::alignText()
+{
+    for (SpriteBatchNode* batch : _batchNodes)
+        batch->getTextureAtlas()->removeAllQuads();
+    std::vector<char16_t> terminated(_layout.getText());
+    terminated.push_back(0);
+    _fontAtlas->prepareLetters(terminated.data());
+    addPageBatches();
+
+    const LabelLayout::Metrics metrics{_commonLineHeight, contentScaleFactor()};
+    const Font* font = _fontAtlas->getFont();
+    _layout.createLetters(*_fontAtlas, metrics);
+    if (_maxLineWidth != 0 && _layout.getContentSize().width > static_cast<float>(_maxLineWidth) &&
+        _layout.wrapLines(static_cast<float>(_maxLineWidth), getScaleX(), font))
+        _layout.createLetters(*_fontAtlas, metrics);
+    if (_layout.getLineCount() > 1 && _hAlignment != LabelLayout::LEFT)
+        _layout.alignLines(_hAlignment, 0.0f);
+    Node::setContentSize(_layout.getContentSize());
+
+    updateLetterQuads();
+    refreshLetterSprites();
+    updateColor();
+}
+
+void Label::addPageBatches()
+{
+    for (int page = static_cast<int>(_batchNodes.size()); Texture2D* texture = _fontAtlas->getTexture(page); ++page) {
+        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 0);
+        if (!batch)
+            return;
+        batch->setAnchorPoint(Point(0.0f, 1.0f));
+        batch->setPosition(Point());
+        Node::addChildWithZOrderAndTag(batch, 0, Node::INVALID_TAG);
+        _batchNodes.push_back(batch);
+    }
+}
+
+void Label::updateLetterQuads()
+{
+    _limitShowCount = 0;
+    if (!_reusedLetter)
+        return;
+    for (LabelLetter& letter : _layout.getLetters()) {
+        if (letter.definition.character != LabelLayout::LINE_BREAK)
+            ++_limitShowCount;
+        const AtlasLetter& definition = letter.definition;
+        if (!definition.valid || definition.page < 0 || std::size_t(definition.page) >= _batchNodes.size())
+            continue;
+        SpriteBatchNode* batch = _batchNodes[std::size_t(definition.page)];
+        // The stamp's texture coordinates come from the batch it is stamped into.
+        _reusedLetter->setBatchNode(batch);
+        _reusedLetter->setTextureRect(Rect(definition.U, definition.V, definition.width, definition.height));
+        _reusedLetter->setPosition(letter.position);
+        letter.quadIndex = batch->getTextureAtlas()->getTotalQuads();
+        batch->insertQuadFromSprite(_reusedLetter, letter.quadIndex);
+    }
+}
+
+void Label::refreshLetterSprites()
+{
+    const std::vector<LabelLetter>& letters = _layout.getLetters();
+    auto letterOf = [&letters](const Node* child) -> const LabelLetter* {
+        const int tag = child->getTag();
+        if (tag < 0 || !dynamic_cast<const Sprite*>(child))
+            return nullptr;
+        static const LabelLetter none;
+        return std::size_t(tag) < letters.size() ? &letters[std::size_t(tag)] : &none;
+    };
+    for (SpriteBatchNode* batch : _batchNodes) {
+        // Copy: stale sprites leave the list while it is walked. Their quads
+        // went with the old layout, so they take none with them.
+        const std::vector<Node*> children(batch->getChildren().begin(), batch->getChildren().end());
+        for (Node* child : children) {
+            const LabelLetter* letter = letterOf(child);
+            if (letter && !letter->definition.valid) {
+                static_cast<Sprite*>(child)->setAtlasIndex(-1);
+                batch->removeChild(child, true);
+            }
+        }
+        for (Node* child : batch->getChildren()) {
+            if (const LabelLetter* letter = letterOf(child)) {
+                const AtlasLetter& definition = letter->definition;
+                auto* sprite = static_cast<Sprite*>(child);
+                sprite->setTextureRect(Rect(definition.U, definition.V, definition.width, definition.height));
+                sprite->setAtlasIndex(letter->quadIndex);
+            }
+        }
+    }
+}
+
+Sprite* Label::getLetter(int index)
+{
+    updatePendingContent();
+    const std::vector<LabelLetter>& letters = _layout.getLetters();
+    if (!_fontAtlas || index < 0 || std::size_t(index) >= letters.size())
+        return nullptr;
+    const LabelLetter& letter = letters[std::size_t(index)];
+    if (!letter.definition.valid || std::size_t(letter.definition.page) >= _batchNodes.size())
+        return nullptr;
+    SpriteBatchNode* batch = _batchNodes[std::size_t(letter.definition.page)];
+    if (auto* existing = dynamic_cast<Sprite*>(batch->getChildByTag(index)))
+        return existing;
+    const AtlasLetter& definition = letter.definition;
+    Sprite* sprite = Sprite::createWithTextureRectRotated(
+        batch->getTexture(), Rect(definition.U, definition.V, definition.width, definition.height), false);
+    if (!sprite)
+        return nullptr;
+    sprite->setBatchNode(batch);
+    sprite->setPosition(
+        Point(letter.position.x + letter.size.width / 2, letter.position.y - letter.size.height / 2));
+    sprite->setOpacity(_displayedOpacity);
+    batch->addSpriteWithoutQuad(sprite, letter.quadIndex, index);
+    return sprite;
+}
+
+std::string Label::currentUTF8() const
+{
+    const std::vector<char16_t>& text = getLayout().getText();
+    std::unique_ptr<char[]> utf8 = utf16ToUtf8(text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+    return utf8 ? std::string(utf8.get()) : std::string();
+}
+
+void Label::onPurgeTextures(void* atlas)
+{
+    if (_fontAtlas && atlas == _fontAtlas && _currentLabelType == LabelType::TTF)
+        alignText();
+}
+
+// ---- Node ------------------------------------------------------------------------------------
+
+std::string Label::getDescription() const
+{
+    return formatString("<Label | Tag = %d, Label = '%s'>", _tag, currentUTF8().c_str());
+}
+
+// NOTE: the size getters are const for callers but lay the text out first:
+// the layout is a cache of the text, not a change of the label.
+const Size& Label::getContentSize() const
+{
+    const_cast<Label*>(this)->updatePendingContent();
+    return Node::getContentSize();
+}
+
+Rect Label::getBoundingBox() const
+{
+    const_cast<Label*>(this)->updatePendingContent();
+    return Node::getBoundingBox();
+}
+
+int Label::getStringNumLines() const
+{
+    return getLayout().getLineCount();
+}
+
+const LabelLayout& Label::getLayout() const
+{
+    const_cast<Label*>(this)->updatePendingContent();
+    return _layout;
+}
+
+void Label::addChildWithZOrderAndTag(Node*, int, int) {}
+
+void Label::setOpacityModifyRGB(bool modify)
+{
+    _isOpacityModifyRGB = modify;
+    for (Node* child : _children)
+        child->setOpacityModifyRGB(modify);
+    if (_reusedLetter)
+        _reusedLetter->setOpacityModifyRGB(true);
+}
+
+void Label::setBlendFunc(const BlendFunc& blendFunc)
+{
+    SpriteBatchNode::setBlendFunc(blendFunc);
+    _blendFuncDirty = true;
+}
+
+void Label::updateColor()
+{
+    const Color4B color = vertexColor(_displayedColor, _displayedOpacity, _isOpacityModifyRGB);
+    for (SpriteBatchNode* batch : _batchNodes) {
+        TextureAtlas* atlas = batch->getTextureAtlas();
+        if (!atlas || atlas->getTotalQuads() == 0)
+            continue;
+        TexturedQuad* quads = atlas->getQuadsForUpdate();
+        for (int i = 0; i < atlas->getTotalQuads(); ++i)
+            quads[i].topLeft.color = quads[i].bottomLeft.color = quads[i].topRight.color = quads[i].bottomRight.color =
+                color;
+    }
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void Label::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
+{
+    if (!_visible || _originalUTF8String.empty())
+        return;
+    updatePendingContent();
+    if (_shadowEnabled && (_shadowDirty || _transformUpdated || parentTransformUpdated)) {
+        Mat4 moved;
+        mat4Identity(&moved);
+        moved.m[12] = _shadowOffset.width;
+        moved.m[13] = _shadowOffset.height;
+        Mat4 shadowParent;
+        mat4Multiply(&shadowParent, &parentTransform, &moved);
+        mat4Multiply(&_shadowTransform, &shadowParent, &getNodeToParentTransform());
+        _shadowDirty = false;
+    }
+    drawInModelView(renderer, parentTransform, parentTransformUpdated);
+}
+
+void Label::draw(CommandRenderer* renderer, const Mat4&, bool)
+{
+    if (!renderer)
+        return;
+    _customCommand.init(_globalZOrder);
+    renderer->addCommand(&_customCommand);
+}
+
+void Label::onDraw()
+{
+    if (_batchNodes.size() == 1 && getTextureAtlas()->getTotalQuads() == 0)
+        return;
+    GLProgram* program = getShaderProgram();
+    if (!program)
+        return;
+    program->use();
+    if (_currentLabelType == LabelType::TTF)
+        program->setUniform4f(_uniformTextColor, _textColorF.r, _textColorF.g, _textColorF.b, _textColorF.a);
+    if (_uniformEffectColor != -1)
+        program->setUniform4f(_uniformEffectColor, _effectColorF.r, _effectColorF.g, _effectColorF.b,
+                              _effectColorF.a);
+    if (_shadowEnabled) {
+        const Color3B color = _displayedColor;
+        const std::uint8_t opacity = _displayedOpacity;
+        _displayedOpacity = static_cast<std::uint8_t>(static_cast<float>(opacity) * _shadowOpacity);
+        _displayedColor = _shadowColor;
+        updateColor();
+        drawPages(_shadowTransform);
+        _displayedOpacity = opacity;
+        _displayedColor = color;
+        updateColor();
+    }
+    drawPages(_modelViewTransform);
+}
+
+void Label::drawPages(const Mat4& transform)
+{
+    Material::apply(getShaderProgram(), transform, getTexture()->getName(), getBlendFunc());
+    for (SpriteBatchNode* batch : _batchNodes) {
+        for (Node* child : batch->getChildren()) {
+            if (child->getTag() >= 0)
+                child->updateTransform();
+        }
+    }
+    for (SpriteBatchNode* batch : _batchNodes)
+        batch->getTextureAtlas()->drawAllQuads();
+}
+
+} // namespace engine
