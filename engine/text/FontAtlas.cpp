@@ -112,7 +112,8 @@ void FontAtlas::packLetter(const FontFreeType::GlyphBitmap& glyph, AtlasLetter& 
     const float half = _letterPadding / 2.0f;
     const int bottom = static_cast<int>(_commonLineHeight - static_cast<float>(_fontAscender));
     const float scale = Director::getInstance()->getContentScaleFactor();
-    letter.offsetX = glyph.rect.origin.x + half;
+    // The padding surrounds the picture: its left edge sits that much before the glyph's.
+    letter.offsetX = glyph.rect.origin.x - half;
     letter.offsetY = static_cast<float>(_fontAscender) + glyph.rect.origin.y - half;
     letter.clipBottom = static_cast<int>(static_cast<float>(bottom) - (glyph.rect.origin.y + height + half));
     letter.U = static_cast<float>(x) / scale;

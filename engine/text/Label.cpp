@@ -8,6 +8,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerCustom.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Material.h"
@@ -21,12 +22,25 @@
 namespace engine {
 namespace {
 
+constexpr const char* DEFAULT_SYSTEM_FONT = "Helvetica";
+constexpr float DEFAULT_SYSTEM_FONT_SIZE = 12.0f;
+
 /// Room for the letters of a short text before page 0's atlas must grow.
 constexpr int PAGE_ZERO_CAPACITY = 30;
 
 Color4F toFloats(const Color4B& color)
 {
     return Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+}
+
+/// `field` := `value`, marking `dirty` when that changes it.
+template <typename T>
+void changeMarking(T& field, const T& value, bool& dirty)
+{
+    if (field == value)
+        return;
+    field = value;
+    dirty = true;
 }
 
 float contentScaleFactor()
@@ -85,12 +99,23 @@ Label::~Label()
 
 void Label::reset()
 {
+    _fontConfig = TrueTypeConfig();
+    _customGlyphs.clear();
+    _fontDefinition = FontDefinition();
+    _fontDefinition.fontName = DEFAULT_SYSTEM_FONT;
+    _fontDefinition.fontSize = static_cast<int>(DEFAULT_SYSTEM_FONT_SIZE);
+    _fontDefinition.horizontalAlignment = _hAlignment;
+    _fontDefinition.verticalAlignment = _vAlignment;
+    _systemFont = DEFAULT_SYSTEM_FONT;
+    _systemFontSize = DEFAULT_SYSTEM_FONT_SIZE;
+    _systemFontDirty = false;
     _currentLabelType = LabelType::STRING_TEXTURE;
     releaseFontAtlas();
     if (getTextureAtlas())
         SpriteBatchNode::removeAllChildrenWithCleanup(true);
     else
         Node::removeAllChildrenWithCleanup(true);
+    _textSprite = _shadowNode = nullptr;
     _batchNodes.assign(1, this);
     if (_reusedLetter) {
         _reusedLetter->release();
@@ -118,7 +143,40 @@ bool Label::useFontAtlas(FontAtlas* atlas, LabelType type)
         return false;
     }
     _currentLabelType = type;
-    setFontAtlas(atlas, false, false);
+    if (type == LabelType::TTF)
+        setFontAtlas(atlas, _fontConfig.distanceFieldEnabled, true);
+    else
+        setFontAtlas(atlas, false, false);
+    return true;
+}
+
+bool Label::setTTFConfig(const TrueTypeConfig& config)
+{
+    // The caller's glyph text need not outlive the call: an outline change
+    // rebuilds from this copy. Copied first, since `config` may point at it.
+    std::string customGlyphs = config.customGlyphs ? config.customGlyphs : "";
+    _customGlyphs = std::move(customGlyphs);
+    _fontConfig = config;
+    _fontConfig.customGlyphs = config.customGlyphs ? _customGlyphs.c_str() : nullptr;
+    if (!useFontAtlas(GlyphAtlasRegistry::getTTFAtlas(_fontConfig), LabelType::TTF))
+        return false;
+    if (config.outlineSize < 1) {
+        _currentLabelEffect = LabelEffect::NORMAL;
+        updateShaderProgram();
+        if (config.distanceFieldEnabled) {
+            _fontScale = static_cast<float>(config.fontSize) / GlyphAtlasRegistry::DISTANCE_FIELD_FONT_SIZE *
+                         contentScaleFactor();
+            // The node's own setter: the override would apply the font scale twice.
+            Node::setScale(_fontScale);
+        }
+    } else {
+        _useDistanceField = false;
+        _useA8Shader = false;
+        _currentLabelEffect = LabelEffect::OUTLINE;
+        updateShaderProgram();
+    }
+    _fontDefinition.shadow.enabled = false;
+    _fontDefinition.stroke.enabled = false;
     return true;
 }
 
@@ -145,6 +203,18 @@ bool Label::setCharMapWithFile(const std::string& charMapFile, int itemWidth, in
 {
     return useFontAtlas(GlyphAtlasRegistry::getCharMapAtlasWithFile(charMapFile, itemWidth, itemHeight, startCharMap),
                         LabelType::CHARMAP);
+}
+
+void Label::setFontDefinition(const FontDefinition& definition)
+{
+    reset();
+    _fontDefinition = definition;
+    _systemFont = definition.fontName;
+    _systemFontSize = static_cast<float>(definition.fontSize);
+    if (definition.shadow.enabled)
+        enableShadow(Color4B(0, 0, 0, 255), definition.shadow.offset, static_cast<int>(definition.shadow.blur));
+    setTextColor(Color4B(definition.fillColor.r, definition.fillColor.g, definition.fillColor.b, 255));
+    _contentDirty = true;
 }
 
 void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader)
@@ -220,8 +290,67 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int)
     _shadowDirty = true;
     _shadowColor = Color3B(color.r, color.g, color.b);
     _shadowOpacity = color.a / 255.0f;
+    _fontDefinition.shadow.enabled = false;
     const float scale = contentScaleFactor();
     _shadowOffset = Size(offset.width * scale, offset.height * scale);
+    if (_shadowNode) {
+        _shadowNode->setColor(_shadowColor);
+        _shadowNode->setOpacity(shadowNodeOpacity());
+        _shadowNode->setPosition(Point(_shadowOffset.width, _shadowOffset.height));
+    }
+}
+
+std::uint8_t Label::shadowNodeOpacity() const
+{
+    return static_cast<std::uint8_t>(static_cast<float>(_displayedOpacity) * _shadowOpacity);
+}
+
+void Label::enableOutline(const Color4B& color, int size)
+{
+    _effectColor = color;
+    _effectColorF = toFloats(color);
+    if (size <= 0)
+        return;
+    if (_currentLabelType == LabelType::TTF && _fontConfig.outlineSize != size) {
+        TrueTypeConfig config = _fontConfig;
+        config.outlineSize = size;
+        if (!setTTFConfig(config))
+            log("Label::enableOutline: the font cannot be outlined");
+        updateShaderProgram();
+    }
+    _fontDefinition.stroke.enabled = true;
+    _fontDefinition.stroke.color = Color3B(color.r, color.g, color.b);
+    _fontDefinition.stroke.size = static_cast<float>(size);
+    _currentLabelEffect = LabelEffect::OUTLINE;
+    _contentDirty = true;
+}
+
+void Label::enableGlow(const Color4B& color)
+{
+    if (!_useDistanceField)
+        return;
+    _currentLabelEffect = LabelEffect::GLOW;
+    _effectColor = color;
+    _effectColorF = toFloats(color);
+    updateShaderProgram();
+}
+
+void Label::disableEffect()
+{
+    if (_currentLabelEffect == LabelEffect::OUTLINE && _currentLabelType == LabelType::TTF) {
+        TrueTypeConfig config = _fontConfig;
+        config.outlineSize = 0;
+        if (!setTTFConfig(config))
+            log("Label::disableEffect: the font cannot be loaded again");
+    }
+    _currentLabelEffect = LabelEffect::NORMAL;
+    updateShaderProgram();
+    _contentDirty = true;
+    _shadowEnabled = false;
+    if (_shadowNode) {
+        Node::removeChild(_shadowNode, true);
+        _shadowNode = nullptr;
+    }
 }
 
 // ---- content -------------------------------------------------------------------------------
@@ -242,17 +371,44 @@ void Label::setTextColor(const Color4B& color)
 
 void Label::setMaxLineWidth(unsigned maxLineWidth)
 {
-    // NOTE: a fixed label width (none can be set here) would take precedence.
-    if (maxLineWidth == _maxLineWidth)
-        return;
-    _maxLineWidth = maxLineWidth;
-    _contentDirty = true;
+    changeMarking(_maxLineWidth, maxLineWidth, _contentDirty);
 }
 
 void Label::updatePendingContent()
 {
+    if (_systemFontDirty)
+        applySystemFontChange();
     if (_contentDirty)
         updateContent();
+}
+
+void Label::setSystemFontName(const std::string& name)
+{
+    changeMarking(_systemFont, name, _systemFontDirty);
+}
+
+void Label::setSystemFontSize(float size)
+{
+    changeMarking(_systemFontSize, size, _systemFontDirty);
+}
+
+void Label::applySystemFontChange()
+{
+    const std::string name = _systemFont;
+    const float size = _systemFontSize;
+    if (FileUtils::getInstance()->fileExists(name)) {
+        TrueTypeConfig config = _fontConfig;
+        config.fontFilePath = name;
+        config.fontSize = static_cast<int>(size);
+        if (!setTTFConfig(config))
+            log("Label: the font file '%s' cannot be used; the system font stays", name.c_str());
+    }
+    _systemFont = name;
+    _systemFontSize = size;
+    _fontDefinition.fontName = name;
+    _fontDefinition.fontSize = static_cast<int>(size);
+    _contentDirty = true;
+    _systemFontDirty = false;
 }
 
 void Label::updateContent()
@@ -260,9 +416,46 @@ void Label::updateContent()
     int units = 0;
     std::unique_ptr<char16_t[]> text = utf8ToUtf16(_originalUTF8String.c_str(), -1, &units);
     _layout.setText(std::vector<char16_t>(text.get(), text.get() + units), _fontAtlas ? _fontAtlas->getFont() : nullptr);
-    if (_fontAtlas)
+    removeSystemFontSprites();
+    if (_fontAtlas) {
         alignText();
+    } else {
+        _fontDefinition.fillColor = Color3B(_textColor.r, _textColor.g, _textColor.b);
+        createSystemFontSprite();
+    }
     _contentDirty = false;
+}
+
+void Label::removeSystemFontSprites()
+{
+    for (Sprite** sprite : {&_textSprite, &_shadowNode}) {
+        if (*sprite)
+            Node::removeChild(*sprite, true);
+        *sprite = nullptr;
+    }
+}
+
+void Label::createSystemFontSprite()
+{
+    _currentLabelType = LabelType::STRING_TEXTURE;
+    _fontDefinition.shadow.enabled = false;
+    _fontDefinition.stroke.enabled = false;
+    _textSpriteColor = _textColor;
+    // A text the device cannot render leaves no picture: size 0, nothing drawn.
+    Node::setContentSize(Size());
+    auto* texture = new Texture2D();
+    const bool rendered = !_originalUTF8String.empty() && texture->initWithString(_originalUTF8String.c_str(), _fontDefinition);
+    _textSprite = rendered ? Sprite::createWithTexture(texture) : nullptr;
+    texture->release();
+    if (!_textSprite)
+        return;
+    _textSprite->setAnchorPoint(Point(0, 0));
+    Node::setContentSize(_textSprite->getContentSize());
+    if (_blendFuncDirty)
+        _textSprite->setBlendFunc(getBlendFunc());
+    Node::addChildWithZOrderAndTag(_textSprite, 0, Node::INVALID_TAG);
+    _textSprite->updateDisplayedColor(_displayedColor);
+    _textSprite->updateDisplayedOpacity(_displayedOpacity);
 }
 
 void Label::alignText()
@@ -277,8 +470,9 @@ void Label::alignText()
     const LabelLayout::Metrics metrics{_commonLineHeight, contentScaleFactor()};
     const Font* font = _fontAtlas->getFont();
     _layout.createLetters(*_fontAtlas, metrics);
+    // The node's own scale, font scale included: the letters are measured in the atlas's pixels.
     if (_maxLineWidth != 0 && _layout.getContentSize().width > static_cast<float>(_maxLineWidth) &&
-        _layout.wrapLines(static_cast<float>(_maxLineWidth), getScaleX(), font))
+        _layout.wrapLines(static_cast<float>(_maxLineWidth), SpriteBatchNode::getScaleX(), font))
         _layout.createLetters(*_fontAtlas, metrics);
     if (_layout.getLineCount() > 1 && _hAlignment != LabelLayout::LEFT)
         _layout.alignLines(_hAlignment, 0.0f);
@@ -427,6 +621,64 @@ const LabelLayout& Label::getLayout() const
 
 void Label::addChildWithZOrderAndTag(Node*, int, int) {}
 
+void Label::updateDisplayedOpacity(std::uint8_t parentOpacity)
+{
+    Node::updateDisplayedOpacity(parentOpacity);
+    if (_textSprite)
+        _textSprite->updateDisplayedOpacity(_displayedOpacity);
+    if (_shadowNode)
+        _shadowNode->setOpacity(shadowNodeOpacity());
+}
+
+void Label::updateDisplayedColor(const Color3B& parentColor)
+{
+    Node::updateDisplayedColor(parentColor);
+    if (_textSprite)
+        _textSprite->updateDisplayedColor(_displayedColor);
+    if (_shadowNode)
+        _shadowNode->updateDisplayedColor(_displayedColor);
+}
+
+float Label::withFontScale(float scale) const
+{
+    return _useDistanceField ? scale * _fontScale : scale;
+}
+
+float Label::withoutFontScale(float scale) const
+{
+    return _useDistanceField ? scale / _fontScale : scale;
+}
+
+void Label::setScaleX(float scale)
+{
+    SpriteBatchNode::setScaleX(withFontScale(scale));
+}
+
+float Label::getScaleX() const
+{
+    return withoutFontScale(SpriteBatchNode::getScaleX());
+}
+
+void Label::setScaleY(float scale)
+{
+    SpriteBatchNode::setScaleY(withFontScale(scale));
+}
+
+float Label::getScaleY() const
+{
+    return withoutFontScale(SpriteBatchNode::getScaleY());
+}
+
+void Label::setScaleXY(float scaleX, float scaleY)
+{
+    SpriteBatchNode::setScaleXY(withFontScale(scaleX), withFontScale(scaleY));
+}
+
+void Label::setScale(float scale)
+{
+    SpriteBatchNode::setScale(withFontScale(scale));
+}
+
 void Label::setOpacityModifyRGB(bool modify)
 {
     _isOpacityModifyRGB = modify;
@@ -476,12 +728,44 @@ void Label::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool p
     drawInModelView(renderer, parentTransform, parentTransformUpdated);
 }
 
-void Label::draw(CommandRenderer* renderer, const Mat4&, bool)
+void Label::draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated)
 {
     if (!renderer)
         return;
+    if (!_fontAtlas) {
+        drawSystemFontSprites(renderer, transform, transformUpdated);
+        return;
+    }
     _customCommand.init(_globalZOrder);
     renderer->addCommand(&_customCommand);
+}
+
+void Label::drawSystemFontSprites(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated)
+{
+    // NOTE: only a changed colour makes the picture again; an alpha below 255
+    // never matches the opaque fill colour, and would re-render every frame.
+    if (_textSprite && _textColor != _textSpriteColor) {
+        updateContent();
+        transformUpdated = true;
+    }
+    if (!_textSprite)
+        return;
+    if (_shadowEnabled && !_shadowNode) {
+        _shadowNode = Sprite::createWithTexture(_textSprite->getTexture());
+        if (_shadowNode) {
+            _shadowNode->setAnchorPoint(Point(0, 0));
+            _shadowNode->setColor(_shadowColor);
+            _shadowNode->setOpacity(shadowNodeOpacity());
+            _shadowNode->setPosition(Point(_shadowOffset.width, _shadowOffset.height));
+            if (_blendFuncDirty)
+                _shadowNode->setBlendFunc(getBlendFunc());
+            Node::addChildWithZOrderAndTag(_shadowNode, 0, Node::INVALID_TAG);
+            transformUpdated = true;
+        }
+    }
+    if (_shadowNode)
+        _shadowNode->visit(renderer, transform, transformUpdated);
+    _textSprite->visit(renderer, transform, transformUpdated);
 }
 
 void Label::onDraw()

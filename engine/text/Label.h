@@ -23,7 +23,9 @@
 #include "engine/nodes/LabelProtocol.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/render/CustomCommand.h"
+#include "engine/render/FontDefinition.h"
 #include "engine/text/LabelLayout.h"
+#include "engine/text/TrueTypeConfig.h"
 
 #include <string>
 #include <vector>
@@ -63,6 +65,11 @@ public:
 
     // ---- fonts ---------------------------------------------------------------
 
+    /// Draw from a FreeType font (its custom glyphs are copied). A distance
+    /// field renders once at a large size and scales the label; an outline
+    /// renders outlined glyphs instead. On failure the label is reset and
+    /// false returned.
+    [[nodiscard]] virtual bool setTTFConfig(const TrueTypeConfig& config);
     /// Draw from the atlas of bitmap-font description `fontFile`; on failure
     /// the label is reset and false returned.
     [[nodiscard]] virtual bool setBMFontFilePath(const std::string& fontFile, const Point& imageOffset = Point());
@@ -75,6 +82,11 @@ public:
     [[nodiscard]] virtual bool setCharMapWithFile(const std::string& charMapFile, int itemWidth, int itemHeight,
                                                   int startCharMap);
 
+    /// Become a system-font label styled by `definition` (its shadow, if on,
+    /// as an opaque black shadow; its fill colour as the text colour).
+    virtual void setFontDefinition(const FontDefinition& definition);
+    const FontDefinition& getFontDefinition() const { return _fontDefinition; }
+
     // ---- effects ---------------------------------------------------------------
 
     /// Draw a copy of the text in `color` (its alpha as the shadow's opacity)
@@ -82,11 +94,26 @@ public:
     /// shadow is sharp.
     virtual void enableShadow(const Color4B& color = Color4B(0, 0, 0, 255), const Size& offset = Size(2, -2),
                               int blurRadius = 0);
+    /// Outline the glyphs `size` pixels wide in `color` (TrueType labels
+    /// render outlined glyphs; a size of 0 or less only stores the colour).
+    virtual void enableOutline(const Color4B& color, int size = -1);
+    /// Glow in `color` around distance-field glyphs; other labels ignore it.
+    virtual void enableGlow(const Color4B& color);
+    /// Back to plain glyphs without outline, glow or shadow.
+    virtual void disableEffect();
 
     // ---- content -----------------------------------------------------------------
 
     /// Lay the text out again from the UTF-8 text as set.
     virtual void updateContent();
+
+    /// The font a label without an atlas is rendered in by the platform; a
+    /// font file of that name makes the label a TrueType label instead.
+    virtual void setSystemFontName(const std::string& name);
+    virtual const std::string& getSystemFontName() const { return _systemFont; }
+    /// The system font's size in points.
+    virtual void setSystemFontSize(float size);
+    virtual float getSystemFontSize() const { return _systemFontSize; }
 
     /// The colour the text shader tints with (TrueType labels).
     virtual void setTextColor(const Color4B& color);
@@ -121,12 +148,21 @@ public:
     const Size& getContentSize() const override;
     /// The bounding box after a pending layout.
     Rect getBoundingBox() const override;
+    /// Distance-field labels keep their font scale out of what callers see.
+    void setScaleX(float scale) override;
+    float getScaleX() const override;
+    void setScaleY(float scale) override;
+    float getScaleY() const override;
+    void setScaleXY(float scaleX, float scaleY) override;
+    void setScale(float scale) override;
     /// Children cannot be added from outside: does nothing.
     void addChildWithZOrderAndTag(Node* child, int z, int tag) override;
     /// Queue the label's custom command.
     void draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated) override;
     /// Bring the label up to date and draw it; nothing when hidden or empty.
     void visit(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated) override;
+    void updateDisplayedOpacity(std::uint8_t parentOpacity) override;
+    void updateDisplayedColor(const Color3B& parentColor) override;
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _isOpacityModifyRGB; }
     /// Remembers that the blend pair was chosen on purpose.
@@ -135,6 +171,11 @@ public:
     // ---- state read by tests and callers ------------------------------------------------
 
     FontAtlas* getFontAtlas() const { return _fontAtlas; }
+    const TrueTypeConfig& getTTFConfig() const { return _fontConfig; }
+    /// The system-font picture and its shadow, null when there is none.
+    Sprite* getTextSprite() const { return _textSprite; }
+    Sprite* getShadowSprite() const { return _shadowNode; }
+    float getFontScale() const { return _fontScale; }
     LabelType getLabelType() const { return _currentLabelType; }
     LabelEffect getLabelEffectType() const { return _currentLabelEffect; }
     /// Lines of the laid-out text (after any pending layout).
@@ -165,6 +206,19 @@ private:
     void addPageBatches();
     /// Store `maxLineWidth` and lay out again when it changed.
     void setMaxLineWidth(unsigned maxLineWidth);
+    /// A font file named like the system font makes this a TrueType label.
+    void applySystemFontChange();
+    /// Render the text with the platform into the text sprite.
+    void createSystemFontSprite();
+    /// Remove the system-font picture and its shadow.
+    void removeSystemFontSprites();
+    /// Draw the system-font picture, after its shadow; made again when the text colour changed.
+    void drawSystemFontSprites(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated);
+    /// The shadow sprite's opacity: the displayed opacity × the shadow's.
+    std::uint8_t shadowNodeOpacity() const;
+    /// The distance-field font scale applied to `scale`, and taken off again.
+    float withFontScale(float scale) const;
+    float withoutFontScale(float scale) const;
     /// Run the layout if anything changed since the last one.
     void updatePendingContent();
     /// The letters of the layout as quads in their page batches.
@@ -182,6 +236,9 @@ private:
     std::string _bmFontPath;
     bool _isOpacityModifyRGB = false;
     bool _contentDirty = false;
+    bool _systemFontDirty = false;
+    std::string _systemFont;
+    float _systemFontSize = 0.0f;
     LabelType _currentLabelType = LabelType::STRING_TEXTURE;
     std::vector<SpriteBatchNode*> _batchNodes; // [0] is this; the rest are children
     FontAtlas* _fontAtlas = nullptr;           // one registry reference
@@ -192,7 +249,14 @@ private:
     LabelLayout::HAlignment _hAlignment;
     LabelLayout::VAlignment _vAlignment;
     LabelLayout _layout;
+    TrueTypeConfig _fontConfig;
+    std::string _customGlyphs; // what _fontConfig.customGlyphs points at
+    Sprite* _textSprite = nullptr; // a child
+    FontDefinition _fontDefinition;
+    /// The text colour the text sprite was made with.
+    Color4B _textSpriteColor;
     std::string _originalUTF8String;
+    float _fontScale = 1.0f;
     bool _useDistanceField = false;
     bool _useA8Shader = false;
     LabelEffect _currentLabelEffect = LabelEffect::NORMAL;
@@ -207,6 +271,7 @@ private:
     Mat4 _shadowTransform;
     Color3B _shadowColor;
     float _shadowOpacity = 0.0f;
+    Sprite* _shadowNode = nullptr; // a child
     Color4B _textColor = Color4B(255, 255, 255, 255);
     Color4F _textColorF = Color4F(1, 1, 1, 1);
     bool _blendFuncDirty = false;

@@ -5,9 +5,13 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventCustom.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Image.h"
 #include "engine/render/CommandRenderer.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/TextureCache.h"
@@ -17,8 +21,12 @@
 
 #include "TextTestFixture.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -348,6 +356,303 @@ TEST_F(LabelTest, TheShadowIsSharpWhateverTheBlurAndCostsOneMoreDraw)
     for (const Rgba& pixel : withShadow)
         redSeen = redSeen || (pixel.r > 0 && pixel.g == 0 && pixel.b == 0);
     EXPECT_TRUE(redSeen);
+}
+
+} // namespace
+
+// ---- TrueType and system-font labels ---------------------------------------------------
+
+namespace {
+
+/// A FreeType face of its own, to check the label against.
+class OwnFace {
+public:
+    OwnFace(const std::string& path, int pixels)
+    {
+        ready = FT_Init_FreeType(&library) == 0 && FT_New_Face(library, path.c_str(), 0, &face) == 0 &&
+                FT_Set_Char_Size(face, pixels * 64, pixels * 64, 72, 72) == 0;
+    }
+    ~OwnFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+    OwnFace(const OwnFace&) = delete;
+    OwnFace& operator=(const OwnFace&) = delete;
+
+    /// Render `unit`; its slot stays valid until the next call.
+    FT_GlyphSlot render(char16_t unit) const
+    {
+        EXPECT_EQ(FT_Load_Char(face, unit, FT_LOAD_RENDER), 0);
+        return face->glyph;
+    }
+    int ascender() const { return static_cast<int>(face->size->metrics.ascender >> 6); }
+
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    bool ready = false;
+};
+
+class TrueTypeLabelTest : public LabelTest {
+protected:
+    void SetUp() override
+    {
+        LabelTest::SetUp();
+        gothic = text_testing::fontPath("IPAGothic");
+        ASSERT_FALSE(gothic.empty()) << "fonts-ipafont-gothic is installed";
+    }
+
+    Label* ttf(const std::string& text, int size, bool distanceField = false, int outline = 0)
+    {
+        auto* label = new Label();
+        label->autorelease();
+        engine::TrueTypeConfig config;
+        config.fontFilePath = gothic;
+        config.fontSize = size;
+        config.distanceFieldEnabled = distanceField;
+        config.outlineSize = outline;
+        EXPECT_TRUE(label->setTTFConfig(config));
+        label->setString(text);
+        return label;
+    }
+
+    /// The pixels brighter than half, as a mask.
+    static std::vector<bool> mask(const Picture& picture)
+    {
+        std::vector<bool> lit;
+        for (const Rgba& pixel : picture)
+            lit.push_back(pixel.r > 127 || pixel.g > 127 || pixel.b > 127);
+        return lit;
+    }
+
+    std::string gothic;
+};
+
+TEST_F(TrueTypeLabelTest, AdvancesAndPixelsAreFreeTypes)
+{
+    const std::u16string text = u"ラベルAg";
+    Label* label = ttf("ラベルAg", 20);
+    OwnFace face(gothic, 20);
+    ASSERT_TRUE(face.ready);
+    ASSERT_FALSE(FT_HAS_KERNING(face.face)) << "the expected pens leave kerning out";
+    render(label);
+    const Picture drawn = readBack();
+
+    const auto& letters = label->getLayout().getLetters();
+    ASSERT_EQ(letters.size(), text.size());
+    const int lineTop = static_cast<int>(label->getCommonLineHeight());
+    Picture expected(std::size_t(WINDOW * WINDOW), Rgba{0, 0, 0, 0});
+    int pen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        FT_GlyphSlot slot = face.render(text[i]);
+        EXPECT_EQ(letters[i].position.x - letters[i].definition.offsetX, static_cast<float>(pen)) << "letter " << i;
+        const int left = ORIGIN_X + pen + slot->bitmap_left;
+        const int top = ORIGIN_Y + lineTop - face.ascender() + slot->bitmap_top;
+        for (unsigned row = 0; row < slot->bitmap.rows; ++row) {
+            for (unsigned column = 0; column < slot->bitmap.width; ++column) {
+                const std::uint8_t coverage = slot->bitmap.buffer[row * slot->bitmap.pitch + column];
+                expected[std::size_t((top - 1 - int(row)) * WINDOW + left + int(column))] =
+                    Rgba{coverage, coverage, coverage, 0};
+            }
+        }
+        pen += static_cast<int>(slot->metrics.horiAdvance >> 6);
+    }
+    int worst = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        worst = std::max({worst, std::abs(drawn[i].r - expected[i].r), std::abs(drawn[i].g - expected[i].g),
+                          std::abs(drawn[i].b - expected[i].b)});
+    EXPECT_LE(worst, 2);
+    EXPECT_FALSE(isBlack(drawn));
+}
+
+TEST_F(TrueTypeLabelTest, ADistanceFieldLabelCoversWhatAPlainOneDoes)
+{
+    Label* plain = ttf("ラベル", 40);
+    Label* field = ttf("ラベル", 40, true);
+    EXPECT_EQ(field->getFontScale(), 40.0f / 50.0f);
+    EXPECT_EQ(field->getScaleX(), 1.0f) << "the font scale stays out of sight";
+    render(plain);
+    const std::vector<bool> plainMask = mask(readBack());
+    render(field);
+    const std::vector<bool> fieldMask = mask(readBack());
+    int both = 0;
+    int either = 0;
+    for (std::size_t i = 0; i < plainMask.size(); ++i) {
+        both += plainMask[i] && fieldMask[i];
+        either += plainMask[i] || fieldMask[i];
+    }
+    ASSERT_GT(either, 0);
+    EXPECT_GE(static_cast<double>(both) / either, 0.9);
+}
+
+TEST_F(TrueTypeLabelTest, ARedOutlineRingsWhiteGlyphs)
+{
+    Label* label = ttf("ロ", 40);
+    label->enableOutline(Color4B(255, 0, 0, 255), 2);
+    EXPECT_EQ(label->getLabelEffectType(), Label::LabelEffect::OUTLINE);
+    EXPECT_EQ(label->getTTFConfig().outlineSize, 2);
+    render(label);
+    const Picture drawn = readBack();
+    int rows = 0;
+    for (int y = 0; y < WINDOW; ++y) {
+        // Walking in from the left, red comes before the first white.
+        for (int x = 0; x < WINDOW; ++x) {
+            const Rgba& pixel = drawn[std::size_t(y * WINDOW + x)];
+            if (pixel.r < 200)
+                continue;
+            if (pixel.g > 200) {
+                ADD_FAILURE() << "white at (" << x << ", " << y << ") without red before it";
+            } else {
+                ++rows;
+            }
+            break;
+        }
+    }
+    EXPECT_GT(rows, 10);
+    label->disableEffect();
+    EXPECT_EQ(label->getTTFConfig().outlineSize, 0);
+    EXPECT_EQ(label->getLabelEffectType(), Label::LabelEffect::NORMAL);
+}
+
+TEST_F(TrueTypeLabelTest, TheProgramFollowsEffectDistanceFieldAndA8)
+{
+    auto* cache = engine::ShaderCache::getInstance();
+    struct Case {
+        const char* name;
+        bool distanceField;
+        int outline;
+        bool glow;
+        const char* program;
+    };
+    const Case cases[] = {
+        {"plain TrueType: A8", false, 0, false, engine::BuiltinProgramKey::LABEL_NORMAL},
+        {"distance field", true, 0, false, engine::BuiltinProgramKey::LABEL_DISTANCE_FIELD_NORMAL},
+        {"outline, whatever the field", true, 2, false, engine::BuiltinProgramKey::LABEL_OUTLINE},
+        {"glow on a distance field", true, 0, true, engine::BuiltinProgramKey::LABEL_DISTANCE_FIELD_GLOW},
+        {"glow without a field changes nothing", false, 0, true, engine::BuiltinProgramKey::LABEL_NORMAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* label = ttf("A", 20, c.distanceField, c.outline);
+        if (c.glow)
+            label->enableGlow(Color4B(255, 255, 0, 255));
+        EXPECT_EQ(label->getShaderProgram(), cache->getProgram(c.program));
+        EXPECT_EQ(label->getLabelEffectType() == Label::LabelEffect::GLOW, c.glow && c.distanceField);
+    }
+    Label* bitmap = kana("A");
+    EXPECT_EQ(bitmap->getShaderProgram(), cache->getProgram(engine::BuiltinProgramKey::POSITION_TEXTURE_COLOR));
+}
+
+TEST_F(TrueTypeLabelTest, APurgeOfItsAtlasLaysTheLabelOutAgain)
+{
+    Label* label = ttf("ラベル", 20);
+    // Scene-graph listeners hear events for nodes of the running scene.
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(label);
+    director->runWithScene(scene);
+    director->runFrame();
+    ASSERT_EQ(label->getTextureAtlas()->getTotalQuads(), 3);
+    label->getTextureAtlas()->removeAllQuads();
+    engine::EventCustom other(Label::PURGE_TEXTURES_EVENT);
+    director->getEventDispatcher()->dispatchEvent(&other);
+    EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 0) << "another atlas's purge";
+    engine::EventCustom purge(Label::PURGE_TEXTURES_EVENT);
+    purge.setUserData(label->getFontAtlas());
+    director->getEventDispatcher()->dispatchEvent(&purge);
+    EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 3);
+}
+
+TEST_F(TrueTypeLabelTest, ABadFontFileLeavesASystemFontLabelWithItsText)
+{
+    const std::string junk = write("junk.ttf", "not a font at all");
+    auto* label = new Label();
+    label->autorelease();
+    label->setString("ラベル");
+    engine::TrueTypeConfig config;
+    config.fontFilePath = junk;
+    EXPECT_FALSE(label->setTTFConfig(config));
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    EXPECT_EQ(label->getString(), "ラベル");
+    EXPECT_GT(label->getContentSize().width, 0.0f) << "the device renders it";
+}
+
+class SystemFontLabelTest : public LabelTest {
+protected:
+    static Label* system(const std::string& text)
+    {
+        auto* label = new Label();
+        label->autorelease();
+        label->setString(text);
+        return label;
+    }
+};
+
+TEST_F(SystemFontLabelTest, TheSizeIsTheDeviceTextsAndTheShadowSitsAtItsOffset)
+{
+    Label* label = system("スコア");
+    engine::Texture2D measured;
+    ASSERT_TRUE(measured.initWithString("スコア", label->getFontDefinition()));
+    EXPECT_EQ(label->getContentSize(), measured.getContentSize());
+    ASSERT_NE(label->getTextSprite(), nullptr);
+
+    label->enableShadow(Color4B(255, 0, 0, 128), Size(3, -4));
+    render(label);
+    engine::Sprite* shadow = label->getShadowSprite();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->getPosition(), Point(3, -4));
+    EXPECT_EQ(shadow->getColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(shadow->getOpacity(), 128);
+    EXPECT_EQ(shadow->getTexture(), label->getTextSprite()->getTexture());
+}
+
+TEST_F(SystemFontLabelTest, ATranslucentTextColourRendersOnce)
+{
+    Label* label = system("スコア");
+    label->setTextColor(Color4B(255, 255, 255, 128));
+    render(label);
+    engine::Sprite* first = label->getTextSprite();
+    ASSERT_NE(first, nullptr);
+    for (int frame = 0; frame < 9; ++frame)
+        render(label);
+    EXPECT_EQ(label->getTextSprite(), first) << "the autorelease pool keeps the old one, so a new one would differ";
+    label->setTextColor(Color4B(255, 0, 0, 128));
+    render(label);
+    EXPECT_NE(label->getTextSprite(), first) << "a changed colour makes it again";
+}
+
+TEST_F(SystemFontLabelTest, AFontDefinitionWithAShadow)
+{
+    engine::FontDefinition definition;
+    definition.fontName = "DejaVu Sans";
+    definition.fontSize = 18;
+    definition.fillColor = Color3B(10, 20, 30);
+    definition.shadow.enabled = true;
+    definition.shadow.offset = Size(2, -2);
+    Label* label = system("Score");
+    label->setFontDefinition(definition);
+    EXPECT_TRUE(label->isShadowEnabled());
+    EXPECT_FALSE(label->getFontDefinition().shadow.enabled) << "the label draws the shadow, not the device";
+    EXPECT_EQ(label->getTextColor(), Color4B(10, 20, 30, 255));
+    EXPECT_EQ(label->getSystemFontName(), "DejaVu Sans");
+    EXPECT_EQ(label->getSystemFontSize(), 18.0f);
+    render(label);
+    ASSERT_NE(label->getShadowSprite(), nullptr);
+    EXPECT_EQ(label->getShadowSprite()->getPosition(), Point(2, -2));
+}
+
+TEST_F(SystemFontLabelTest, TextTheDeviceCannotRenderLeavesNoSprite)
+{
+    Label* label = system("");
+    EXPECT_EQ(label->getContentSize(), Size(0, 0));
+    EXPECT_EQ(label->getTextSprite(), nullptr);
+    EXPECT_EQ(label->getChildrenCount(), 0u);
+    label->setString("A");
+    EXPECT_GT(label->getContentSize().width, 0.0f);
+    label->setString("");
+    EXPECT_EQ(label->getContentSize(), Size(0, 0));
+    EXPECT_EQ(label->getChildrenCount(), 0u) << "never a null child";
 }
 
 } // namespace
