@@ -5,6 +5,7 @@
 // nodes: N sprites under one layer, batched by the renderer.
 // batch: the same sprites in sprite batch nodes (one per atlas-full of sprites).
 
+#include "common/BenchWindow.h"
 #include "common/BunnyField.h"
 #include "common/FrameTimes.h"
 
@@ -13,13 +14,10 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
-#include "engine/platform/GLView.h"
 #include "engine/platform/Image.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
-
-#include <GLFW/glfw3.h>
 
 #include <cstdio>
 #include <string>
@@ -73,15 +71,9 @@ bool init(Bench& b)
         std::fprintf(stderr, "unknown mode %s: nodes or batch\n", b.mode.c_str());
         return false;
     }
-    engine::GLView* view = engine::GLView::createWithRect(
-        "bunnymark", engine::Rect(0, 0, bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT), 1.0f);
-    if (!view) {
-        std::fprintf(stderr, "no window\n");
+    b.director = bench::openWindow("bunnymark", bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT);
+    if (!b.director)
         return false;
-    }
-    glfwSwapInterval(0);
-    b.director = engine::Director::getInstance();
-    b.director->attachView(view);
     b.disc = makeDisc();
     if (!b.disc) {
         std::fprintf(stderr, "no disc texture\n");

@@ -5,6 +5,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlasRegistry.h"
+#include "engine/text/GlyphStats.h"
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ void FontAtlas::addLetterDefinition(const AtlasLetter& letter)
 
 bool FontAtlas::getLetterDefinition(char16_t character, AtlasLetter& letter) const
 {
+    GlyphStats::addLookup();
     auto found = _letters.find(character);
     if (found == _letters.end()) {
         // A label reads the size and advance even of a missing letter: none of them may be stale.
@@ -70,6 +72,7 @@ bool FontAtlas::prepareLetters(const char16_t* text)
         AtlasLetter letter;
         letter.character = *unit;
         if (_freeType->getGlyphBitmap(*unit, glyph) && !glyph.pixels.empty()) {
+            GlyphStats::addGlyphsRendered(1);
             packLetter(glyph, letter);
         } else {
             // A character without a picture is still shown when it moves the pen (a space).

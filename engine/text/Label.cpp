@@ -18,6 +18,9 @@
 #include "engine/render/TexturedQuad.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/GlyphAtlasRegistry.h"
+#include "engine/text/GlyphStats.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -445,6 +448,8 @@ void Label::createSystemFontSprite()
     Node::setContentSize(Size());
     auto* texture = new Texture2D();
     const bool rendered = !_originalUTF8String.empty() && texture->initWithString(_originalUTF8String.c_str(), _fontDefinition);
+    if (rendered)
+        GlyphStats::addGlyphsRendered(static_cast<unsigned>(_layout.getText().size()));
     _textSprite = rendered ? Sprite::createWithTexture(texture) : nullptr;
     texture->release();
     if (!_textSprite)
@@ -496,11 +501,30 @@ void Label::addPageBatches()
     }
 }
 
+void Label::reserveLetterQuads()
+{
+    // One allocation and upload per page: growing by a third per letter
+    // reallocates a long text's quads a dozen times.
+    std::vector<int> perPage(_batchNodes.size(), 0);
+    for (const LabelLetter& letter : _layout.getLetters()) {
+        const int page = letter.definition.page;
+        if (letter.definition.valid && page >= 0 && std::size_t(page) < perPage.size())
+            ++perPage[std::size_t(page)];
+    }
+    for (std::size_t page = 0; page < perPage.size(); ++page) {
+        TextureAtlas* atlas = _batchNodes[page]->getTextureAtlas();
+        const int needed = std::min(perPage[page], TextureAtlas::MAX_CAPACITY);
+        if (needed > atlas->getCapacity() && !atlas->resizeCapacity(needed))
+            log("Label: no room for %d letters on page %zu", needed, page);
+    }
+}
+
 void Label::updateLetterQuads()
 {
     _limitShowCount = 0;
     if (!_reusedLetter)
         return;
+    reserveLetterQuads();
     for (LabelLetter& letter : _layout.getLetters()) {
         if (letter.definition.character != LabelLayout::LINE_BREAK)
             ++_limitShowCount;

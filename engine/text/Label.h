@@ -221,6 +221,8 @@ private:
     float withoutFontScale(float scale) const;
     /// Run the layout if anything changed since the last one.
     void updatePendingContent();
+    /// Room in each page batch for the letters of the layout.
+    void reserveLetterQuads();
     /// The letters of the layout as quads in their page batches.
     void updateLetterQuads();
     /// Hand-out letter sprites follow the new layout; stale ones go.

@@ -18,6 +18,7 @@
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/GlyphAtlasRegistry.h"
+#include "engine/text/GlyphStats.h"
 
 #include "TextTestFixture.h"
 
@@ -465,6 +466,21 @@ TEST_F(TrueTypeLabelTest, AdvancesAndPixelsAreFreeTypes)
                           std::abs(drawn[i].b - expected[i].b)});
     EXPECT_LE(worst, 2);
     EXPECT_FALSE(isBlack(drawn));
+}
+
+TEST_F(TrueTypeLabelTest, EachCharacterIsRenderedOnceForEveryLabelOfTheFont)
+{
+    engine::GlyphStats::reset();
+    Label* first = ttf("ラベルのラベル", 24);
+    first->getContentSize();
+    EXPECT_EQ(engine::GlyphStats::getGlyphsRendered(), 4u) << "ラ, ベ, ル and の";
+    EXPECT_EQ(engine::GlyphStats::getLookups(), 7u);
+    engine::GlyphStats::reset();
+    first->setString("ルベラ");
+    first->getContentSize();
+    Label* second = ttf("のラベル", 24);
+    second->getContentSize();
+    EXPECT_EQ(engine::GlyphStats::getGlyphsRendered(), 0u);
 }
 
 TEST_F(TrueTypeLabelTest, ADistanceFieldLabelCoversWhatAPlainOneDoes)
