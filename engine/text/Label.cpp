@@ -113,6 +113,8 @@ void Label::reset()
     _systemFontSize = DEFAULT_SYSTEM_FONT_SIZE;
     _systemFontDirty = false;
     _currentLabelType = LabelType::STRING_TEXTURE;
+    dropFontScale();
+    _useDistanceField = false;
     releaseFontAtlas();
     if (getTextureAtlas())
         SpriteBatchNode::removeAllChildrenWithCleanup(true);
@@ -163,6 +165,7 @@ bool Label::setTTFConfig(const TrueTypeConfig& config)
     _fontConfig.customGlyphs = config.customGlyphs ? _customGlyphs.c_str() : nullptr;
     if (!useFontAtlas(GlyphAtlasRegistry::getTTFAtlas(_fontConfig), LabelType::TTF))
         return false;
+    dropFontScale();
     if (config.outlineSize < 1) {
         _currentLabelEffect = LabelEffect::NORMAL;
         updateShaderProgram();
@@ -661,6 +664,14 @@ void Label::updateDisplayedColor(const Color3B& parentColor)
         _textSprite->updateDisplayedColor(_displayedColor);
     if (_shadowNode)
         _shadowNode->updateDisplayedColor(_displayedColor);
+}
+
+void Label::dropFontScale()
+{
+    // A label that stops drawing a distance field must not stay shrunk by its font scale.
+    if (_fontScale != 1.0f)
+        Node::setScaleXY(Node::getScaleX() / _fontScale, Node::getScaleY() / _fontScale);
+    _fontScale = 1.0f;
 }
 
 float Label::withFontScale(float scale) const

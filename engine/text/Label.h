@@ -216,6 +216,8 @@ private:
     void drawSystemFontSprites(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated);
     /// The shadow sprite's opacity: the displayed opacity × the shadow's.
     std::uint8_t shadowNodeOpacity() const;
+    /// Take the distance-field font scale off the node's scale.
+    void dropFontScale();
     /// The distance-field font scale applied to `scale`, and taken off again.
     float withFontScale(float scale) const;
     float withoutFontScale(float scale) const;

@@ -489,6 +489,7 @@ TEST_F(TrueTypeLabelTest, ADistanceFieldLabelCoversWhatAPlainOneDoes)
     Label* field = ttf("ラベル", 40, true);
     EXPECT_EQ(field->getFontScale(), 40.0f / 50.0f);
     EXPECT_EQ(field->getScaleX(), 1.0f) << "the font scale stays out of sight";
+    EXPECT_EQ(field->Node::getScaleX(), 0.8f);
     render(plain);
     const std::vector<bool> plainMask = mask(readBack());
     render(field);
@@ -501,6 +502,17 @@ TEST_F(TrueTypeLabelTest, ADistanceFieldLabelCoversWhatAPlainOneDoes)
     }
     ASSERT_GT(either, 0);
     EXPECT_GE(static_cast<double>(both) / either, 0.9);
+}
+
+TEST_F(TrueTypeLabelTest, AnOutlineEndsTheDistanceFieldAndItsScale)
+{
+    Label* label = ttf("ラ", 40, true);
+    label->setScale(0.5f);
+    EXPECT_EQ(label->Node::getScaleX(), 0.4f);
+    label->enableOutline(Color4B(255, 0, 0, 255), 2);
+    EXPECT_EQ(label->getFontScale(), 1.0f);
+    EXPECT_EQ(label->Node::getScaleX(), 0.5f) << "the caller's scale, without the font's";
+    EXPECT_EQ(label->getScaleX(), 0.5f);
 }
 
 TEST_F(TrueTypeLabelTest, ARedOutlineRingsWhiteGlyphs)
