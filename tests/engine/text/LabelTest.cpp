@@ -219,6 +219,20 @@ TEST_F(LabelTest, ABadFontGivesNoLabelAndAFailedChangeResets)
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
 }
 
+TEST_F(LabelTest, ACharacterMapLabelTakesOneCellACharacter)
+{
+    write("grid.tga", text_testing::whiteImage(64, 32));
+    auto* label = new Label();
+    label->autorelease();
+    ASSERT_TRUE(label->setCharMapWithFile("grid.tga", 16, 16, '0'));
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::CHARMAP);
+    label->setString("012");
+    EXPECT_EQ(label->getContentSize(), Size(48, 16));
+    EXPECT_EQ(label->getBoundingBox().size, Size(48, 16));
+    EXPECT_FALSE(label->setCharMapWithFile("absent.tga", 16, 16, '0'));
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+}
+
 TEST_F(LabelTest, ChildrenCannotBeAddedFromOutside)
 {
     Label* label = kana("A");
