@@ -151,7 +151,8 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
         sprite->setBatchNode(nullptr);
     Node::removeAllChildrenWithCleanup(cleanup);
     _descendants.clear();
-    _textureAtlas->removeAllQuads();
+    if (_textureAtlas)
+        _textureAtlas->removeAllQuads();
 }
 
 void SpriteBatchNode::reorderChild(Node* child, int z)
@@ -195,7 +196,9 @@ void SpriteBatchNode::appendChild(Sprite* sprite)
 
 void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite)
 {
-    _textureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
+    // A sprite at index -1 has no quad of its own to give back.
+    if (sprite->getAtlasIndex() >= 0)
+        _textureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
     sprite->setBatchNode(nullptr);
     const auto found = std::find(_descendants.begin(), _descendants.end(), sprite);
     if (found != _descendants.end()) {
@@ -207,6 +210,29 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite)
         if (auto* childSprite = dynamic_cast<Sprite*>(child))
             removeSpriteFromAtlas(childSprite);
     }
+}
+
+void SpriteBatchNode::addSpriteWithoutQuad(Sprite* sprite, int z, int tag)
+{
+    sprite->setAtlasIndex(z);
+    const auto before = std::find_if(_descendants.begin(), _descendants.end(),
+                                     [z](const Sprite* descendant) { return descendant->getAtlasIndex() >= z; });
+    _descendants.insert(before, sprite);
+    Node::addChildWithZOrderAndTag(sprite, z, tag);
+    // The owner keeps the quads in order; sorting would shuffle them.
+    _reorderChildDirty = false;
+}
+
+void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, int index)
+{
+    while ((index >= _textureAtlas->getCapacity() || _textureAtlas->getTotalQuads() == _textureAtlas->getCapacity()) &&
+           increaseAtlasCapacity()) {
+    }
+    sprite->setBatchNode(this);
+    sprite->setAtlasIndex(index);
+    _textureAtlas->insertQuad(&sprite->getQuad(), index);
+    sprite->setDirty(true);
+    sprite->updateTransform();
 }
 
 // ---- ordering ----------------------------------------------------------------------------
@@ -264,6 +290,11 @@ void SpriteBatchNode::visit(CommandRenderer* renderer, const Mat4& parentTransfo
     if (!_visible)
         return;
     sortAllChildren();
+    drawInModelView(renderer, parentTransform, parentTransformUpdated);
+}
+
+void SpriteBatchNode::drawInModelView(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
+{
     const bool dirty = _transformUpdated || parentTransformUpdated;
     if (dirty)
         mat4Multiply(&_modelViewTransform, &parentTransform, &getNodeToParentTransform());

@@ -87,6 +87,14 @@ public:
     /// Remove the quads of `sprite` and its descendants; they become free sprites.
     void removeSpriteFromAtlas(Sprite* sprite);
 
+    /// Add `sprite` as a child (z `z`, tag `tag`) that stands for the quad at
+    /// index `z`, which its owner wrote: no quad is added. For labels.
+    void addSpriteWithoutQuad(Sprite* sprite, int z, int tag);
+    /// Insert the quad of `sprite` (not a child) at `index`, growing the
+    /// atlas as needed; the sprite joins this batch to write it. For labels,
+    /// which stamp all their letters with one sprite.
+    void insertQuadFromSprite(Sprite* sprite, int index);
+
     // ---- drawing ---------------------------------------------------------
 
     /// Sort, update the model-view matrix and draw; the children are not visited.
@@ -96,6 +104,10 @@ public:
 
 protected:
     SpriteBatchNode() = default;
+
+    /// Update the model-view matrix when a transform changed, then draw with
+    /// it pushed; the children are not visited.
+    void drawInModelView(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated);
 
 private:
     /// Grow the atlas by a third (29 → 40 → 54 → 73); false (logged) when it cannot.

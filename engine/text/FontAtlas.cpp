@@ -5,6 +5,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlasRegistry.h"
+#include "engine/text/GlyphStats.h"
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ void FontAtlas::addLetterDefinition(const AtlasLetter& letter)
 
 bool FontAtlas::getLetterDefinition(char16_t character, AtlasLetter& letter) const
 {
+    GlyphStats::addLookup();
     auto found = _letters.find(character);
     if (found == _letters.end()) {
         // A label reads the size and advance even of a missing letter: none of them may be stale.
@@ -70,6 +72,7 @@ bool FontAtlas::prepareLetters(const char16_t* text)
         AtlasLetter letter;
         letter.character = *unit;
         if (_freeType->getGlyphBitmap(*unit, glyph) && !glyph.pixels.empty()) {
+            GlyphStats::addGlyphsRendered(1);
             packLetter(glyph, letter);
         } else {
             // A character without a picture is still shown when it moves the pen (a space).
@@ -112,7 +115,8 @@ void FontAtlas::packLetter(const FontFreeType::GlyphBitmap& glyph, AtlasLetter& 
     const float half = _letterPadding / 2.0f;
     const int bottom = static_cast<int>(_commonLineHeight - static_cast<float>(_fontAscender));
     const float scale = Director::getInstance()->getContentScaleFactor();
-    letter.offsetX = glyph.rect.origin.x + half;
+    // The padding surrounds the picture: its left edge sits that much before the glyph's.
+    letter.offsetX = glyph.rect.origin.x - half;
     letter.offsetY = static_cast<float>(_fontAscender) + glyph.rect.origin.y - half;
     letter.clipBottom = static_cast<int>(static_cast<float>(bottom) - (glyph.rect.origin.y + height + half));
     letter.U = static_cast<float>(x) / scale;

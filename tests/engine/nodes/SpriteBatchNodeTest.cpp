@@ -203,3 +203,46 @@ TEST_F(SpriteBatchNodeTest, SpritesOutlivingTheBatchBecomeFree)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpriteBatchNodeTest, OneStampWritesManyQuadsAndGrowsTheAtlas)
+{
+    Sprite* stamp = Sprite::createWithTexture(texture);
+    for (int i = 0; i < 30; ++i) {
+        stamp->setPosition(Point(10.0f * i, 20));
+        batch->insertQuadFromSprite(stamp, i);
+    }
+    EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 40);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 30);
+    EXPECT_EQ(quadLeft(0) + 290.0f, quadLeft(29)) << "each quad where the stamp stood";
+    EXPECT_EQ(stamp->getBatchNode(), batch);
+    EXPECT_TRUE(batch->getChildren().empty()) << "the stamp is no child";
+
+    batch->insertQuadFromSprite(stamp, 45);
+    EXPECT_GE(batch->getTextureAtlas()->getCapacity(), 46) << "room up to the index asked for";
+}
+
+TEST_F(SpriteBatchNodeTest, ASpriteAddedWithoutAQuadStandsForAnExistingOne)
+{
+    Sprite* stamp = Sprite::createWithTexture(texture);
+    for (int i = 0; i < 3; ++i)
+        batch->insertQuadFromSprite(stamp, i);
+    Sprite* first = Sprite::createWithTexture(texture);
+    Sprite* third = Sprite::createWithTexture(texture);
+    first->setBatchNode(batch);
+    third->setBatchNode(batch);
+    batch->addSpriteWithoutQuad(third, 2, 7);
+    batch->addSpriteWithoutQuad(first, 0, 5);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 3) << "no quad added";
+    ASSERT_EQ(batch->getDescendants().size(), 2u);
+    EXPECT_EQ(batch->getDescendants()[0], first) << "kept in quad order";
+    EXPECT_EQ(third->getAtlasIndex(), 2);
+    EXPECT_EQ(batch->getChildByTag(7), third);
+
+    third->setPosition(Point(100, 50));
+    batch->draw(nullptr, Mat4(), false);
+    EXPECT_EQ(quadLeft(2), third->getQuad().bottomLeft.position.x) << "moving the sprite moves its quad";
+}
+
+} // namespace

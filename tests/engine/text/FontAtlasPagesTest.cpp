@@ -3,7 +3,6 @@
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontFreeType.h"
 #include "engine/text/GlyphAtlasRegistry.h"
-#include "engine/platform/FontLookup.h"
 
 #include "TextTestFixture.h"
 
@@ -42,9 +41,8 @@ protected:
     void SetUp() override
     {
         TextFixture::SetUp();
-        engine::FontFileLocation location;
-        ASSERT_TRUE(engine::findFontFace("IPAGothic", location)) << "fonts-ipafont-gothic is installed";
-        gothic = location.path;
+        gothic = text_testing::fontPath("IPAGothic");
+        ASSERT_FALSE(gothic.empty()) << "fonts-ipafont-gothic is installed";
     }
 
     void TearDown() override

@@ -3,7 +3,6 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
-#include "engine/platform/FontLookup.h"
 
 #include "TextTestFixture.h"
 
@@ -18,12 +17,6 @@ using Collection = engine::Font::GlyphCollection;
 
 namespace {
 
-std::string fontPath(const char* family)
-{
-    engine::FontFileLocation location;
-    return engine::findFontFace(family, location) ? location.path : std::string();
-}
-
 std::string fileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -35,8 +28,8 @@ protected:
     void SetUp() override
     {
         TextFixture::SetUp();
-        gothic = fontPath("IPAGothic");
-        sans = fontPath("DejaVu Sans");
+        gothic = text_testing::fontPath("IPAGothic");
+        sans = text_testing::fontPath("DejaVu Sans");
         ASSERT_FALSE(gothic.empty()) << "fonts-ipafont-gothic is installed";
         ASSERT_FALSE(sans.empty()) << "fonts-dejavu-core is installed";
     }

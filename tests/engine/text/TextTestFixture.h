@@ -5,6 +5,7 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FontLookup.h"
 #include "engine/text/FontFNT.h"
 
 #include "support/FileFolderFixture.h"
@@ -16,6 +17,13 @@
 #include <string>
 
 namespace text_testing {
+
+/// The file of the installed font `family`, "" when fontconfig knows none.
+inline std::string fontPath(const char* family)
+{
+    engine::FontFileLocation location;
+    return engine::findFontFace(family, location) ? location.path : std::string();
+}
 
 /// `value` as 2 or 4 little-endian bytes.
 inline std::string littleEndian(std::uint32_t value, int bytes)

@@ -1,0 +1,700 @@
+// Labels of the game's font and of a small test font: their sizes, their
+// atlas references and the picture they leave under Xvfb.
+#include "engine/text/Label.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/PoolManager.h"
+#include "engine/core/Director.h"
+#include "engine/core/events/EventCustom.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/core/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/Image.h"
+#include "engine/render/CommandRenderer.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/TextureCache.h"
+#include "engine/text/BMFontConfiguration.h"
+#include "engine/text/FontAtlas.h"
+#include "engine/text/GlyphAtlasRegistry.h"
+#include "engine/text/GlyphStats.h"
+
+#include "TextTestFixture.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using engine::BMFontConfiguration;
+using engine::Color3B;
+using engine::Color4B;
+using engine::Label;
+using engine::LabelLayout;
+using engine::Point;
+using engine::Size;
+using testing_support::Rgba;
+
+namespace {
+
+constexpr int WINDOW = testing_support::GLTestContext::WIDTH;
+
+/// Where the label's bottom-left corner is drawn.
+constexpr int ORIGIN_X = 10;
+constexpr int ORIGIN_Y = 20;
+
+/// The window's pixels, bottom row first.
+using Picture = std::vector<Rgba>;
+
+class LabelTest : public text_testing::TextFixture {
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        files->setSearchPaths({std::string(ZV_BINARY_DIR) + "/assets/Texture", folder.path()});
+        files->setAssetExtension(".dat");
+        files->setAssetKey(ZV_ASSET_KEY);
+        // Start-up loads the page with nearest filtering before any label exists.
+        page = director->getTextureCache()->addImageFromPath("kana_0.dat");
+        ASSERT_NE(page, nullptr);
+        page->setAliasTexParameters();
+        renderer.initGLObjects();
+    }
+
+    void TearDown() override
+    {
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        TextFixture::TearDown();
+    }
+
+    static Label* kana(const std::string& text, LabelLayout::HAlignment alignment = LabelLayout::LEFT,
+                       int maxWidth = 0)
+    {
+        Label* label = Label::createWithBMFont("kana.dat", text, alignment, maxWidth);
+        EXPECT_NE(label, nullptr);
+        return label;
+    }
+
+    /// Draw `label` with its bottom-left corner at the origin; the draw calls it took.
+    unsigned render(Label* label)
+    {
+        label->setAnchorPoint(Point(0, 0));
+        label->setPosition(Point(ORIGIN_X, ORIGIN_Y));
+        gl.usePixelProjection();
+        gl.clear();
+        engine::Mat4 identity;
+        engine::mat4Identity(&identity);
+        label->visit(&renderer, identity, true);
+        renderer.render();
+        return renderer.getDrawCallCount();
+    }
+
+    Picture readBack() const
+    {
+        Picture picture;
+        for (int y = 0; y < WINDOW; ++y) {
+            for (int x = 0; x < WINDOW; ++x)
+                picture.push_back(gl.readPixel(x, y));
+        }
+        return picture;
+    }
+
+    /// The page texels of every letter of `label`, copied to where the label
+    /// puts them and blended over black as the page's alpha asks, tinted by `tint`.
+    Picture compose(const Label* label, Color3B tint = Color3B::WHITE) const
+    {
+        engine::Image image;
+        EXPECT_TRUE(image.initWithImageFile("kana_0.dat"));
+        EXPECT_EQ(image.getRenderFormat(), engine::Texture2D::PixelFormat::RGBA8888);
+        const unsigned char* texels = image.getData();
+        Picture picture(std::size_t(WINDOW * WINDOW), Rgba{0, 0, 0, 0});
+        for (const engine::LabelLetter& letter : label->getLayout().getLetters()) {
+            const engine::AtlasLetter& glyph = letter.definition;
+            if (!glyph.valid)
+                continue;
+            const int left = ORIGIN_X + static_cast<int>(letter.position.x);
+            const int top = ORIGIN_Y + static_cast<int>(letter.position.y);
+            for (int row = 0; row < static_cast<int>(glyph.height); ++row) {
+                for (int column = 0; column < static_cast<int>(glyph.width); ++column) {
+                    const unsigned char* t =
+                        texels + 4 * ((static_cast<int>(glyph.V) + row) * image.getWidth() + static_cast<int>(glyph.U) + column);
+                    Rgba& out = picture[std::size_t((top - 1 - row) * WINDOW + left + column)];
+                    out = over(t, image.isPremultipliedAlpha(), tint, out);
+                }
+            }
+        }
+        return picture;
+    }
+
+    /// `texel` tinted and blended over `below`, rounded as the driver does.
+    static Rgba over(const unsigned char* texel, bool premultiplied, Color3B tint, Rgba below)
+    {
+        const int alpha = texel[3];
+        auto channel = [&](int index, int tintChannel, std::uint8_t under) {
+            const int source = (texel[index] * tintChannel + 127) / 255;
+            const int weighted = premultiplied ? source : (source * alpha + 127) / 255;
+            return std::uint8_t(weighted + (under * (255 - alpha) + 127) / 255);
+        };
+        return Rgba{channel(0, tint.r, below.r), channel(1, tint.g, below.g), channel(2, tint.b, below.b), below.a};
+    }
+
+    /// Compare the colour channels; the first differing pixel is reported.
+    static void expectSameColours(const Picture& actual, const Picture& expected)
+    {
+        int differing = 0;
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            const Rgba a{actual[i].r, actual[i].g, actual[i].b, 0};
+            const Rgba e{expected[i].r, expected[i].g, expected[i].b, 0};
+            if (a != e && differing++ == 0)
+                ADD_FAILURE() << "pixel (" << i % WINDOW << ", " << i / WINDOW << ") is " << a << ", expected " << e;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+
+    static bool isBlack(const Picture& picture)
+    {
+        for (const Rgba& pixel : picture) {
+            if (pixel.r || pixel.g || pixel.b)
+                return false;
+        }
+        return true;
+    }
+
+    /// The advances of `text`'s characters in "kana.dat", with the last
+    /// letter's reach past its advance.
+    static float advances(const std::u16string& text)
+    {
+        BMFontConfiguration* font = BMFontConfiguration::getCachedConfiguration("kana.dat");
+        float width = 0;
+        const BMFontConfiguration::CharDefinition* last = nullptr;
+        for (char16_t unit : text) {
+            last = font->findDefinition(unit);
+            width += static_cast<float>(last->xAdvance);
+        }
+        if (last->rect.size.width > static_cast<float>(last->xAdvance))
+            width += last->rect.size.width - static_cast<float>(last->xAdvance);
+        return width;
+    }
+
+    /// Where the last letter of one line of `text` ends before alignment.
+    static float unshiftedEnd(const std::u16string& text)
+    {
+        BMFontConfiguration* font = BMFontConfiguration::getCachedConfiguration("kana.dat");
+        float pen = 0;
+        for (std::size_t i = 0; i + 1 < text.size(); ++i)
+            pen += static_cast<float>(font->findDefinition(text[i])->xAdvance);
+        const BMFontConfiguration::CharDefinition* last = font->findDefinition(text.back());
+        return pen + static_cast<float>(last->xOffset) + last->rect.size.width;
+    }
+
+    engine::Texture2D* page = nullptr;
+    engine::CommandRenderer renderer;
+};
+
+TEST_F(LabelTest, ASecondUseOfTheSameAtlasKeepsItsReferenceCount)
+{
+    Label* label = kana("A");
+    ASSERT_NE(label, nullptr);
+    engine::FontAtlas* atlas = label->getFontAtlas();
+    const unsigned count = atlas->getReferenceCount();
+    EXPECT_TRUE(label->setBMFontFilePath("kana.dat"));
+    EXPECT_EQ(label->getFontAtlas(), atlas);
+    EXPECT_EQ(atlas->getReferenceCount(), count);
+}
+
+TEST_F(LabelTest, ABadFontGivesNoLabelAndAFailedChangeResets)
+{
+    testing_support::LogCapture log;
+    EXPECT_EQ(Label::createWithBMFont("missing.fnt", "A"), nullptr);
+    EXPECT_TRUE(log.contains("Label::createWithBMFont"));
+    Label* label = kana("A");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->setBMFontFilePath("missing.fnt"));
+    EXPECT_EQ(label->getFontAtlas(), nullptr);
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+}
+
+TEST_F(LabelTest, ACharacterMapLabelTakesOneCellACharacter)
+{
+    write("grid.tga", text_testing::whiteImage(64, 32));
+    auto* label = new Label();
+    label->autorelease();
+    ASSERT_TRUE(label->setCharMapWithFile("grid.tga", 16, 16, '0'));
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::CHARMAP);
+    label->setString("012");
+    EXPECT_EQ(label->getContentSize(), Size(48, 16));
+    EXPECT_EQ(label->getBoundingBox().size, Size(48, 16));
+    EXPECT_FALSE(label->setCharMapWithFile("absent.tga", 16, 16, '0'));
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+}
+
+TEST_F(LabelTest, ChildrenCannotBeAddedFromOutside)
+{
+    Label* label = kana("A");
+    ASSERT_NE(label, nullptr);
+    const std::size_t before = label->getChildrenCount();
+    label->addChild(engine::Sprite::create());
+    label->addChildWithZOrderAndTag(engine::Sprite::create(), 3, 7);
+    EXPECT_EQ(label->getChildrenCount(), before);
+}
+
+TEST_F(LabelTest, TheDescriptionNamesTheTagAndTheText)
+{
+    Label* label = kana("スコア");
+    ASSERT_NE(label, nullptr);
+    label->setTag(5);
+    EXPECT_EQ(label->getDescription(), "<Label | Tag = 5, Label = 'スコア'>");
+    EXPECT_EQ(label->getString(), "スコア");
+    EXPECT_EQ(label->getAnchorPoint(), Point(0.5f, 0.5f));
+}
+
+TEST_F(LabelTest, TheWidthComesFromTheFontsAdvances)
+{
+    Label* label = kana("Lv.12");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(advances(u"Lv.12"), 21));
+}
+
+TEST_F(LabelTest, TheDialogsSecondLineIsCentredUnderTheFirst)
+{
+    Label* label = kana("あたらしいつえを\nてにいれた！", LabelLayout::CENTER);
+    ASSERT_NE(label, nullptr);
+    const float first = advances(u"あたらしいつえを");
+    const float second = advances(u"てにいれた！");
+    ASSERT_GT(first, second);
+    EXPECT_EQ(label->getContentSize(), Size(first, 42));
+
+    BMFontConfiguration* font = BMFontConfiguration::getCachedConfiguration("kana.dat");
+    const auto& letters = label->getLayout().getLetters();
+    ASSERT_EQ(letters.size(), 15u);
+    // Each line moves by half of what its last letter leaves of the content width.
+    const float firstShift = (first - unshiftedEnd(u"あたらしいつえを")) / 2;
+    const float secondShift = (first - unshiftedEnd(u"てにいれた！")) / 2;
+    EXPECT_GT(secondShift, firstShift);
+    EXPECT_EQ(letters[0].position.x, static_cast<float>(font->findDefinition(u'あ')->xOffset) + firstShift);
+    EXPECT_EQ(letters[9].position.x, static_cast<float>(font->findDefinition(u'て')->xOffset) + secondShift);
+    EXPECT_EQ(letters[14].position.x + letters[14].size.width, unshiftedEnd(u"てにいれた！") + secondShift);
+}
+
+TEST_F(LabelTest, TheStaffDetailsAreFourLinesHigh)
+{
+    const std::string details = "グンムルのしゅるい -1 \n"
+                                "こうどうかいすう\t +2 \n"
+                                "スコアUP 　　　　　 30 \n"
+                                "はじめからジェム1こついか \n";
+    Label* label = kana("");
+    ASSERT_NE(label, nullptr);
+    label->setScale(0.75f);
+    EXPECT_EQ(label->getContentSize(), Size(0, 0)) << "empty until set";
+    label->setString(details);
+    EXPECT_EQ(label->getStringNumLines(), 4);
+    EXPECT_EQ(label->getContentSize().height, 84.0f);
+}
+
+TEST_F(LabelTest, LetterSpritesStandForTheirLetters)
+{
+    Label* label = kana("スコ\nア");
+    ASSERT_NE(label, nullptr);
+    engine::Sprite* letter = label->getLetter(3);
+    ASSERT_NE(letter, nullptr) << "indices count the line break";
+    EXPECT_EQ(label->getLetter(3), letter);
+    EXPECT_EQ(label->getLetter(2), nullptr) << "the line break";
+    EXPECT_EQ(label->getLetter(4), nullptr);
+    const engine::LabelLetter& placed = label->getLayout().getLetters()[3];
+    EXPECT_EQ(letter->getPosition(),
+              Point(placed.position.x + placed.size.width / 2, placed.position.y - placed.size.height / 2));
+    label->setString("ス");
+    EXPECT_EQ(label->getContentSize().width, advances(u"ス"));
+    EXPECT_EQ(label->getChildByTag(3), nullptr) << "a letter past the new text goes";
+}
+
+TEST_F(LabelTest, TheTextIsDrawnFromThePageAtTheFilesRectangles)
+{
+    Label* label = kana("スコア");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(render(label), 1u) << "one draw call for the page";
+    const Picture expected = compose(label);
+    ASSERT_FALSE(isBlack(expected));
+    expectSameColours(readBack(), expected);
+}
+
+TEST_F(LabelTest, TheNodeColourTintsTheLetters)
+{
+    Label* label = kana("スコア");
+    ASSERT_NE(label, nullptr);
+    label->setColor(Color3B(255, 128, 128));
+    render(label);
+    expectSameColours(readBack(), compose(label, Color3B(255, 128, 128)));
+}
+
+TEST_F(LabelTest, NothingShowsAtOpacityZeroOrWithoutText)
+{
+    Label* faded = kana("スコア");
+    ASSERT_NE(faded, nullptr);
+    faded->setOpacity(0);
+    render(faded);
+    EXPECT_TRUE(isBlack(readBack()));
+
+    Label* empty = kana("");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(render(empty), 0u);
+    EXPECT_TRUE(isBlack(readBack()));
+    empty->setString("スコア");
+    render(empty);
+    expectSameColours(readBack(), compose(empty));
+}
+
+TEST_F(LabelTest, TheShadowIsSharpWhateverTheBlurAndCostsOneMoreDraw)
+{
+    Label* sharp = kana("スコア");
+    Label* blurred = kana("スコア");
+    ASSERT_NE(sharp, nullptr);
+    ASSERT_NE(blurred, nullptr);
+    sharp->enableShadow(Color4B(255, 0, 0, 255), Size(3, -3), 0);
+    blurred->enableShadow(Color4B(255, 0, 0, 255), Size(3, -3), 5);
+    EXPECT_EQ(render(sharp), 2u);
+    const Picture withShadow = readBack();
+    render(blurred);
+    expectSameColours(readBack(), withShadow);
+
+    Label* plain = kana("スコア");
+    render(plain);
+    const Picture text = readBack();
+    EXPECT_NE(text, withShadow);
+    // Below and right of the text, only the red shadow shows.
+    bool redSeen = false;
+    for (const Rgba& pixel : withShadow)
+        redSeen = redSeen || (pixel.r > 0 && pixel.g == 0 && pixel.b == 0);
+    EXPECT_TRUE(redSeen);
+}
+
+} // namespace
+
+// ---- TrueType and system-font labels ---------------------------------------------------
+
+namespace {
+
+/// A FreeType face of its own, to check the label against.
+class OwnFace {
+public:
+    OwnFace(const std::string& path, int pixels)
+    {
+        ready = FT_Init_FreeType(&library) == 0 && FT_New_Face(library, path.c_str(), 0, &face) == 0 &&
+                FT_Set_Char_Size(face, pixels * 64, pixels * 64, 72, 72) == 0;
+    }
+    ~OwnFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+    OwnFace(const OwnFace&) = delete;
+    OwnFace& operator=(const OwnFace&) = delete;
+
+    /// Render `unit`; its slot stays valid until the next call.
+    FT_GlyphSlot render(char16_t unit) const
+    {
+        EXPECT_EQ(FT_Load_Char(face, unit, FT_LOAD_RENDER), 0);
+        return face->glyph;
+    }
+    int ascender() const { return static_cast<int>(face->size->metrics.ascender >> 6); }
+
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    bool ready = false;
+};
+
+class TrueTypeLabelTest : public LabelTest {
+protected:
+    void SetUp() override
+    {
+        LabelTest::SetUp();
+        gothic = text_testing::fontPath("IPAGothic");
+        ASSERT_FALSE(gothic.empty()) << "fonts-ipafont-gothic is installed";
+    }
+
+    Label* ttf(const std::string& text, int size, bool distanceField = false, int outline = 0)
+    {
+        auto* label = new Label();
+        label->autorelease();
+        engine::TrueTypeConfig config;
+        config.fontFilePath = gothic;
+        config.fontSize = size;
+        config.distanceFieldEnabled = distanceField;
+        config.outlineSize = outline;
+        EXPECT_TRUE(label->setTTFConfig(config));
+        label->setString(text);
+        return label;
+    }
+
+    /// The pixels brighter than half, as a mask.
+    static std::vector<bool> mask(const Picture& picture)
+    {
+        std::vector<bool> lit;
+        for (const Rgba& pixel : picture)
+            lit.push_back(pixel.r > 127 || pixel.g > 127 || pixel.b > 127);
+        return lit;
+    }
+
+    std::string gothic;
+};
+
+TEST_F(TrueTypeLabelTest, AdvancesAndPixelsAreFreeTypes)
+{
+    const std::u16string text = u"ラベルAg";
+    Label* label = ttf("ラベルAg", 20);
+    OwnFace face(gothic, 20);
+    ASSERT_TRUE(face.ready);
+    ASSERT_FALSE(FT_HAS_KERNING(face.face)) << "the expected pens leave kerning out";
+    render(label);
+    const Picture drawn = readBack();
+
+    const auto& letters = label->getLayout().getLetters();
+    ASSERT_EQ(letters.size(), text.size());
+    const int lineTop = static_cast<int>(label->getCommonLineHeight());
+    Picture expected(std::size_t(WINDOW * WINDOW), Rgba{0, 0, 0, 0});
+    int pen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        FT_GlyphSlot slot = face.render(text[i]);
+        EXPECT_EQ(letters[i].position.x - letters[i].definition.offsetX, static_cast<float>(pen)) << "letter " << i;
+        const int left = ORIGIN_X + pen + slot->bitmap_left;
+        const int top = ORIGIN_Y + lineTop - face.ascender() + slot->bitmap_top;
+        for (unsigned row = 0; row < slot->bitmap.rows; ++row) {
+            for (unsigned column = 0; column < slot->bitmap.width; ++column) {
+                const std::uint8_t coverage = slot->bitmap.buffer[row * slot->bitmap.pitch + column];
+                expected[std::size_t((top - 1 - int(row)) * WINDOW + left + int(column))] =
+                    Rgba{coverage, coverage, coverage, 0};
+            }
+        }
+        pen += static_cast<int>(slot->metrics.horiAdvance >> 6);
+    }
+    int worst = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        worst = std::max({worst, std::abs(drawn[i].r - expected[i].r), std::abs(drawn[i].g - expected[i].g),
+                          std::abs(drawn[i].b - expected[i].b)});
+    EXPECT_LE(worst, 2);
+    EXPECT_FALSE(isBlack(drawn));
+}
+
+TEST_F(TrueTypeLabelTest, EachCharacterIsRenderedOnceForEveryLabelOfTheFont)
+{
+    engine::GlyphStats::reset();
+    Label* first = ttf("ラベルのラベル", 24);
+    first->getContentSize();
+    EXPECT_EQ(engine::GlyphStats::getGlyphsRendered(), 4u) << "ラ, ベ, ル and の";
+    EXPECT_EQ(engine::GlyphStats::getLookups(), 7u);
+    engine::GlyphStats::reset();
+    first->setString("ルベラ");
+    first->getContentSize();
+    Label* second = ttf("のラベル", 24);
+    second->getContentSize();
+    EXPECT_EQ(engine::GlyphStats::getGlyphsRendered(), 0u);
+}
+
+TEST_F(TrueTypeLabelTest, ADistanceFieldLabelCoversWhatAPlainOneDoes)
+{
+    Label* plain = ttf("ラベル", 40);
+    Label* field = ttf("ラベル", 40, true);
+    EXPECT_EQ(field->getFontScale(), 40.0f / 50.0f);
+    EXPECT_EQ(field->getScaleX(), 1.0f) << "the font scale stays out of sight";
+    EXPECT_EQ(field->Node::getScaleX(), 0.8f);
+    render(plain);
+    const std::vector<bool> plainMask = mask(readBack());
+    render(field);
+    const std::vector<bool> fieldMask = mask(readBack());
+    int both = 0;
+    int either = 0;
+    for (std::size_t i = 0; i < plainMask.size(); ++i) {
+        both += plainMask[i] && fieldMask[i];
+        either += plainMask[i] || fieldMask[i];
+    }
+    ASSERT_GT(either, 0);
+    EXPECT_GE(static_cast<double>(both) / either, 0.9);
+}
+
+TEST_F(TrueTypeLabelTest, AnOutlineEndsTheDistanceFieldAndItsScale)
+{
+    Label* label = ttf("ラ", 40, true);
+    label->setScale(0.5f);
+    EXPECT_EQ(label->Node::getScaleX(), 0.4f);
+    label->enableOutline(Color4B(255, 0, 0, 255), 2);
+    EXPECT_EQ(label->getFontScale(), 1.0f);
+    EXPECT_EQ(label->Node::getScaleX(), 0.5f) << "the caller's scale, without the font's";
+    EXPECT_EQ(label->getScaleX(), 0.5f);
+}
+
+TEST_F(TrueTypeLabelTest, ARedOutlineRingsWhiteGlyphs)
+{
+    Label* label = ttf("ロ", 40);
+    label->enableOutline(Color4B(255, 0, 0, 255), 2);
+    EXPECT_EQ(label->getLabelEffectType(), Label::LabelEffect::OUTLINE);
+    EXPECT_EQ(label->getTTFConfig().outlineSize, 2);
+    render(label);
+    const Picture drawn = readBack();
+    int rows = 0;
+    for (int y = 0; y < WINDOW; ++y) {
+        // Walking in from the left, red comes before the first white.
+        for (int x = 0; x < WINDOW; ++x) {
+            const Rgba& pixel = drawn[std::size_t(y * WINDOW + x)];
+            if (pixel.r < 200)
+                continue;
+            if (pixel.g > 200) {
+                ADD_FAILURE() << "white at (" << x << ", " << y << ") without red before it";
+            } else {
+                ++rows;
+            }
+            break;
+        }
+    }
+    EXPECT_GT(rows, 10);
+    label->disableEffect();
+    EXPECT_EQ(label->getTTFConfig().outlineSize, 0);
+    EXPECT_EQ(label->getLabelEffectType(), Label::LabelEffect::NORMAL);
+}
+
+TEST_F(TrueTypeLabelTest, TheProgramFollowsEffectDistanceFieldAndA8)
+{
+    auto* cache = engine::ShaderCache::getInstance();
+    struct Case {
+        const char* name;
+        bool distanceField;
+        int outline;
+        bool glow;
+        const char* program;
+    };
+    const Case cases[] = {
+        {"plain TrueType: A8", false, 0, false, engine::BuiltinProgramKey::LABEL_NORMAL},
+        {"distance field", true, 0, false, engine::BuiltinProgramKey::LABEL_DISTANCE_FIELD_NORMAL},
+        {"outline, whatever the field", true, 2, false, engine::BuiltinProgramKey::LABEL_OUTLINE},
+        {"glow on a distance field", true, 0, true, engine::BuiltinProgramKey::LABEL_DISTANCE_FIELD_GLOW},
+        {"glow without a field changes nothing", false, 0, true, engine::BuiltinProgramKey::LABEL_NORMAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* label = ttf("A", 20, c.distanceField, c.outline);
+        if (c.glow)
+            label->enableGlow(Color4B(255, 255, 0, 255));
+        EXPECT_EQ(label->getShaderProgram(), cache->getProgram(c.program));
+        EXPECT_EQ(label->getLabelEffectType() == Label::LabelEffect::GLOW, c.glow && c.distanceField);
+    }
+    Label* bitmap = kana("A");
+    EXPECT_EQ(bitmap->getShaderProgram(), cache->getProgram(engine::BuiltinProgramKey::POSITION_TEXTURE_COLOR));
+}
+
+TEST_F(TrueTypeLabelTest, APurgeOfItsAtlasLaysTheLabelOutAgain)
+{
+    Label* label = ttf("ラベル", 20);
+    // Scene-graph listeners hear events for nodes of the running scene.
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(label);
+    director->runWithScene(scene);
+    director->runFrame();
+    ASSERT_EQ(label->getTextureAtlas()->getTotalQuads(), 3);
+    label->getTextureAtlas()->removeAllQuads();
+    engine::EventCustom other(Label::PURGE_TEXTURES_EVENT);
+    director->getEventDispatcher()->dispatchEvent(&other);
+    EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 0) << "another atlas's purge";
+    engine::EventCustom purge(Label::PURGE_TEXTURES_EVENT);
+    purge.setUserData(label->getFontAtlas());
+    director->getEventDispatcher()->dispatchEvent(&purge);
+    EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 3);
+}
+
+TEST_F(TrueTypeLabelTest, ABadFontFileLeavesASystemFontLabelWithItsText)
+{
+    const std::string junk = write("junk.ttf", "not a font at all");
+    auto* label = new Label();
+    label->autorelease();
+    label->setString("ラベル");
+    engine::TrueTypeConfig config;
+    config.fontFilePath = junk;
+    EXPECT_FALSE(label->setTTFConfig(config));
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    EXPECT_EQ(label->getString(), "ラベル");
+    EXPECT_GT(label->getContentSize().width, 0.0f) << "the device renders it";
+}
+
+class SystemFontLabelTest : public LabelTest {
+protected:
+    static Label* system(const std::string& text)
+    {
+        auto* label = new Label();
+        label->autorelease();
+        label->setString(text);
+        return label;
+    }
+};
+
+TEST_F(SystemFontLabelTest, TheSizeIsTheDeviceTextsAndTheShadowSitsAtItsOffset)
+{
+    Label* label = system("スコア");
+    engine::Texture2D measured;
+    ASSERT_TRUE(measured.initWithString("スコア", label->getFontDefinition()));
+    EXPECT_EQ(label->getContentSize(), measured.getContentSize());
+    ASSERT_NE(label->getTextSprite(), nullptr);
+
+    label->enableShadow(Color4B(255, 0, 0, 128), Size(3, -4));
+    render(label);
+    engine::Sprite* shadow = label->getShadowSprite();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->getPosition(), Point(3, -4));
+    EXPECT_EQ(shadow->getColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(shadow->getOpacity(), 128);
+    EXPECT_EQ(shadow->getTexture(), label->getTextSprite()->getTexture());
+}
+
+TEST_F(SystemFontLabelTest, ATranslucentTextColourRendersOnce)
+{
+    Label* label = system("スコア");
+    label->setTextColor(Color4B(255, 255, 255, 128));
+    render(label);
+    engine::Sprite* first = label->getTextSprite();
+    ASSERT_NE(first, nullptr);
+    for (int frame = 0; frame < 9; ++frame)
+        render(label);
+    EXPECT_EQ(label->getTextSprite(), first) << "the autorelease pool keeps the old one, so a new one would differ";
+    label->setTextColor(Color4B(255, 0, 0, 128));
+    render(label);
+    EXPECT_NE(label->getTextSprite(), first) << "a changed colour makes it again";
+}
+
+TEST_F(SystemFontLabelTest, AFontDefinitionWithAShadow)
+{
+    engine::FontDefinition definition;
+    definition.fontName = "DejaVu Sans";
+    definition.fontSize = 18;
+    definition.fillColor = Color3B(10, 20, 30);
+    definition.shadow.enabled = true;
+    definition.shadow.offset = Size(2, -2);
+    Label* label = system("Score");
+    label->setFontDefinition(definition);
+    EXPECT_TRUE(label->isShadowEnabled());
+    EXPECT_FALSE(label->getFontDefinition().shadow.enabled) << "the label draws the shadow, not the device";
+    EXPECT_EQ(label->getTextColor(), Color4B(10, 20, 30, 255));
+    EXPECT_EQ(label->getSystemFontName(), "DejaVu Sans");
+    EXPECT_EQ(label->getSystemFontSize(), 18.0f);
+    render(label);
+    ASSERT_NE(label->getShadowSprite(), nullptr);
+    EXPECT_EQ(label->getShadowSprite()->getPosition(), Point(2, -2));
+}
+
+TEST_F(SystemFontLabelTest, TextTheDeviceCannotRenderLeavesNoSprite)
+{
+    Label* label = system("");
+    EXPECT_EQ(label->getContentSize(), Size(0, 0));
+    EXPECT_EQ(label->getTextSprite(), nullptr);
+    EXPECT_EQ(label->getChildrenCount(), 0u);
+    label->setString("A");
+    EXPECT_GT(label->getContentSize().width, 0.0f);
+    label->setString("");
+    EXPECT_EQ(label->getContentSize(), Size(0, 0));
+    EXPECT_EQ(label->getChildrenCount(), 0u) << "never a null child";
+}
+
+} // namespace
