@@ -4,6 +4,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Locale.h"
 #include "engine/platform/MainLoopHost.h"
+#include "engine/platform/RandomSource.h"
 #include "engine/platform/RegistryValue.h"
 #include "engine/platform/Yield.h"
 
@@ -60,6 +61,7 @@ Application* Application::getInstance()
 int Application::run()
 {
     setEmulatorControlWindowVisible(false);
+    platform::useFixedRandomSeedFromEnvironment();
     _lastFrameTime = platform::counterNow();
 
     if (!onLaunch())
