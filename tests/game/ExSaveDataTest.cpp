@@ -346,6 +346,34 @@ TEST_F(ExSaveDataTest, ReadOnlyFolderReportsFailureAndKeepsTheFile)
     EXPECT_FALSE(exists(path() + ".tmp"));
 }
 
+TEST_F(ExSaveDataTest, UnreadableFileThatCannotBeSetAsideIsNeverSavedOver)
+{
+    writeSave(FIRST_FILE);
+    ASSERT_EQ(chmod(path().c_str(), 0), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        Store store = load();
+        store->setInt("EQUIP_MAGIC", 9);
+        _exit(store->hasUnreadableFile() && !store->save() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(folder.path().c_str(), 0700);
+    chmod(path().c_str(), 0600);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the store did not say so, or saved";
+    EXPECT_EQ(readSave(), FIRST_FILE);
+
+    // Where it can be set aside, a damaged file is no reason to stop.
+    writeSave("{");
+    EXPECT_FALSE(load()->hasUnreadableFile());
+    EXPECT_TRUE(exists(path() + ".corrupt"));
+}
+
 TEST(ExSaveDataInstanceTest, TheStoreLivesInTheWritableFolder)
 {
     testing_support::TempFolder home;
