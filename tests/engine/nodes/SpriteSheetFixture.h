@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include "support/GLTestContext.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,7 @@
 
 namespace sheet_testing {
 
-/// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        engine::setLogConsoleSink([this](const char* line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { engine::setLogConsoleSink({}); }
-
-    bool contains(const std::string& text) const
-    {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-    std::vector<std::string> lines;
-};
+using testing_support::LogCapture;
 
 /// A 2 x 2 uncompressed 32-bit TGA; images are told apart by content, so any
 /// file name will do.

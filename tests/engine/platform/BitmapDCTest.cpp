@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -85,23 +86,7 @@ int lineHeightOf(const std::string& fontName, int fontSize)
     return dc.getFont()->getLineHeight();
 }
 
-/// Collects log lines for the life of the object.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        engine::setLogConsoleSink([this](const char* line) { _lines.emplace_back(line); });
-    }
-    ~LogCapture() { engine::setLogConsoleSink({}); }
-    bool contains(const std::string& text) const
-    {
-        return std::any_of(_lines.begin(), _lines.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-private:
-    std::vector<std::string> _lines;
-};
+using testing_support::LogCapture;
 
 TEST(BitmapDC, PixelsAreWhiteWithTheCoverageAsAlpha)
 {

@@ -6,6 +6,7 @@
 #include "engine/base/PoolManager.h"
 #include "engine/core/Director.h"
 #include "support/ChildProcess.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/X11Display.h"
 
@@ -34,23 +35,7 @@ public:
     using GLView::loadFramebufferEntryPoints;
 };
 
-/// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        engine::setLogConsoleSink([this](const char* line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { engine::setLogConsoleSink({}); }
-
-    bool contains(const std::string& text) const
-    {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-    std::vector<std::string> lines;
-};
+using testing_support::LogCapture;
 
 /// A real window on the test display; input arrives through real X events.
 class GLViewTest : public ::testing::Test {
