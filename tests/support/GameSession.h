@@ -89,8 +89,10 @@ public:
     /// false at once when the game ends without it.
     bool waitForLog(const std::string& text, double seconds = DEFAULT_SECONDS);
 
-    /// Ask the window to close, as its close box would, and wait for the exit;
-    /// the exit code, or -1 when it did not end in time (it is killed then).
+    /// Ask the window (found by `waitForWindow`) to close, as its close box
+    /// would, and wait for the exit; the exit code, or -1 when it did not end in
+    /// time. A game that is still running then, or that never showed its
+    /// window, is killed.
     int stop(double seconds = DEFAULT_SECONDS);
 
     /// Wait for the game to end by itself; the exit code, or -1 on a timeout or a signal.
