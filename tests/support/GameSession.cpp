@@ -162,6 +162,8 @@ GameWindow& GameSession::waitForWindow(double seconds)
     while (!id && _game && _game->isRunning() && before(deadline))
         id = _display.waitForWindow(WINDOW_TITLE, WINDOW_LOOK_SECONDS);
     _window = std::make_unique<GameWindow>(_display, id, _home.file("xdotool.log"));
+    if (id)
+        _window->focus();
     return *_window;
 }
 

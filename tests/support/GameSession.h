@@ -81,7 +81,7 @@ public:
 
     // --- While it runs ------------------------------------------------------
 
-    /// The game's window once it is mapped; its id is 0 when it did not appear
+    /// The game's window once it is mapped, raised and focused; its id is 0 when it did not appear
     /// in `seconds` (see `log`).
     GameWindow& waitForWindow(double seconds = DEFAULT_SECONDS);
 

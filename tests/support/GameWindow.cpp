@@ -18,6 +18,12 @@ GameWindow::GameWindow(X11Display& display, unsigned long id, std::string logPat
 {
 }
 
+bool GameWindow::focus()
+{
+    const std::string id = std::to_string(_id);
+    return xdotool({"windowraise", id, "windowfocus", id});
+}
+
 bool GameWindow::click(float x, float y)
 {
     std::vector<std::string> arguments;

@@ -31,6 +31,9 @@ public:
 
     unsigned long id() const { return _id; }
 
+    /// Raise the window and give it the keyboard focus, whatever else the display shows.
+    bool focus();
+
     /// Press and release the left button at design point (x, y); false when xdotool failed.
     bool click(float x, float y);
 
