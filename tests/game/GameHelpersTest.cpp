@@ -14,13 +14,21 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/platform/GLView.h"
+#include "support/DisplayInputLock.h"
 #include "support/GLTestContext.h"
+#include "support/GameWindow.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
+#include "support/X11Display.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -102,6 +110,56 @@ TEST(GameHelpersViewTest, MouseWithoutAViewIsAtTheOrigin)
     const Point mouse = getMouseLocationInView();
     EXPECT_EQ(mouse.x, 0.0f);
     EXPECT_EQ(mouse.y, 0.0f);
+}
+
+/// A 1024 × 640 view with the game's 512 × 320 design, attached to the
+/// Director, which closes it at the purge.
+class GameHelpersMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A new window takes the focus: not while another test drives real input.
+        ASSERT_TRUE(inputLock.isHeld());
+        ASSERT_TRUE(display.isOpen());
+        // Xvfb refuses clients for a moment after its last one leaves.
+        for (int attempt = 0; attempt < 50 && !view; ++attempt) {
+            view = engine::GLView::createWithRect(TITLE, Rect(0, 0, 1024, 640), 1.0f);
+            if (!view)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_NE(view, nullptr);
+        engine::Director::getInstance()->attachView(view);
+        view->setDesignResolutionSize(512, 320, engine::GLViewProtocol::ResolutionPolicy::FIXED_HEIGHT);
+        const unsigned long id = display.waitForWindow(TITLE, 10);
+        ASSERT_NE(id, 0u);
+        window = std::make_unique<testing_support::GameWindow>(display, id, folder.file("xdotool.log"));
+    }
+
+    void TearDown() override
+    {
+        engine::Director* director = engine::Director::getInstance();
+        director->end();
+        director->runFrame();
+    }
+
+    static constexpr const char* TITLE = "game helpers mouse test";
+    testing_support::DisplayInputLock inputLock;
+    testing_support::TempFolder folder;
+    testing_support::X11Display display;
+    engine::GLView* view = nullptr;
+    std::unique_ptr<testing_support::GameWindow> window;
+};
+
+TEST_F(GameHelpersMouseTest, MouseComesInDesignPointsFromTheBottomLeft)
+{
+    const Point points[] = {{100, 100}, {10, 300}, {500, 5}};
+    for (const Point& point : points) {
+        SCOPED_TRACE(testing::Message() << point.x << ", " << point.y);
+        ASSERT_TRUE(window->moveTo(point.x, point.y));
+        const Point mouse = getMouseLocationInView();
+        EXPECT_EQ(mouse.x, point.x);
+        EXPECT_EQ(mouse.y, point.y);
+    }
 }
 
 /// The game's generated sprite sheet loaded into the sprite-frame cache.

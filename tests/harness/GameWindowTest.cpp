@@ -140,6 +140,11 @@ TEST_F(GameWindowTest, ClickAndDragLandOnTheDesignPointsPixels)
     EXPECT_EQ(presses(), (std::vector<std::string>{"down 20,600", "up 20,600"}));
 
     recorder.events.clear();
+    ASSERT_TRUE(window->moveTo(50, 60));
+    ASSERT_TRUE(recorder.pollUntil([this] { return recorder.lastIs("move 100,520"); }));
+    EXPECT_TRUE(presses().empty());
+
+    recorder.events.clear();
     ASSERT_TRUE(window->drag(10, 20, 100, 300, 4));
     ASSERT_TRUE(recorder.pollUntil([this] { return recorder.lastIs("up"); }));
     EXPECT_EQ(presses(), (std::vector<std::string>{"down 20,600", "up 200,40"}));

@@ -24,6 +24,13 @@ bool GameWindow::focus()
     return xdotool({"windowraise", id, "windowfocus", id});
 }
 
+bool GameWindow::moveTo(float x, float y)
+{
+    std::vector<std::string> arguments;
+    appendMove(arguments, x, y);
+    return xdotool(arguments);
+}
+
 bool GameWindow::click(float x, float y)
 {
     std::vector<std::string> arguments;

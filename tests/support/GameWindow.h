@@ -34,6 +34,9 @@ public:
     /// Raise the window and give it the keyboard focus, whatever else the display shows.
     bool focus();
 
+    /// Move the pointer to design point (x, y) with no button held.
+    bool moveTo(float x, float y);
+
     /// Press and release the left button at design point (x, y); false when xdotool failed.
     bool click(float x, float y);
 
