@@ -13,13 +13,14 @@
 /// \code
 /// testing_support::GameSession session;
 /// session.writeSave(R"({"SE_VOLUME":0.5})");           // enciphered like the game's
+/// session.writeAsset("Data/stage.dat", stageJson);      // in place of the built table
 /// ASSERT_TRUE(session.start());
 /// testing_support::GameWindow& window = session.waitForWindow();
 /// ASSERT_NE(window.id(), 0u) << session.log();
-/// window.click(256, 160);
-/// ASSERT_TRUE(session.waitForLog("PlayScene: started")) << session.log();
+/// window.click(256, 160);                               // design point
+/// ASSERT_TRUE(session.waitForLog("AppDelegate: volumes")) << session.log();
 /// EXPECT_EQ(session.stop(), 0) << session.log();
-/// EXPECT_NE(session.readSave().find("\"NEW_FLAG\":false"), std::string::npos);
+/// EXPECT_NE(session.readSave().find("\"MAGIC_DATA\""), std::string::npos);
 /// \endcode
 
 #include "support/DisplayInputLock.h"
