@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <thread>
 #include <utility>
@@ -21,8 +22,15 @@ int ignoreXError(Display*, XErrorEvent*)
 } // namespace
 
 X11Display::X11Display()
-    : _display(XOpenDisplay(nullptr))
 {
+    // Xvfb resets when its last client leaves and refuses connections until it
+    // is back; a test that starts at that moment waits instead of failing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    _display = XOpenDisplay(nullptr);
+    while (!_display && std::getenv("DISPLAY") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        _display = XOpenDisplay(nullptr);
+    }
 }
 
 X11Display::~X11Display()
