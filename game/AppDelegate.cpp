@@ -1,10 +1,18 @@
 #include "game/AppDelegate.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/posix/CodePage.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "game/DesignResolution.h"
 #include "game/ExSaveData.h"
+#include "game/GameHelpers.h"
+#include "game/GameRandom.h"
 #include "game/SoundManager.h"
 
 #include <GLFW/glfw3.h>
@@ -14,6 +22,9 @@ namespace {
 constexpr const char WINDOW_TITLE[] = "Zorvelle\x81\x40-\x82\xbc\x82\xe9\x82\xd7\x81\x60\x82\xe9\x81\x49-";
 constexpr float WINDOW_WIDTH = 1024.0f;
 constexpr float WINDOW_HEIGHT = 640.0f;
+constexpr const char SPRITE_SHEET[] = "tp_sprites.dat";
+constexpr const char SPRITE_IMAGE[] = "sprites.dat";
+constexpr const char FONT_PAGE[] = "kana_0.dat";
 
 void centreOnPrimaryMonitor(GLFWwindow* window)
 {
@@ -27,8 +38,8 @@ void centreOnPrimaryMonitor(GLFWwindow* window)
 
 bool createView(engine::Director* director)
 {
-    std::string title = engine::platform::ansiToUtf8(WINDOW_TITLE);
-    engine::GLView* view = engine::GLView::createWithRect(title, engine::Rect(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT), 1.0f);
+    engine::GLView* view =
+        engine::GLView::createWithRect(ansiToUtf8(WINDOW_TITLE), engine::Rect(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT), 1.0f);
     if (!view)
         return false;
     centreOnPrimaryMonitor(view->getWindow());
@@ -37,14 +48,55 @@ bool createView(engine::Director* director)
     return true;
 }
 
-void configureFiles()
+void setDesignResolution(engine::GLView* view)
 {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!files)
-        return;
+    const DesignResolution design = DesignResolution::forFrame(view->getFrameSize());
+    view->setDesignResolutionSize(design.size.width, design.size.height, design.policy);
+}
+
+bool configureFiles(engine::FileUtils* files)
+{
+    if (!files) {
+        engine::log("AppDelegate: the launch failed: the file layer is not available");
+        return false;
+    }
     files->setSearchPaths({"Texture", "Sound", "Data"});
     files->setAssetExtension(".dat");
     files->setAssetKey(ZV_ASSET_KEY);
+    return true;
+}
+
+std::string searchPathList(const engine::FileUtils& files)
+{
+    std::string list;
+    for (const std::string& path : files.getSearchPaths())
+        list += (list.empty() ? "" : ", ") + path;
+    return list;
+}
+
+/// Log why the launch stops: `what` could not be loaded from the search paths.
+bool missingAsset(const engine::FileUtils& files, const std::string& what)
+{
+    engine::log("AppDelegate: the launch failed: cannot load %s (missing or unreadable; searched %s)", what.c_str(),
+                searchPathList(files).c_str());
+    return false;
+}
+
+/// The sprite sheet and the font page, both drawn with nearest filtering:
+/// the pixel art is shown at whole multiples.
+bool loadSheetAndFont(engine::FileUtils& files, engine::TextureCache* textures)
+{
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SPRITE_SHEET);
+    engine::Texture2D* sprites = textures ? textures->getTextureForKey(SPRITE_IMAGE) : nullptr;
+    if (!sprites)
+        return missingAsset(files, std::string("the sprite sheet \"") + SPRITE_SHEET + "\" or its image \"" +
+                                       SPRITE_IMAGE + "\"");
+    sprites->setAliasTexParameters();
+    engine::Texture2D* font = textures->addImageFromPath(FONT_PAGE);
+    if (!font)
+        return missingAsset(files, std::string("the font page \"") + FONT_PAGE + "\"");
+    font->setAliasTexParameters();
+    return true;
 }
 
 void applySavedVolumes(const ExSaveData& store, SoundManager& sound)
@@ -52,6 +104,8 @@ void applySavedVolumes(const ExSaveData& store, SoundManager& sound)
     sound.setBgmVolume(store.getFloat("BGM_VOLUME", 1.0f));
     sound.setSeVolume(store.getFloat("SE_VOLUME", 1.0f));
     sound.setVoiceVolume(store.getFloat("VOICE_VOLUME", 1.0f));
+    engine::log("AppDelegate: volumes: music %g, effects %g, voices %g", sound.getBgmVolume(), sound.getSeVolume(),
+                sound.getVoiceVolume());
 }
 
 /// A first start gets one staff: thunder, rank 1, no bonuses. The file is
@@ -69,7 +123,18 @@ void ensureFirstStaff(ExSaveData& store)
         first->setInt("MAGIC_PARAM4", 0);
     }
     store.setArray("MAGIC_DATA", staffs);
-    store.save();
+    // A read-only save folder still lets the game run; the store has logged why.
+    if (!store.save())
+        engine::log("AppDelegate: progress cannot be kept: the save file cannot be written");
+}
+
+bool runFirstScene(engine::Director* director)
+{
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene)
+        return false;
+    director->runWithScene(scene);
+    return true;
 }
 } // namespace
 
@@ -78,14 +143,20 @@ bool AppDelegate::onLaunch()
     engine::Director* director = engine::Director::getInstance();
     if (!director->getOpenGLView() && !createView(director))
         return false;
-    configureFiles();
+    setDesignResolution(director->getOpenGLView());
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!configureFiles(files) || !loadSheetAndFont(*files, director->getTextureCache()))
+        return false;
     ExSaveData* store = ExSaveData::getInstance();
-    SoundManager* sound = SoundManager::getInstance();
-    applySavedVolumes(*store, *sound);
+    if (store->hasUnreadableFile()) {
+        engine::log("AppDelegate: the launch failed: the save file can be neither read nor set aside");
+        return false;
+    }
+    applySavedVolumes(*store, *SoundManager::getInstance());
     ensureFirstStaff(*store);
     director->setAnimationInterval(1.0 / 60.0);
-    director->startAnimation();
-    return true;
+    initRandom();
+    return runFirstScene(director);
 }
 
 void AppDelegate::onEnterBackground()

@@ -113,23 +113,29 @@ ReadResult readStoreFile(const std::string& path, picojson::object& members)
                                                                                   : ReadResult::Damaged;
 }
 
-/// Move a damaged store file out of the way so that the next save cannot overwrite it.
-void setAside(const std::string& path)
+/// Move a damaged store file out of the way so that the next save cannot
+/// overwrite it; false (logged) when it stays where it is.
+bool setAside(const std::string& path)
 {
     const std::string aside = path + CORRUPT_SUFFIX;
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
         engine::log("ExSaveData: the damaged file is kept as %s", aside.c_str());
-    else
-        engine::log("ExSaveData: cannot rename %s aside (%s)", path.c_str(), std::strerror(errno));
+        return true;
+    }
+    engine::log("ExSaveData: cannot rename %s aside (%s); it can be neither read nor set aside, so it is never "
+                "saved over",
+                path.c_str(), std::strerror(errno));
+    return false;
 }
 
 /// The members of the store at `path`: the file, else its backup, else none.
-picojson::object loadMembers(const std::string& path)
+/// `stuck` tells whether a damaged file could not be set aside.
+picojson::object loadMembers(const std::string& path, bool& stuck)
 {
     picojson::object members;
     if (readStoreFile(path, members) != ReadResult::Damaged)
         return members;
-    setAside(path);
+    stuck = !setAside(path);
     const std::string backup = path + BACKUP_SUFFIX;
     members.clear();
     if (readStoreFile(backup, members) == ReadResult::Loaded) {
@@ -218,7 +224,10 @@ ExSaveData* ExSaveData::getInstance()
 
 ExSaveData* ExSaveData::createWithFile(const std::string& path)
 {
-    return new ExSaveData(loadMembers(path), path);
+    bool stuck = false;
+    auto* store = new ExSaveData(loadMembers(path, stuck), path);
+    store->_unreadableFile = stuck;
+    return store;
 }
 
 ExSaveData* ExSaveData::createEmpty()
@@ -314,6 +323,10 @@ bool ExSaveData::save()
 {
     if (_path.empty()) {
         engine::log("ExSaveData: a record has no file of its own; save the store it belongs to");
+        return false;
+    }
+    if (_unreadableFile) {
+        engine::log("ExSaveData: %s could not be read; it is kept and the store is not saved", _path.c_str());
         return false;
     }
     std::string bytes = serialize();

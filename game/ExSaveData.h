@@ -46,9 +46,10 @@ public:
     static ExSaveData* getInstance();
 
     /// A new top-level store loaded from the file at `path` and saved back to
-    /// it. A file that cannot be deciphered or parsed is renamed to
+    /// it. A file that cannot be read, deciphered or parsed is renamed to
     /// `path` + ".corrupt" and the backup `path` + ".bak" is tried before the
-    /// store starts empty. The caller owns the one reference.
+    /// store starts empty (see `hasUnreadableFile` when the rename fails).
+    /// The caller owns the one reference.
     static ExSaveData* createWithFile(const std::string& path);
 
     /// A new record holding an empty object. The caller owns the one reference.
@@ -98,6 +99,10 @@ public:
     /// The compact JSON text of the store's members, before enciphering.
     std::string serialize() const;
 
+    /// Whether the file existed but could be neither read nor set aside. Such a
+    /// store refuses to save, so the file is never overwritten by a fresh start.
+    bool hasUnreadableFile() const { return _unreadableFile; }
+
 private:
     ExSaveData(picojson::object members, std::string path);
 
@@ -110,4 +115,5 @@ private:
 
     picojson::object _members;  ///< the document's top-level members, in byte order of the keys
     std::string _path;          ///< file of a top-level store; empty for a record
+    bool _unreadableFile = false; ///< the file at _path is damaged and still in place
 };

@@ -4,6 +4,7 @@
 #include "engine/platform/MainLoopHost.h"
 #include "engine/platform/posix/Clock.h"
 #include "engine/platform/posix/Locale.h"
+#include "engine/platform/posix/RandomSource.h"
 #include "engine/platform/posix/RegistryValue.h"
 #include "engine/platform/posix/Yield.h"
 
@@ -61,6 +62,7 @@ Application* Application::getInstance()
 int Application::run()
 {
     setEmulatorControlWindowVisible(false);
+    platform::useFixedRandomSeedFromEnvironment();
     _lastFrameTime = platform::counterNow();
 
     if (!onLaunch())

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,6 +73,23 @@ protected:
         }
         store->setArray("MAGIC_DATA", staffs);
         return store->save();
+    }
+
+    /// Run `check` in a child process as an ordinary user (root writes
+    /// anywhere; permissions only bite for others): 0 when it held, 1 when not,
+    /// 3 when the user could not be changed, -1 when the child did not exit.
+    static int exitCodeAsOrdinaryUser(const std::function<bool()>& check)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(3);
+            _exit(check() ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
     }
 
     testing_support::TempFolder folder;
@@ -326,24 +344,37 @@ TEST_F(ExSaveDataTest, ReadOnlyFolderReportsFailureAndKeepsTheFile)
 {
     writeSave(FIRST_FILE);
     ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Root writes anywhere; the permission only bites for an ordinary user.
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(3);
+    const int code = exitCodeAsOrdinaryUser([this] {
         Store store = load();
         store->setInt("EQUIP_MAGIC", 9);
         const bool saved = store->save();
-        _exit(!saved && store->getInt("EQUIP_MAGIC", 0) == 9 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+        return !saved && store->getInt("EQUIP_MAGIC", 0) == 9;
+    });
     chmod(folder.path().c_str(), 0700);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "save reported success or lost the value in memory";
+    EXPECT_EQ(code, 0) << "save reported success or lost the value in memory";
     EXPECT_EQ(readSave(), FIRST_FILE);
     EXPECT_FALSE(exists(path() + ".tmp"));
+}
+
+TEST_F(ExSaveDataTest, UnreadableFileThatCannotBeSetAsideIsNeverSavedOver)
+{
+    writeSave(FIRST_FILE);
+    ASSERT_EQ(chmod(path().c_str(), 0), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    const int code = exitCodeAsOrdinaryUser([this] {
+        Store store = load();
+        store->setInt("EQUIP_MAGIC", 9);
+        return store->hasUnreadableFile() && !store->save();
+    });
+    chmod(folder.path().c_str(), 0700);
+    chmod(path().c_str(), 0600);
+    EXPECT_EQ(code, 0) << "the store did not say so, or saved";
+    EXPECT_EQ(readSave(), FIRST_FILE);
+
+    // Where it can be set aside, a damaged file is no reason to stop.
+    writeSave("{");
+    EXPECT_FALSE(load()->hasUnreadableFile());
+    EXPECT_TRUE(exists(path() + ".corrupt"));
 }
 
 TEST(ExSaveDataInstanceTest, TheStoreLivesInTheWritableFolder)

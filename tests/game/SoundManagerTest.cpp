@@ -2,6 +2,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <AL/al.h>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::ScopedEnvironment;
 
 constexpr const char KEY[] = "Tk5Wq2Lz";
 constexpr uint16_t WAVE_FORMAT_IEEE_FLOAT = 3;
@@ -100,28 +103,6 @@ std::string encodeTone(int channels, long rate, long frames, float amplitude)
     vorbis_info_clear(&info);
     return out;
 }
-
-/// Sets an environment variable for the child processes started meanwhile.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : _name(name)
-    {
-        if (const char* old = std::getenv(name))
-            _old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 std::string thisProgram()
 {

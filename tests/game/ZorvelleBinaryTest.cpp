@@ -1,48 +1,97 @@
-#include "support/ChildProcess.h"
-#include "support/TempFolder.h"
-#include "support/X11Display.h"
+#include "support/GameSession.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-const std::string WINDOW_TITLE = "Zorvelle\u3000-\u305e\u308b\u3079\uff5e\u308b\uff01-";
+using testing_support::GameSession;
 
-class ZorvelleBinaryTest : public ::testing::Test {
-protected:
-    std::vector<std::string> environment() const
-    {
-        return {"XDG_DATA_HOME=" + home.path() + "/data", "XDG_CONFIG_HOME=" + home.path() + "/config",
-                "ALSOFT_DRIVERS=null"};
-    }
+constexpr const char FIRST_SAVE[] =
+    R"({"MAGIC_DATA":[{"MAGIC_PARAM1":0,"MAGIC_PARAM2":0,"MAGIC_PARAM3":0,"MAGIC_PARAM4":0,"MAGIC_RANK":1,"MAGIC_TYPE":1}]})";
 
-    testing_support::TempFolder home;
-    testing_support::X11Display display;
-};
-
-TEST_F(ZorvelleBinaryTest, OpensItsWindowAndEndsCleanlyWhenClosed)
+TEST(ZorvelleBinaryTest, OpensItsWindowWritesTheFirstSaveAndEndsCleanlyWhenClosed)
 {
-    ASSERT_TRUE(display.isOpen()) << "the tests run on a virtual X display";
-    testing_support::ChildProcess game(std::string(ZV_BINARY_DIR) + "/zorvelle", {}, environment(),
-                                       home.file("game.log"), std::string(ZV_BINARY_DIR) + "/assets");
-    unsigned long window = display.waitForWindow(WINDOW_TITLE, 60);
-    ASSERT_NE(window, 0u) << home.read("game.log");
-    int width = 0, height = 0;
-    ASSERT_TRUE(display.windowSize(window, width, height));
-    EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 640);
+    GameSession session;
+    ASSERT_TRUE(session.start());
+    testing_support::GameWindow& window = session.waitForWindow();
+    ASSERT_NE(window.id(), 0u) << session.log();
+    const testing_support::WindowImage shot = window.grab();
+    EXPECT_EQ(shot.width(), 1024);
+    EXPECT_EQ(shot.height(), 640);
+    EXPECT_TRUE(window.click(256, 160)) << "xdotool reaches the window";
 
-    display.requestClose(window);
-    EXPECT_EQ(game.wait(60), 0) << home.read("game.log");
-    EXPECT_EQ(home.read("config/zorvelle/registry/Software/Imagination Technologies/PVRVFRame/STARTUP/hide_gui"),
+    EXPECT_EQ(session.stop(), 0) << session.log();
+    EXPECT_EQ(session.readSave(), FIRST_SAVE) << "one staff: thunder, rank 1, no bonuses";
+    EXPECT_TRUE(std::filesystem::exists(session.wavePath())) << "sound goes to the wave recorder";
+    EXPECT_EQ(session.read("config/zorvelle/registry/Software/Imagination Technologies/PVRVFRame/STARTUP/hide_gui"),
               std::string("YES\0", 4));
+}
 
-    // A first start leaves one staff in the enciphered save file.
-    std::string save = home.read("data/zorvelle/save.dat");
-    for (size_t i = 0; i < save.size(); ++i)
-        save[i] = static_cast<char>(save[i] ^ ZV_ASSET_KEY[i % 8]);
-    EXPECT_EQ(save, R"({"MAGIC_DATA":[{"MAGIC_PARAM1":0,"MAGIC_PARAM2":0,"MAGIC_PARAM3":0,"MAGIC_PARAM4":0,)"
-                    R"("MAGIC_RANK":1,"MAGIC_TYPE":1}]})");
+TEST(ZorvelleBinaryTest, EveryStartRewritesTheSaveAndClampsItsVolumes)
+{
+    GameSession session;
+    // Spaces and a stored staff: the game keeps the staff and writes the file compactly.
+    session.writeSave(R"({ "BGM_VOLUME": 1.5, "SE_VOLUME": -0.2,
+                           "MAGIC_DATA": [ {"MAGIC_TYPE": 3, "MAGIC_RANK": 2} ] })");
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.waitForLog("AppDelegate: volumes: music 1, effects 0, voices 1")) << session.log();
+    ASSERT_NE(session.waitForWindow().id(), 0u) << session.log();
+    EXPECT_EQ(session.stop(), 0) << session.log();
+    EXPECT_EQ(session.readSave(), R"({"BGM_VOLUME":1.5,"MAGIC_DATA":[{"MAGIC_RANK":2,"MAGIC_TYPE":3}],"SE_VOLUME":-0.20000000000000001})");
+}
+
+TEST(ZorvelleBinaryTest, FailedLaunchSaysWhyExitsWithOneAndLeavesTheSave)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GameSession&)> prepare;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no display", [](GameSession& s) { s.setEnvironment("DISPLAY"); }, "DISPLAY"},
+        {"no Texture folder", [](GameSession& s) { s.removeAsset("Texture"); }, "\"tp_sprites.dat\""},
+        {"no font page", [](GameSession& s) { s.removeAsset("Texture/kana_0.dat"); }, "\"kana_0.dat\""},
+        {"an unreadable save in a read-only folder",
+         [](GameSession& s) {
+             s.runAsOrdinaryUser();
+             ASSERT_EQ(chmod(s.savePath().c_str(), 0), 0);
+             ASSERT_EQ(chmod(s.saveFolder().c_str(), 0555), 0);
+         },
+         "the save file can be neither read nor set aside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSession session;
+        session.writeSave(R"({"EQUIP_MAGIC":0})");
+        const std::string before = session.rawSave();
+        c.prepare(session);
+        ASSERT_TRUE(session.start());
+        EXPECT_EQ(session.waitForExit(), 1) << session.log();
+        EXPECT_NE(session.log().find(c.message), std::string::npos) << session.log();
+        chmod(session.saveFolder().c_str(), 0755);
+        chmod(session.savePath().c_str(), 0644);
+        EXPECT_EQ(session.rawSave(), before) << "the save is byte for byte as it was";
+    }
+}
+
+TEST(ZorvelleBinaryTest, ReadOnlySaveFolderRunsAndKeepsTheFile)
+{
+    GameSession session;
+    session.writeSave(FIRST_SAVE);
+    const std::string before = session.rawSave();
+    session.runAsOrdinaryUser();
+    ASSERT_EQ(chmod(session.saveFolder().c_str(), 0555), 0);
+    ASSERT_TRUE(session.start());
+    ASSERT_NE(session.waitForWindow().id(), 0u) << session.log();
+    EXPECT_TRUE(session.waitForLog("AppDelegate: progress cannot be kept")) << session.log();
+    EXPECT_EQ(session.stop(), 0) << session.log();
+    chmod(session.saveFolder().c_str(), 0755);
+    EXPECT_EQ(session.rawSave(), before);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "support/ChildProcess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -19,7 +21,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry)
         env.emplace_back(*entry);
-    env.insert(env.end(), environment.begin(), environment.end());
+    env = changedEnvironment(std::move(env), environment);
 
     _pid = fork();
     if (_pid < 0)
@@ -43,6 +45,21 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+}
+
+std::vector<std::string> ChildProcess::changedEnvironment(std::vector<std::string> base,
+                                                        const std::vector<std::string>& changes)
+{
+    for (const std::string& change : changes) {
+        const size_t equals = change.find('=');
+        const std::string prefix = change.substr(0, equals) + "=";
+        base.erase(std::remove_if(base.begin(), base.end(),
+                                  [&prefix](const std::string& entry) { return entry.rfind(prefix, 0) == 0; }),
+                   base.end());
+        if (equals != std::string::npos)
+            base.push_back(change);
+    }
+    return base;
 }
 
 ChildProcess::~ChildProcess()

@@ -9,8 +9,9 @@ namespace testing_support {
 /// A program started by a test, with extra environment and captured output.
 class ChildProcess {
 public:
-    /// Start `program` with `arguments`; `environment` entries ("NAME=value") are added.
-    /// Standard output and error go to `logPath`.
+    /// Start `program` with `arguments` and this process's environment changed
+    /// by `environment` (see `changedEnvironment`). Standard output and error go
+    /// to `logPath`.
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                  const std::vector<std::string>& environment, const std::string& logPath,
                  const std::string& workingFolder = "");
@@ -25,6 +26,12 @@ public:
     bool isRunning();
 
     pid_t pid() const { return _pid; }
+
+    /// `base` ("NAME=value" entries) with each change applied in order: "NAME=value"
+    /// replaces every entry of NAME (or is appended when there is none), a bare
+    /// "NAME" removes them.
+    static std::vector<std::string> changedEnvironment(std::vector<std::string> base,
+                                                       const std::vector<std::string>& changes);
 
 private:
     pid_t _pid = -1;

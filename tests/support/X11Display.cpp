@@ -5,7 +5,11 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstdint>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace testing_support {
 namespace {
@@ -18,8 +22,15 @@ int ignoreXError(Display*, XErrorEvent*)
 } // namespace
 
 X11Display::X11Display()
-    : _display(XOpenDisplay(nullptr))
 {
+    // Xvfb resets when its last client leaves and refuses connections until it
+    // is back; a test that starts at that moment waits instead of failing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    _display = XOpenDisplay(nullptr);
+    while (!_display && std::getenv("DISPLAY") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        _display = XOpenDisplay(nullptr);
+    }
 }
 
 X11Display::~X11Display()
@@ -45,6 +56,12 @@ std::string X11Display::windowTitle(unsigned long window)
     return title;
 }
 
+bool X11Display::isViewable(unsigned long window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(_display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 unsigned long X11Display::findWindow(unsigned long root, const std::string& title)
 {
     Window rootReturn = 0, parent = 0;
@@ -54,7 +71,7 @@ unsigned long X11Display::findWindow(unsigned long root, const std::string& titl
         return 0;
     unsigned long found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
-        if (windowTitle(children[i]) == title)
+        if (windowTitle(children[i]) == title && isViewable(children[i]))
             found = children[i];
         else
             found = findWindow(children[i], title);
@@ -102,6 +119,47 @@ bool X11Display::windowSize(unsigned long window, int& width, int& height)
     width = attributes.width;
     height = attributes.height;
     return true;
+}
+
+namespace {
+/// One channel of `pixel` under `mask`, scaled to 8 bits.
+std::uint8_t channel(unsigned long pixel, unsigned long mask)
+{
+    if (!mask)
+        return 0;
+    int shift = 0;
+    while (!(mask & 1ul)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return static_cast<std::uint8_t>(((pixel >> shift) & mask) * 255ul / mask);
+}
+} // namespace
+
+WindowImage X11Display::grab(unsigned long window)
+{
+    int width = 0, height = 0;
+    if (!_display || !windowSize(window, width, height))
+        return WindowImage();
+    // An unmapped window gives BadMatch, which the default handler makes fatal.
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    XImage* image = XGetImage(_display, window, 0, 0, static_cast<unsigned int>(width),
+                              static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+    XSync(_display, False);
+    XSetErrorHandler(previous);
+    if (!image)
+        return WindowImage();
+    std::vector<Rgba> pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            pixels.push_back(Rgba{channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                                  channel(pixel, image->blue_mask), 255});
+        }
+    }
+    XDestroyImage(image);
+    return WindowImage(width, height, std::move(pixels));
 }
 
 bool X11Display::isResizable(unsigned long window)

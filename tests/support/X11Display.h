@@ -1,7 +1,9 @@
 #pragma once
 /// Talks to the X server the tests run on (Xvfb): finds the game's window by
-/// its title, reads its size and size hints, and asks it to close the way a
-/// window manager would.
+/// its title, reads its size and size hints, grabs its pixels, and asks it to
+/// close the way a window manager would.
+
+#include "support/WindowImage.h"
 
 #include <string>
 
@@ -29,6 +31,9 @@ public:
     /// Size of `window` in pixels; false when it does not exist.
     bool windowSize(unsigned long window, int& width, int& height);
 
+    /// The pixels `window` shows now (XGetImage); empty when it cannot be read.
+    WindowImage grab(unsigned long window);
+
     /// Whether the window manager may resize `window`: false when its size
     /// hints fix the minimum and maximum to one size.
     bool isResizable(unsigned long window);
@@ -36,6 +41,8 @@ public:
 private:
     unsigned long findWindow(unsigned long root, const std::string& title);
     std::string windowTitle(unsigned long window);
+    /// Whether `window` and its ancestors are mapped, so its pixels can be read.
+    bool isViewable(unsigned long window);
 
     ::_XDisplay* _display = nullptr;
 };

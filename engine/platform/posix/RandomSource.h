@@ -12,4 +12,12 @@ uint32_t randomSeed();
 /// Make `randomSeed` answer `seed` (tests); std::nullopt restores the device.
 void setFixedRandomSeed(std::optional<uint32_t> seed);
 
+/// Name of the environment variable that fixes the seed for a whole run.
+constexpr const char* FIXED_SEED_VARIABLE = "ZV_RANDOM_SEED";
+
+/// Fix the seed to the decimal 32-bit value of ZV_RANDOM_SEED when it is set,
+/// so that an end-to-end test replays a game; a value that is not such a
+/// number is logged and ignored. Returns whether a seed was fixed.
+bool useFixedRandomSeedFromEnvironment();
+
 } // namespace engine::platform

@@ -1,0 +1,150 @@
+#pragma once
+/// One run of the real `zorvelle` binary for an end-to-end test.
+///
+/// Everything the game touches lives in a temporary folder: the XDG data,
+/// config and cache folders (so the save file is the session's own), and a
+/// working folder that links to every built asset. A test may put its own
+/// enciphered asset or save in place before the start, or take one away. The
+/// run gets a fixed random seed and records what it plays through OpenAL
+/// Soft's wave driver. While the game runs the session holds the display's
+/// input lock, so no other test's window takes the focus or the pointer.
+///
+/// Usage:
+/// \code
+/// testing_support::GameSession session;
+/// session.writeSave(R"({"SE_VOLUME":0.5})");           // enciphered like the game's
+/// session.writeAsset("Data/stage.dat", stageJson);      // in place of the built table
+/// ASSERT_TRUE(session.start());
+/// testing_support::GameWindow& window = session.waitForWindow();
+/// ASSERT_NE(window.id(), 0u) << session.log();
+/// window.click(256, 160);                               // design point
+/// ASSERT_TRUE(session.waitForLog("AppDelegate: volumes")) << session.log();
+/// EXPECT_EQ(session.stop(), 0) << session.log();
+/// EXPECT_NE(session.readSave().find("\"MAGIC_DATA\""), std::string::npos);
+/// \endcode
+
+#include "support/DisplayInputLock.h"
+#include "support/GameWindow.h"
+#include "support/TempFolder.h"
+#include "support/X11Display.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class ChildProcess;
+
+class GameSession {
+public:
+    /// The game's window title (UTF-8).
+    static const char* const WINDOW_TITLE;
+
+    /// Seconds the waits allow by default: generous, since sanitizer builds start slowly.
+    static constexpr double DEFAULT_SECONDS = 60.0;
+
+    /// Prepare the folders; nothing runs until `start`.
+    GameSession();
+    /// Kills the game if it still runs.
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// `bytes` XOR-ed with the game's asset key (the same call enciphers and deciphers).
+    static std::string encipher(std::string bytes);
+
+    // --- Before the start ---------------------------------------------------
+
+    /// Put `plainBytes`, enciphered, at `path` in the working folder (e.g.
+    /// "Data/stage.dat"), in place of the built asset.
+    void writeAsset(const std::string& path, const std::string& plainBytes);
+
+    /// Take the file or folder `path` (e.g. "Texture") out of the working folder.
+    void removeAsset(const std::string& path);
+
+    /// Write `json`, enciphered, as the save file.
+    void writeSave(const std::string& json);
+
+    /// Change the game's environment: "NAME=value" sets, a bare "NAME" removes.
+    void setEnvironment(const std::string& change);
+
+    /// The fixed random seed (1 unless set).
+    void setSeed(std::uint32_t seed) { _seed = seed; }
+
+    /// Run the game as the user "nobody" when the tests run as root, so that
+    /// file permissions apply to it; the session's folders are handed over.
+    void runAsOrdinaryUser() { _asOrdinaryUser = true; }
+
+    /// Start the game; false when it could not be started.
+    bool start();
+
+    // --- While it runs ------------------------------------------------------
+
+    /// The game's window once it is mapped, raised and focused; its id is 0 when it did not appear
+    /// in `seconds` (see `log`).
+    GameWindow& waitForWindow(double seconds = DEFAULT_SECONDS);
+
+    /// Whether the game's output came to contain `text` within `seconds`;
+    /// false at once when the game ends without it.
+    bool waitForLog(const std::string& text, double seconds = DEFAULT_SECONDS);
+
+    /// Ask the window (found by `waitForWindow`) to close, as its close box
+    /// would, and wait for the exit; the exit code, or -1 when it did not end in
+    /// time. A game that is still running then, or that never showed its
+    /// window, is killed.
+    int stop(double seconds = DEFAULT_SECONDS);
+
+    /// Wait for the game to end by itself; the exit code, or -1 on a timeout or a signal.
+    int waitForExit(double seconds = DEFAULT_SECONDS);
+
+    /// End the game at once by its process id.
+    void kill();
+
+    // --- Files --------------------------------------------------------------
+
+    /// Everything the game wrote to standard output and error.
+    std::string log() const;
+
+    /// The save file as it lies on disk, and deciphered.
+    std::string rawSave() const;
+    std::string readSave() const;
+
+    /// The folder of the save file and the file itself.
+    std::string saveFolder() const;
+    std::string savePath() const;
+
+    /// The WAV file that holds everything the game played.
+    std::string wavePath() const { return _home.file("sound.wav"); }
+
+    /// Path of `name` in the session's temporary folder (for a test's own files).
+    std::string file(const std::string& name) const { return _home.file(name); }
+
+    /// The bytes of `name` in the session's temporary folder ("" when missing).
+    std::string read(const std::string& name) const { return _home.read(name); }
+
+private:
+    /// Link every built asset file into the working folder.
+    void linkBuiltAssets();
+
+    /// The wave driver's configuration, named by ALSOFT_CONF.
+    void writeSoundConfig();
+
+    /// Hand the folders to "nobody" and let it reach the X display.
+    void prepareOrdinaryUser(std::vector<std::string>& environment);
+
+    std::vector<std::string> environment();
+    std::string workingFolder() const { return _home.file("game"); }
+
+    TempFolder _home;
+    X11Display _display;
+    std::vector<std::string> _environmentChanges;
+    std::uint32_t _seed = 1;
+    bool _asOrdinaryUser = false;
+    std::unique_ptr<DisplayInputLock> _inputLock;  ///< taken by `start`
+    std::unique_ptr<ChildProcess> _game;           ///< ends before the lock goes
+    std::unique_ptr<GameWindow> _window;
+};
+
+} // namespace testing_support
