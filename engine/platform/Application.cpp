@@ -62,7 +62,8 @@ Application* Application::getInstance()
 int Application::run()
 {
     setEmulatorControlWindowVisible(false);
-    platform::useFixedRandomSeedFromEnvironment();
+    if (platform::useFixedRandomSeedFromEnvironment() == platform::SeedFromEnvironment::MALFORMED)
+        log("Application: %s is not a 32-bit decimal number; the seed stays random", platform::FIXED_SEED_VARIABLE);
     _lastFrameTime = platform::counterNow();
 
     if (!onLaunch())

@@ -1,5 +1,6 @@
 #include "game/GameHelpers.h"
 
+#include "engine/render/GLContextQueries.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/PoolManager.h"
@@ -168,7 +169,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.isReady());
-        engine::Configuration::getInstance()->probeGLCapabilities();
+        engine::Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setSearchPaths({std::string(ZV_BINARY_DIR) + "/assets/Texture"});
         files->setAssetExtension(".dat");

@@ -1,7 +1,5 @@
 #include "engine/platform/posix/RandomSource.h"
 
-#include "engine/base/Log.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -30,23 +28,20 @@ void setFixedRandomSeed(std::optional<uint32_t> seed)
     fixedSeed = seed;
 }
 
-bool useFixedRandomSeedFromEnvironment()
+SeedFromEnvironment useFixedRandomSeedFromEnvironment()
 {
     const char* text = std::getenv(FIXED_SEED_VARIABLE);
     if (!text)
-        return false;
+        return SeedFromEnvironment::UNSET;
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = std::strtoull(text, &end, 10);
     // strtoull accepts a sign and wraps "-1" around; a seed is plain digits.
     const bool digitsOnly = *text >= '0' && *text <= '9' && end && *end == '\0';
-    if (!digitsOnly || errno == ERANGE || value > UINT32_MAX) {
-        log("RandomSource: %s=\"%s\" is not a 32-bit decimal number; the seed stays random", FIXED_SEED_VARIABLE,
-            text);
-        return false;
-    }
+    if (!digitsOnly || errno == ERANGE || value > UINT32_MAX)
+        return SeedFromEnvironment::MALFORMED;
     setFixedRandomSeed(static_cast<uint32_t>(value));
-    return true;
+    return SeedFromEnvironment::FIXED;
 }
 
 } // namespace engine::platform

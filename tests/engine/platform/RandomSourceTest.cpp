@@ -30,27 +30,29 @@ TEST_F(RandomSourceTest, FixedSeedIsAnsweredUntilCleared)
 
 TEST_F(RandomSourceTest, EnvironmentFixesOnlyAPlainDecimalSeed)
 {
+    using Found = engine::platform::SeedFromEnvironment;
     struct Case {
         std::optional<std::string> value;
         std::optional<std::uint32_t> seed;
+        engine::platform::SeedFromEnvironment found;
     };
     const Case cases[] = {
-        {"42", 42u},
-        {"0", 0u},
-        {"4294967295", 4294967295u},
-        {"4294967296", std::nullopt},
-        {"-1", std::nullopt},
-        {"+5", std::nullopt},
-        {" 5", std::nullopt},
-        {"12x", std::nullopt},
-        {"", std::nullopt},
-        {std::nullopt, std::nullopt},
+        {"42", 42u, Found::FIXED},
+        {"0", 0u, Found::FIXED},
+        {"4294967295", 4294967295u, Found::FIXED},
+        {"4294967296", std::nullopt, Found::MALFORMED},
+        {"-1", std::nullopt, Found::MALFORMED},
+        {"+5", std::nullopt, Found::MALFORMED},
+        {" 5", std::nullopt, Found::MALFORMED},
+        {"12x", std::nullopt, Found::MALFORMED},
+        {"", std::nullopt, Found::MALFORMED},
+        {std::nullopt, std::nullopt, Found::UNSET},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.value_or("(unset)"));
         setFixedRandomSeed(std::nullopt);
         testing_support::ScopedEnvironment environment(engine::platform::FIXED_SEED_VARIABLE, c.value);
-        EXPECT_EQ(useFixedRandomSeedFromEnvironment(), c.seed.has_value());
+        EXPECT_EQ(useFixedRandomSeedFromEnvironment(), c.found);
         if (c.seed) {
             EXPECT_EQ(randomSeed(), *c.seed);
         }
