@@ -1,0 +1,245 @@
+#pragma once
+/// The play field of one stage as plain data, and the rules that change it:
+/// lines and groups, special pieces, removal and score, damage to seals, ice
+/// and nets, gravity and refill, the move search with its hint, the shuffle.
+///
+/// The board keeps a 9 × 9 grid of cells addressed by (i, j): i the column
+/// from the left, j the row from the bottom; every per-cell array is indexed
+/// by i × 9 + j. Each cell has one piece record for the whole stage (kinds and
+/// states move between cells, the records stay), a seal level, a block kind
+/// and whether the cell exists at all.
+///
+/// Nothing here waits or draws. Whatever takes time or shows goes through the
+/// `PuzzleBoardView` given at construction, which calls the completions below
+/// back when an animation ends. The sprite board and the simulator both drive
+/// this one class, so the game and its bot play by the same rules.
+///
+/// Randomness comes from the engine handed in, through one pair of draws:
+/// an unbiased integer in an inclusive range and a real (output / 2^32) scaled
+/// to a half-open range.
+///
+/// Main thread only.
+///
+/// Usage:
+/// \code
+/// PuzzleBoard board(view, random);
+/// if (!board.initWithStage(stageNumber, table, Staff::readEquipped(*store)))
+///     return nullptr;
+/// board.beginPlay();
+/// // every frame:
+/// board.checkMatches(true, -1, -1);
+/// board.dropAndRefill();
+/// if (!board.findPossibleMove(hintDue))
+///     board.shuffle();
+/// \endcode
+
+#include "engine/base/Point.h"
+
+#include <array>
+#include <random>
+
+class PuzzleBoardView;
+class StageTable;
+struct StageData;
+struct Staff;
+
+class PuzzleBoard {
+public:
+    static constexpr int boardSize = 9;
+    static constexpr int cellCount = boardSize * boardSize;
+    /// The sheet has gummle0.png ... gummle9.png.
+    static constexpr int pieceFrames = 10;
+
+    /// Board states.
+    enum BoardState { settingUp = 0, playing = 1, rotating = 2, cleared = 3, finished = 4 };
+    /// Piece states.
+    enum PieceState { empty = 0, idle = 1, vanishing = 2, marked = 3, moving = 4 };
+    /// Block kinds.
+    enum BlockKind { noBlock = 0, breaking = 1, ice = 2, net = 3 };
+    /// The kind of no piece.
+    static constexpr int noKind = -1;
+
+    /// One cell's piece.
+    struct Piece {
+        int kind = noKind;     ///< -1 none, 0 ... plain, 10 ... 15 special
+        int state = empty;     ///< PieceState
+        int group = 0;         ///< group of the latest line scan; -1 the survivor that becomes a special
+        double timeStamp = 0;  ///< last creation, fall, move, landing or tap selection
+        bool enabled = true;   ///< false: removals and falls happen at once, unseen
+        bool selected = false; ///< the board's tap selection
+        bool wobbling = false; ///< the hint's wobble runs
+    };
+
+    /// `view` and `random` are not owned and must outlive the board.
+    PuzzleBoard(PuzzleBoardView& view, std::mt19937& random);
+    PuzzleBoard(const PuzzleBoard&) = delete;
+    PuzzleBoard& operator=(const PuzzleBoard&) = delete;
+
+    /// Lay out stage `stageNumber` of `table` with `staff` equipped: moves,
+    /// kinds, cells, seals, ice, nets, a random piece per cell and the staff's
+    /// starting specials, all disabled and in state 0. False, logged with the
+    /// stage and the fault, when the table refuses the stage or the staff
+    /// leaves a number of kinds outside 1 ... pieceFrames.
+    [[nodiscard]] bool initWithStage(int stageNumber, const StageTable& table, const Staff& staff);
+
+    /// Lay out `stage` as `initWithStage` does (the stage already read).
+    [[nodiscard]] bool initWithStageData(int stageNumber, const StageData& stage, const Staff& staff);
+
+    /// State 1, every piece enabled: from now on everything is animated, scored and reported.
+    void beginPlay();
+
+    /// \name Rules
+    /// @{
+
+    /// Find lines of three. Resolve mode (`resolve` true, a and b -1): group
+    /// them, make specials of groups of four or more and remove every group
+    /// whose members are all idle. Test mode: only lines through piece `a` or
+    /// `b` with at least one idle member count, and nothing is grouped. In both
+    /// modes the marked pieces are removed afterwards. True when a line was found.
+    bool checkMatches(bool resolve, int a, int b);
+
+    /// Remove group `group`, or with -1 the marked pieces; `count` pieces count
+    /// for the score, and members of a large group merge toward `specialPosition`.
+    void removeGroup(int group, int count, const engine::Point& specialPosition);
+
+    /// A piece on (i, j) was removed: its seal loses a level, or its block
+    /// breaks; ice on the four neighbours breaks. Nothing in state 0.
+    void damageAt(int i, int j);
+
+    /// Fire the specials on (i, j) and its four neighbours. Nothing in state 0.
+    void activateSpecialsAround(int i, int j);
+
+    /// Fire the special of cell `index`: its sound and voice, and every piece
+    /// of its area marked. Nothing for a plain, empty or vanishing piece.
+    void activateSpecial(int index);
+
+    /// Mark the piece of `index` for removal, unless it has no kind or is
+    /// vanishing or marked already.
+    void markForRemoval(int index);
+
+    /// Let pieces fall into the empty cells below them and refill from above.
+    void dropAndRefill();
+
+    /// Whether a swap could make a line, or the board is still moving or
+    /// filling. With `showHint` every possible move wobbles.
+    bool findPossibleMove(bool showHint);
+
+    /// New plain kinds until a move exists (ten tries at most), shown at once
+    /// in state 0 and as a wave otherwise.
+    void shuffle();
+
+    /// The attack effect and voice, never the same voice twice in a row.
+    void playAttackVoice();
+
+    /// A miss voice, never the same one twice in a row.
+    void playMissVoice();
+
+    /// @}
+
+    /// \name Piece operations
+    /// @{
+
+    /// Start the removal of the piece; a disabled piece is empty at once.
+    void vanish(int index, float duration, float before, float after);
+    /// Give the piece its kind again after a fall from `start`.
+    void fallFrom(int index, const engine::Point& start);
+    /// Move the piece from `start` into its cell.
+    void moveFrom(int index, const engine::Point& start);
+    /// Bounce the piece to `via` and back; nothing while it is moving.
+    void bounceVia(int index, const engine::Point& via);
+    /// The hint wobble; only an idle piece that does not wobble yet.
+    void startWobble(int index);
+    /// Break the block of `index` when its kind is not 1 (breaking) and
+    /// `filter` is 0 or its kind. Returns the kind after the call.
+    int breakBlock(int index, int filter, float duration);
+    /// Level 2 becomes 1, 1 becomes 0; returns the new level.
+    int damageSeal(int index);
+    /// @}
+
+    /// \name Completions, called by the view when an animation ends
+    /// @{
+    void finishVanish(int index);
+    void onLanded(int index);
+    void onBounced(int index);
+    void finishBreak(int index);
+    void shuffleTurned(int index);
+    void shuffleShown(int index);
+    /// @}
+
+    /// \name Cells
+    /// @{
+    static constexpr int indexOf(int i, int j) { return i * boardSize + j; }
+    /// Centre of cell (i, j) in board coordinates: the pieces' base position.
+    static engine::Point cellPosition(int i, int j);
+    static engine::Point basePosition(int index);
+
+    Piece& piece(int index) { return _pieces[index]; }
+    const Piece& piece(int index) const { return _pieces[index]; }
+    /// Give the piece `kind` and show it.
+    void setPieceKind(int index, int kind);
+    bool cellExists(int index) const { return _cellMask[index]; }
+    void setCellExists(int index, bool exists);
+    int sealLevel(int index) const { return _seals[index]; }
+    void setSealLevel(int index, int level);
+    int blockKind(int index) const { return _blocks[index]; }
+    /// Set the block's kind and show it at scale 1.0.
+    void setBlockKind(int index, int kind);
+    /// @}
+
+    /// \name Board values
+    /// @{
+    int getState() const { return _state; }
+    void setState(int state) { _state = state; }
+    int getScore() const { return _score; }
+    int getMoves() const { return _moves; }
+    void setMoves(int moves) { _moves = moves; }
+    int getKindCount() const { return _kindCount; }
+    int getStaffType() const { return _staffType; }
+    const std::array<int, 4>& getStaffParams() const { return _staffParams; }
+    double getLastFallTime() const { return _lastFallTime; }
+    /// @}
+
+private:
+    struct Line;
+
+    /// The lines of three centred on (i, j): horizontal first, then vertical.
+    static int linesCentredAt(int i, int j, Line lines[2]);
+    /// A piece with no kind is empty whatever its state says.
+    bool isEmpty(int index) const;
+    bool isLine(const Line& line) const;
+    bool touchesPair(const Line& line, int a, int b) const;
+    void groupLine(const Line& line, int& groups);
+    void resolveGroup(int group);
+    void removeMarked();
+    void removePiece(int index);
+    void addScore(int count);
+    void fillFromAbove(int i, int j);
+    void giveKind(int from, int to);
+    void refill(int i, int j);
+    bool findMovesOnLine(const Line& line, bool showHint);
+    void wobbleMove(const Line& line, int odd, int partner);
+    void redrawPlainKinds();
+    void startShuffleWave();
+    void breakIce(int i, int j);
+    template <typename Visit>
+    void forEachNeighbour(int i, int j, Visit visit) const;
+
+    int drawInt(int lowest, int highest);
+    float drawReal(float lowest, float highest);
+    int drawUnlike(int& previous, int highest);
+    void placeStartingSpecials(int count);
+
+    PuzzleBoardView& _view;
+    std::mt19937& _random;
+    std::array<Piece, cellCount> _pieces{};
+    std::array<bool, cellCount> _cellMask{};
+    std::array<int, cellCount> _seals{};
+    std::array<int, cellCount> _blocks{};
+    int _state = settingUp;
+    int _score = 0;
+    int _moves = 1;
+    int _kindCount = 4;
+    int _staffType = 1;
+    std::array<int, 4> _staffParams{};
+    double _lastFallTime = 0;
+};
