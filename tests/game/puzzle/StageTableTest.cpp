@@ -3,7 +3,9 @@
 #include "BoardFixture.h"
 
 #include "engine/platform/FileUtils.h"
+#include "support/AssetKey.h"
 #include "support/LogCapture.h"
+#include "support/StageJson.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,26 +16,9 @@ namespace {
 
 constexpr const char KEY[] = "Pz4Rb8Nc";
 
-std::string xorWithKey(std::string bytes)
-{
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(bytes[i] ^ KEY[i % 8]);
-    return bytes;
-}
-
-/// A playable stage: nine plain rows with one seal in the middle.
 picojson::object plainStage()
 {
-    picojson::array data;
-    for (int j = 0; j < 9; ++j)
-        data.emplace_back(picojson::array(9, picojson::value(1.0)));
-    data[4].get<picojson::array>()[4] = picojson::value(2.0);
-    picojson::object stage;
-    stage["name"] = picojson::value(std::string("test"));
-    stage["move"] = picojson::value(20.0);
-    stage["num"] = picojson::value(6.0);
-    stage["data"] = picojson::value(data);
-    return stage;
+    return testing_support::plainStageJson(20, 6);
 }
 
 std::string tableOf(const picojson::object& stage)
@@ -46,7 +31,7 @@ std::string tableOf(const picojson::object& stage)
 
 void setCell(picojson::object& stage, int i, int j, const picojson::value& code)
 {
-    stage["data"].get<picojson::array>()[j].get<picojson::array>()[i] = code;
+    testing_support::setStageCell(stage, i, j, code);
 }
 
 TEST(StageTable, AStageIsReadInBoardOrder)
@@ -144,11 +129,8 @@ class StageTableFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        ASSERT_NE(files, nullptr);
-        files->setAssetExtension(".dat");
-        files->setAssetKey(KEY);
-        files->setSearchPaths({folder.path()});
+        ASSERT_TRUE(testing_support::useAssetKey(KEY));
+        engine::FileUtils::getInstance()->setSearchPaths({folder.path()});
     }
     void TearDown() override
     {
@@ -162,13 +144,13 @@ protected:
 TEST_F(StageTableFileTest, TheEncipheredFileIsReadThroughTheFileLayer)
 {
     const std::string text = tableOf(plainStage());
-    folder.write("stage.dat", xorWithKey(text));
+    folder.write("stage.dat", testing_support::encipherWithKey(text, KEY));
     StageTable table;
     ASSERT_TRUE(table.initWithFile("stage.dat"));
     StageData read;
     EXPECT_TRUE(table.getStage(1, read));
 
-    folder.write("stage.dat", xorWithKey(text.substr(0, text.size() - 3)));
+    folder.write("stage.dat", testing_support::encipherWithKey(text.substr(0, text.size() - 3), KEY));
     engine::FileUtils::getInstance()->clearPathCache();
     testing_support::LogCapture log;
     EXPECT_FALSE(table.initWithFile("stage.dat")) << "a truncated file";
