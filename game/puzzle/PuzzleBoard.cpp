@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -20,6 +21,15 @@ constexpr float removalDuration = 0.5f;
 constexpr float fallSecondsPerPixel = 0.0625f * 0.05f;
 constexpr int shuffleTries = 10;
 constexpr float shuffleStep = 0.05f;
+// The hint shows once the board has been still this long.
+constexpr double hintDelay = 5.0;
+// A finger that went further than this (|x| + |y|, design points) swaps.
+constexpr int dragThreshold = 16;
+constexpr float selectedScale = 1.5f;
+// The bonus pass converts at most this many moves per pass.
+constexpr int conversionsPerPass = 5;
+// A conversion fades after waiting as long as it fades.
+constexpr float conversionDelay = 0.5f;
 
 // The voices' previous numbers live for the process, so that the next board
 // does not repeat the voice the last one ended with.
@@ -93,19 +103,28 @@ bool PuzzleBoard::initWithStageData(int stageNumber, const StageData& stage, con
     return true;
 }
 
+template <typename Qualifies>
+int PuzzleBoard::drawCell(Qualifies qualifies)
+{
+    // Drawing stops when no piece is left to draw, instead of looping for ever.
+    if (std::none_of(_pieces.begin(), _pieces.end(), qualifies))
+        return -1;
+    int index = 0;
+    do {
+        const int i = drawInt(0, boardSize - 1);
+        index = indexOf(i, drawInt(0, boardSize - 1));
+    } while (!qualifies(_pieces[index]));
+    return index;
+}
+
 void PuzzleBoard::placeStartingSpecials(int count)
 {
     const int special = PuzzleSpecials::kindFor(4, _staffType);
     const auto qualifies = [](const Piece& p) { return p.kind != noKind && !PuzzleSpecials::isSpecial(p.kind); };
     for (int placed = 0; placed < count; ++placed) {
-        // Drawing stops when no piece is left to draw, instead of looping for ever.
-        if (std::none_of(_pieces.begin(), _pieces.end(), qualifies))
+        const int index = drawCell(qualifies);
+        if (index < 0)
             return;
-        int index = 0;
-        do {
-            const int i = drawInt(0, boardSize - 1);
-            index = indexOf(i, drawInt(0, boardSize - 1));
-        } while (!qualifies(_pieces[index]));
         setPieceKind(index, special);
     }
 }
@@ -115,6 +134,308 @@ void PuzzleBoard::beginPlay()
     _state = playing;
     for (Piece& p : _pieces)
         p.enabled = true;
+}
+
+// ---------------------------------------------------------------- states
+
+void PuzzleBoard::update()
+{
+    switch (_state) {
+    case settingUp:
+        _view.movesChanged(_moves);
+        settleFrame(false);
+        break;
+    case playing: playFrame(); break;
+    case cleared: bonusPass(); break;
+    case finished:
+        // The last cascades run out and still score.
+        checkMatches(true, -1, -1);
+        dropAndRefill();
+        break;
+    default: break;
+    }
+}
+
+void PuzzleBoard::settleFrame(bool showHint)
+{
+    checkMatches(true, -1, -1);
+    dropAndRefill();
+    if (!findPossibleMove(showHint))
+        shuffle();
+}
+
+void PuzzleBoard::playFrame()
+{
+    _view.movesChanged(_moves);
+    settleFrame(_view.now() > _lastFallTime + hintDelay);
+    if (!hasSeals()) {
+        _state = cleared;
+        return;
+    }
+    // The loss waits for the board to come to rest: the lines of the swap
+    // that spent the last move may still take the last seal.
+    if (_moves <= 0 && isSettled())
+        endStage(false);
+}
+
+void PuzzleBoard::endStage(bool cleared)
+{
+    // The state goes first, so that nothing the report starts sees a board
+    // still in play.
+    _state = finished;
+    _view.gameEnded(cleared);
+}
+
+bool PuzzleBoard::hasSeals() const
+{
+    return std::any_of(_seals.begin(), _seals.end(), [](int level) { return level != 0; });
+}
+
+bool PuzzleBoard::anyPieceBusy() const
+{
+    return std::any_of(_pieces.begin(), _pieces.end(), [](const Piece& p) {
+        return p.state == vanishing || p.state == marked || p.state == moving;
+    });
+}
+
+bool PuzzleBoard::isSettled() const
+{
+    return !anyPieceBusy() && std::none_of(_blocks.begin(), _blocks.end(), [](int kind) { return kind == breaking; });
+}
+
+// ---------------------------------------------------------------- bonus pass
+
+void PuzzleBoard::bonusPass()
+{
+    checkMatches(true, -1, -1);
+    dropAndRefill();
+    if (anyPieceBusy())
+        return;
+    // Specials left on the board fire first, one with its neighbours a frame.
+    for (int index = 0; index < cellCount; ++index)
+        if (PuzzleSpecials::isSpecial(_pieces[index].kind)) {
+            activateSpecialsAround(index / boardSize, index % boardSize);
+            return;
+        }
+    if (_moves <= 0) {
+        endStage(true);
+        return;
+    }
+    const int conversions = std::min(_moves, conversionsPerPass);
+    for (int converted = 0; converted < conversions; ++converted) {
+        const int index = drawCell([](const Piece& p) { return p.state == idle && p.kind != noKind; });
+        if (index < 0)
+            return;
+        convertToBonus(index);
+    }
+}
+
+void PuzzleBoard::convertToBonus(int index)
+{
+    _view.playSe("se_magic0.dat");
+    _view.bonusPiece(index, _view.piecePosition(index));
+    vanish(index, removalDuration, conversionDelay, 0);
+    _view.runBonusRemovalReport(index, conversionDelay);
+    --_moves;
+    _view.movesChanged(_moves);
+}
+
+void PuzzleBoard::reportBonusRemoval(int index)
+{
+    _view.pieceRemoved(index, _view.piecePosition(index));
+}
+
+// ---------------------------------------------------------------- swaps
+
+bool PuzzleBoard::trySwap(int a, int b)
+{
+    if (_blocks[a] != noBlock || _blocks[b] != noBlock)
+        return false;
+    std::swap(_pieces[a].kind, _pieces[b].kind);
+    const bool makesLine = checkMatches(false, a, b);
+    std::swap(_pieces[a].kind, _pieces[b].kind);
+    if (makesLine) {
+        // Only a swap that really happens costs a move: a busy pair, or the
+        // same drag trying again while the pair still moves, is free.
+        if (!swapWith(a, b))
+            return false;
+        --_moves;
+        return true;
+    }
+    if (_pieces[a].state == idle && _pieces[b].state == idle)
+        playMissVoice();
+    bounceWith(a, b);
+    return false;
+}
+
+bool PuzzleBoard::swapWith(int a, int b)
+{
+    if (_pieces[a].state != idle || _pieces[b].state != idle)
+        return false;
+    std::swap(_pieces[a].kind, _pieces[b].kind);
+    _view.showPiece(a, _pieces[a].kind);
+    _view.showPiece(b, _pieces[b].kind);
+    moveFrom(b, basePosition(a));
+    moveFrom(a, basePosition(b));
+    resetPiece(b);
+    resetPiece(a);
+    return true;
+}
+
+void PuzzleBoard::bounceWith(int a, int b)
+{
+    if (_pieces[a].state != idle || _pieces[b].state != idle)
+        return;
+    _view.showPiece(a, _pieces[a].kind);
+    _view.showPiece(b, _pieces[b].kind);
+    bounceVia(b, basePosition(a));
+    bounceVia(a, basePosition(b));
+}
+
+// ---------------------------------------------------------------- touches
+
+bool PuzzleBoard::touchBegan(int cell)
+{
+    if (_state != playing)
+        return false;
+    _dragCell = -1;
+    _dragFollowing = false;
+    if (cell < 0 || cell >= cellCount || _blocks[cell] != noBlock)
+        return false;
+    _dragCell = cell;
+    return true;
+}
+
+void PuzzleBoard::touchMoved(const engine::Point& fingerOffset)
+{
+    if (_dragCell < 0)
+        return;
+    // Only whole design points of the finger's way count.
+    const int dx = static_cast<int>(fingerOffset.x);
+    const int dy = static_cast<int>(fingerOffset.y);
+    if (std::abs(dx) + std::abs(dy) <= dragThreshold) {
+        _view.dragPiece(_dragCell, fingerOffset);
+        _dragFollowing = true;
+        return;
+    }
+    int ti = _dragCell / boardSize;
+    int tj = _dragCell % boardSize;
+    if (std::abs(dx) > std::abs(dy))
+        ti += dx < 0 ? -1 : 1;
+    else
+        tj += dy < 0 ? -1 : 1;
+    if (ti < 0 || ti >= boardSize || tj < 0 || tj >= boardSize)
+        return;
+    _dragFollowing = false;
+    resetAllPieces();
+    trySwap(_dragCell, indexOf(ti, tj));
+    _selectedCell = -1;
+}
+
+void PuzzleBoard::touchEnded(bool onDragPiece)
+{
+    if (_dragCell < 0)
+        return;
+    putBackDraggedPiece();
+    if (!onDragPiece)
+        return;
+    const int si = _selectedCell / boardSize;
+    const int sj = _selectedCell % boardSize;
+    const int di = _dragCell / boardSize;
+    const int dj = _dragCell % boardSize;
+    const bool besideSelection = _selectedCell >= 0 && std::abs(si - di) + std::abs(sj - dj) == 1;
+    if (besideSelection) {
+        trySwap(_dragCell, _selectedCell);
+        _selectedCell = -1;
+        return;
+    }
+    resetAllPieces();
+    if (_blocks[_dragCell] == noBlock)
+        selectCell(_dragCell);
+}
+
+void PuzzleBoard::putBackDraggedPiece()
+{
+    // A drag too short to swap leaves no piece off its cell.
+    if (_dragFollowing && _pieces[_dragCell].state == idle)
+        _view.dragPiece(_dragCell, engine::Point::ZERO);
+    _dragFollowing = false;
+}
+
+void PuzzleBoard::selectCell(int cell)
+{
+    _selectedCell = cell;
+    Piece& p = _pieces[cell];
+    _view.setPieceScale(cell, selectedScale);
+    p.selected = true;
+    // The latest stamp makes the selected piece the special of a group it joins.
+    p.timeStamp = _view.now();
+}
+
+void PuzzleBoard::resetPiece(int index)
+{
+    Piece& p = _pieces[index];
+    if (p.state == idle) {
+        _view.stopPiece(index);
+        _view.showPiece(index, p.kind);
+    }
+    _view.setPieceScale(index, 1.0f);
+    p.selected = false;
+    p.wobbling = false;
+}
+
+void PuzzleBoard::resetAllPieces()
+{
+    for (int index = 0; index < cellCount; ++index)
+        resetPiece(index);
+}
+
+// ---------------------------------------------------------------- quarter turns
+
+bool PuzzleBoard::rotateLeft()
+{
+    return rotate(0);
+}
+
+bool PuzzleBoard::rotateRight()
+{
+    return rotate(1);
+}
+
+bool PuzzleBoard::rotate(int direction)
+{
+    // A turn stops every piece at its end, so one that started while pieces
+    // were busy would leave them busy for ever.
+    if (_state != playing || !isSettled())
+        return false;
+    _state = rotating;
+    _view.runTurn(direction);
+    --_moves;
+    return true;
+}
+
+void PuzzleBoard::relayoutAfterRotation(int direction)
+{
+    for (int index = 0; index < cellCount; ++index) {
+        _view.stopPiece(index);
+        _pieces[index].wobbling = false;
+    }
+    const std::array<Piece, cellCount> pieces = _pieces;
+    const std::array<bool, cellCount> cells = _cellMask;
+    const std::array<int, cellCount> seals = _seals;
+    const std::array<int, cellCount> blocks = _blocks;
+    for (int a = 0; a < boardSize; ++a)
+        for (int b = 0; b < boardSize; ++b) {
+            const int to = indexOf(a, b);
+            const int from = direction == 0 ? indexOf(b, boardSize - 1 - a) : indexOf(boardSize - 1 - b, a);
+            _pieces[to].kind = pieces[from].kind;
+            _pieces[to].state = pieces[from].state;
+            _view.showPiece(to, _pieces[to].kind);
+            setSealLevel(to, seals[from]);
+            setBlockKind(to, blocks[from]);
+            setCellExists(to, cells[from]);
+        }
+    _state = playing;
 }
 
 // ---------------------------------------------------------------- lines and groups
@@ -415,10 +736,7 @@ void PuzzleBoard::refill(int i, int j)
 
 bool PuzzleBoard::findPossibleMove(bool showHint)
 {
-    const bool busy = std::any_of(_pieces.begin(), _pieces.end(), [](const Piece& p) {
-        return p.state == vanishing || p.state == marked || p.state == moving;
-    });
-    if (busy)
+    if (anyPieceBusy())
         return true;
     bool found = false;
     for (int i = 0; i < boardSize; ++i)

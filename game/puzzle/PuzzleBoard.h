@@ -20,17 +20,20 @@
 ///
 /// Main thread only.
 ///
+/// Touches arrive as plain operations on cells: the sprite board finds the
+/// cell under the finger and measures how far the finger went; the rules of
+/// selection, drag and swap live here.
+///
 /// Usage:
 /// \code
 /// PuzzleBoard board(view, random);
 /// if (!board.initWithStage(stageNumber, table, Staff::readEquipped(*store)))
 ///     return nullptr;
-/// board.beginPlay();
-/// // every frame:
-/// board.checkMatches(true, -1, -1);
-/// board.dropAndRefill();
-/// if (!board.findPossibleMove(hintDue))
-///     board.shuffle();
+/// board.update();          // every frame from now on: set-up settles unseen
+/// board.beginPlay();       // when the intro ends
+/// board.touchBegan(cell);  // the first cell under the finger that claims it
+/// board.touchMoved(fingerOffset);
+/// board.touchEnded(releasedOnDragPiece);
 /// \endcode
 
 #include "engine/base/Point.h"
@@ -87,6 +90,56 @@ public:
 
     /// State 1, every piece enabled: from now on everything is animated, scored and reported.
     void beginPlay();
+
+    /// \name Play
+    /// @{
+
+    /// One frame of the board's state: set-up settles, play resolves, refills,
+    /// hints, shuffles and decides the end, a cleared board runs its bonus
+    /// pass, a finished one lets its last cascades run out.
+    void update();
+
+    /// Nothing vanishing, marked or moving, and no block breaking.
+    bool isSettled() const;
+
+    /// Swap the pieces of `a` and `b` when that makes a line, else bounce them
+    /// and play a miss voice. True when the swap happened and cost a move.
+    bool trySwap(int a, int b);
+
+    /// A quarter turn, anticlockwise (left) or clockwise (right), costing a
+    /// move. Only on a settled board in play; false, and nothing spent, otherwise.
+    bool rotateLeft();
+    bool rotateRight();
+
+    /// The end of a quarter turn: every cell's piece, seal, block and shape go
+    /// where the turn took them (`direction` 0 left, 1 right); play resumes.
+    void relayoutAfterRotation(int direction);
+
+    /// @}
+
+    /// \name Touches
+    /// @{
+
+    /// A touch began on the piece of `cell` (-1 for none). Claimed, and true,
+    /// only in play and on a cell without ice or a net.
+    bool touchBegan(int cell);
+
+    /// The claimed touch's finger is `fingerOffset` (screen design points,
+    /// y up) from where it began. Up to 16 points (|x| + |y|) the piece
+    /// follows; from 17 on the piece is swapped toward the finger's main axis.
+    void touchMoved(const engine::Point& fingerOffset);
+
+    /// The claimed touch ended, on the piece it began on when
+    /// `onDragPiece`: a tap selects it, or swaps it with the selected
+    /// neighbour. A piece dragged less than a swap goes back to its cell.
+    void touchEnded(bool onDragPiece);
+
+    /// The cell the claimed touch began on, -1 for none.
+    int getDragCell() const { return _dragCell; }
+    /// The tap-selected cell, -1 for none.
+    int getSelectedCell() const { return _selectedCell; }
+
+    /// @}
 
     /// \name Rules
     /// @{
@@ -147,6 +200,11 @@ public:
     void moveFrom(int index, const engine::Point& start);
     /// Bounce the piece to `via` and back; nothing while it is moving.
     void bounceVia(int index, const engine::Point& via);
+    /// Exchange the kinds of two idle pieces and move each into its cell
+    /// from the other's; false, and nothing done, unless both are idle.
+    bool swapWith(int a, int b);
+    /// Bounce two idle pieces toward each other's cell and back.
+    void bounceWith(int a, int b);
     /// The hint wobble; only an idle piece that does not wobble yet.
     void startWobble(int index);
     /// Break the block of `index` when its kind is not 1 (breaking) and
@@ -164,6 +222,8 @@ public:
     void finishBreak(int index);
     void shuffleTurned(int index);
     void shuffleShown(int index);
+    /// A bonus conversion's removal is reported half-way through its fade.
+    void reportBonusRemoval(int index);
     /// @}
 
     /// \name Cells
@@ -228,6 +288,21 @@ private:
     float drawReal(float lowest, float highest);
     int drawUnlike(int& previous, int highest);
     void placeStartingSpecials(int count);
+    template <typename Qualifies>
+    int drawCell(Qualifies qualifies);
+
+    void settleFrame(bool showHint);
+    void playFrame();
+    void bonusPass();
+    void convertToBonus(int index);
+    void endStage(bool cleared);
+    bool hasSeals() const;
+    bool anyPieceBusy() const;
+    bool rotate(int direction);
+    void resetPiece(int index);
+    void resetAllPieces();
+    void selectCell(int cell);
+    void putBackDraggedPiece();
 
     PuzzleBoardView& _view;
     std::mt19937& _random;
@@ -242,4 +317,7 @@ private:
     int _staffType = 1;
     std::array<int, 4> _staffParams{};
     double _lastFallTime = 0;
+    int _dragCell = -1;
+    int _selectedCell = -1;
+    bool _dragFollowing = false; ///< the drag piece shows off its cell
 };

@@ -7,9 +7,10 @@
 /// recorder. The model never waits: it starts an animation here and keeps the
 /// piece busy until the implementation calls the matching completion back on
 /// the model (`PuzzleBoard::finishVanish`, `onLanded`, `onBounced`,
-/// `finishBreak`, `shuffleTurned`, `shuffleShown`). Stopping a piece
-/// (`stopPiece`) cancels its pending completions: a stopped animation never
-/// completes.
+/// `finishBreak`, `shuffleTurned`, `shuffleShown`, `reportBonusRemoval`,
+/// `relayoutAfterRotation`). Stopping a piece (`stopPiece`) cancels its
+/// pending completions: a stopped animation never completes. The board's
+/// quarter turn belongs to no piece and is never cancelled.
 ///
 /// Cells are named by their board index, column i × 9 + row j.
 
@@ -37,6 +38,14 @@ public:
 
     virtual void setPieceOpacity(int index, std::uint8_t opacity) = 0;
 
+    /// 1.5 for the tap selection, 1.0 otherwise.
+    virtual void setPieceScale(int index, float scale) = 0;
+
+    /// Show the piece away from its cell's centre by `fingerOffset`, the way
+    /// the finger moved since the touch began (screen design points, y up;
+    /// the view converts it into board space). A zero offset puts it back.
+    virtual void dragPiece(int index, const engine::Point& fingerOffset) = 0;
+
     /// Wait `before`, fade out growing to 1.5 over `duration`, wait `after`,
     /// then `PuzzleBoard::finishVanish`.
     virtual void runVanish(int index, float duration, float before, float after) = 0;
@@ -60,6 +69,18 @@ public:
     /// wait `secondDelay`, `PuzzleBoard::shuffleTurned`; then wait `firstDelay`,
     /// fade in over 0.3 s, wait `secondDelay`, `PuzzleBoard::shuffleShown`.
     virtual void runShuffleWave(int index, float firstDelay, float secondDelay) = 0;
+
+    /// After `delay`, `PuzzleBoard::reportBonusRemoval` (a piece animation:
+    /// stopping the piece cancels it).
+    virtual void runBonusRemovalReport(int index, float delay) = 0;
+
+    /// The quarter turn: the board turns 90 degrees in 0.5 s, anticlockwise on
+    /// screen for `direction` 0 and clockwise for 1, while every piece turns
+    /// the other way and so stays upright. At the end the board's and the
+    /// pieces' rotations return to 0, the seals and blocks keep the turn in
+    /// their own rotation, and `PuzzleBoard::relayoutAfterRotation` (direction)
+    /// moves the cells' contents to where the turn took them.
+    virtual void runTurn(int direction) = 0;
 
     /// Show the seal at `level`: 2 full, 1 weak, 0 hidden.
     virtual void showSeal(int index, int level) = 0;
@@ -97,4 +118,13 @@ public:
 
     /// A shuffle starts during play.
     virtual void shuffleStarted() = 0;
+
+    /// The moves left: every frame of set-up and play, and after each bonus conversion.
+    virtual void movesChanged(int moves) = 0;
+
+    /// The bonus pass turns the piece of `index`, at `position`, into moves' worth of magic.
+    virtual void bonusPiece(int index, const engine::Point& position) = 0;
+
+    /// The stage ended, once: cleared, or lost.
+    virtual void gameEnded(bool cleared) = 0;
 };
