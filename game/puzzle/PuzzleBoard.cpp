@@ -54,6 +54,24 @@ PuzzleBoard::PuzzleBoard(PuzzleBoardView& view, std::mt19937& random)
 {
 }
 
+void PuzzleBoard::copyStateFrom(const PuzzleBoard& other)
+{
+    _pieces = other._pieces;
+    _cellMask = other._cellMask;
+    _seals = other._seals;
+    _blocks = other._blocks;
+    _state = other._state;
+    _score = other._score;
+    _moves = other._moves;
+    _kindCount = other._kindCount;
+    _staffType = other._staffType;
+    _staffParams = other._staffParams;
+    _lastFallTime = other._lastFallTime;
+    _dragCell = other._dragCell;
+    _selectedCell = other._selectedCell;
+    _dragFollowing = other._dragFollowing;
+}
+
 // ---------------------------------------------------------------- set-up
 
 bool PuzzleBoard::initWithStage(int stageNumber, const StageTable& table, const Staff& staff)

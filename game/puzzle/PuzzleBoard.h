@@ -78,6 +78,10 @@ public:
     PuzzleBoard(const PuzzleBoard&) = delete;
     PuzzleBoard& operator=(const PuzzleBoard&) = delete;
 
+    /// Take every cell, piece and value of `other`, keeping this board's view
+    /// and random engine: a simulation can then try a move on a copy.
+    void copyStateFrom(const PuzzleBoard& other);
+
     /// Lay out stage `stageNumber` of `table` with `staff` equipped: moves,
     /// kinds, cells, seals, ice, nets, a random piece per cell and the staff's
     /// starting specials, all disabled and in state 0. False, logged with the
