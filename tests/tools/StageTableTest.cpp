@@ -1,5 +1,6 @@
 #include "AssetFiles.h"
 #include "support/ChildProcess.h"
+#include "support/StageJson.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,23 +35,11 @@ protected:
     const picojson::object& stages() const { return shipped.get<picojson::object>(); }
 
     // A plain stage: a full 9 × 9 board of plain cells with one seal.
-    static picojson::object plainStage()
-    {
-        picojson::array data;
-        for (int j = 0; j < 9; ++j)
-            data.emplace_back(picojson::array(9, picojson::value(1.0)));
-        data[4].get<picojson::array>()[4] = picojson::value(2.0);
-        picojson::object stage;
-        stage["name"] = picojson::value(std::string("test"));
-        stage["move"] = picojson::value(10.0);
-        stage["num"] = picojson::value(5.0);
-        stage["data"] = picojson::value(data);
-        return stage;
-    }
+    static picojson::object plainStage() { return testing_support::plainStageJson(10, 5); }
 
     static void setCell(picojson::object& stage, int i, int j, double code)
     {
-        stage["data"].get<picojson::array>()[j].get<picojson::array>()[i] = picojson::value(code);
+        testing_support::setStageCell(stage, i, j, picojson::value(code));
     }
 
     static std::string tableOf(const picojson::object& stage)

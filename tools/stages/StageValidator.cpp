@@ -1,28 +1,15 @@
 #include "StageValidator.h"
 
-#include <cmath>
+#include "game/puzzle/StageRules.h"
+
+#include <algorithm>
 
 namespace stages {
 
 namespace {
 
-constexpr int boardSize = 9;
+// Fewer kinds make lines fall into place by themselves.
 constexpr int minimumKinds = 3;
-enum Code { noCell = 0, plain = 1, seal = 2, ice = 3, net = 4 };
-
-bool holdsPiece(int code) { return code == plain || code == seal || code == net; }
-
-// A whole number taken from a JSON number, as the game truncates it.
-bool wholeNumber(const picojson::value& value, int& out)
-{
-    if (!value.is<double>())
-        return false;
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || std::fabs(number) > 1e6)
-        return false;
-    out = static_cast<int>(number);
-    return true;
-}
 
 } // namespace
 
@@ -58,61 +45,25 @@ void StageValidator::checkStage(const std::string& key, const picojson::value& s
                                 std::vector<std::string>& faults) const
 {
     const std::string where = "stage " + key + ": ";
-    if (!stage.is<picojson::object>()) {
-        faults.push_back(where + "not an object");
-        return;
-    }
-    const picojson::value& name = stage.get("name");
-    if (!name.is<std::string>() || name.get<std::string>().empty())
-        faults.push_back(where + "no name");
-    int move = 0, num = 0;
-    if (!wholeNumber(stage.get("move"), move) || move < 1)
-        faults.push_back(where + "move must be at least 1");
-    if (!wholeNumber(stage.get("num"), num) || num < minimumKinds || num > _pieceKinds)
-        faults.push_back(where + "num must be " + std::to_string(minimumKinds) + " to " + std::to_string(_pieceKinds));
-    int board[boardSize][boardSize];
-    if (!readBoard(stage.get("data"), board)) {
-        faults.push_back(where + "data must be 9 rows of 9 cell codes 0 to 4");
-        return;
-    }
-    checkCells(where, board, faults);
-}
-
-bool StageValidator::readBoard(const picojson::value& data, int board[9][9])
-{
-    if (!data.is<picojson::array>() || data.get<picojson::array>().size() != boardSize)
-        return false;
-    for (int j = 0; j < boardSize; ++j) {
-        const picojson::value& row = data.get<picojson::array>()[j];
-        if (!row.is<picojson::array>() || row.get<picojson::array>().size() != boardSize)
-            return false;
-        for (int i = 0; i < boardSize; ++i) {
-            int code = 0;
-            if (!wholeNumber(row.get<picojson::array>()[i], code) || code < noCell || code > net)
-                return false;
-            board[j][i] = code;
+    StageData data;
+    std::vector<std::string> found;
+    const bool readable = StageRules::readStage(stage, data, found);
+    if (stage.is<picojson::object>()) {
+        if (data.name.empty())
+            found.emplace_back("no name");
+        const bool kindsRead = std::find(found.begin(), found.end(), "num must be a number") == found.end();
+        if (kindsRead) {
+            const std::string kinds = StageRules::kindsFault(data.kinds, minimumKinds, _pieceKinds);
+            if (!kinds.empty())
+                found.push_back(kinds);
         }
     }
-    return true;
-}
-
-void StageValidator::checkCells(const std::string& where, const int board[9][9], std::vector<std::string>& faults)
-{
-    bool hasSeal = false;
-    for (int j = 0; j < boardSize; ++j)
-        for (int i = 0; i < boardSize; ++i) {
-            hasSeal = hasSeal || board[j][i] == seal;
-            if (board[j][i] != ice)
-                continue;
-            const bool fillable = (i > 0 && holdsPiece(board[j][i - 1]))
-                || (i < boardSize - 1 && holdsPiece(board[j][i + 1])) || (j > 0 && holdsPiece(board[j - 1][i]))
-                || (j < boardSize - 1 && holdsPiece(board[j + 1][i]));
-            if (!fillable)
-                faults.push_back(where + "the ice at (" + std::to_string(i) + ", " + std::to_string(j)
-                                 + ") has no neighbour that holds a piece");
-        }
-    if (!hasSeal)
-        faults.push_back(where + "no seal");
+    if (readable) {
+        const std::vector<std::string> ice = StageRules::iceFaults(data);
+        found.insert(found.end(), ice.begin(), ice.end());
+    }
+    for (const std::string& fault : found)
+        faults.push_back(where + fault);
 }
 
 } // namespace stages

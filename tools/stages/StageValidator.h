@@ -1,8 +1,8 @@
 // Refuses a stage table the game could not play: keys that are not "0" ...
-// "N-1", a stage without a name or a seal, fewer than one move, a number of
-// piece kinds outside 3 ... the sheet's piece frames, a board that is not 9 × 9
-// codes 0 ... 4, or ice with no neighbour that ever holds a piece (ice breaks
-// only when a neighbour's piece is removed).
+// "N-1", a stage the game's own stage rules refuse (see StageRules), a stage
+// without a name, a number of piece kinds outside 3 ... the sheet's piece
+// frames, or ice with no neighbour that ever holds a piece (ice breaks only
+// when a neighbour's piece is removed).
 #pragma once
 
 #include <picojson.h>
@@ -21,8 +21,6 @@ public:
 
 private:
     void checkStage(const std::string& key, const picojson::value& stage, std::vector<std::string>& faults) const;
-    static bool readBoard(const picojson::value& data, int board[9][9]);
-    static void checkCells(const std::string& where, const int board[9][9], std::vector<std::string>& faults);
 
     int _pieceKinds;
 };

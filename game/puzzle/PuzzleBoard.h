@@ -1,0 +1,327 @@
+#pragma once
+/// The play field of one stage as plain data, and the rules that change it:
+/// lines and groups, special pieces, removal and score, damage to seals, ice
+/// and nets, gravity and refill, the move search with its hint, the shuffle.
+///
+/// The board keeps a 9 × 9 grid of cells addressed by (i, j): i the column
+/// from the left, j the row from the bottom; every per-cell array is indexed
+/// by i × 9 + j. Each cell has one piece record for the whole stage (kinds and
+/// states move between cells, the records stay), a seal level, a block kind
+/// and whether the cell exists at all.
+///
+/// Nothing here waits or draws. Whatever takes time or shows goes through the
+/// `PuzzleBoardView` given at construction, which calls the completions below
+/// back when an animation ends. The sprite board and the simulator both drive
+/// this one class, so the game and its bot play by the same rules.
+///
+/// Randomness comes from the engine handed in, through one pair of draws:
+/// an unbiased integer in an inclusive range and a real (output / 2^32) scaled
+/// to a half-open range.
+///
+/// Main thread only.
+///
+/// Touches arrive as plain operations on cells: the sprite board finds the
+/// cell under the finger and measures how far the finger went; the rules of
+/// selection, drag and swap live here.
+///
+/// Usage:
+/// \code
+/// PuzzleBoard board(view, random);
+/// if (!board.initWithStage(stageNumber, table, Staff::readEquipped(*store)))
+///     return nullptr;
+/// board.update();          // every frame from now on: set-up settles unseen
+/// board.beginPlay();       // when the intro ends
+/// board.touchBegan(cell);  // the first cell under the finger that claims it
+/// board.touchMoved(fingerOffset);
+/// board.touchEnded(releasedOnDragPiece);
+/// \endcode
+
+#include "engine/base/Point.h"
+
+#include <array>
+#include <random>
+
+class PuzzleBoardView;
+class StageTable;
+struct StageData;
+struct Staff;
+
+class PuzzleBoard {
+public:
+    static constexpr int boardSize = 9;
+    static constexpr int cellCount = boardSize * boardSize;
+    /// The sheet has gummle0.png ... gummle9.png.
+    static constexpr int pieceFrames = 10;
+
+    /// Board states.
+    enum BoardState { settingUp = 0, playing = 1, rotating = 2, cleared = 3, finished = 4 };
+    /// Piece states.
+    enum PieceState { empty = 0, idle = 1, vanishing = 2, marked = 3, moving = 4 };
+    /// Block kinds.
+    enum BlockKind { noBlock = 0, breaking = 1, ice = 2, net = 3 };
+    /// The kind of no piece.
+    static constexpr int noKind = -1;
+
+    /// One cell's piece.
+    struct Piece {
+        int kind = noKind;     ///< -1 none, 0 ... plain, 10 ... 15 special
+        int state = empty;     ///< PieceState
+        int group = 0;         ///< group of the latest line scan; -1 the survivor that becomes a special
+        double timeStamp = 0;  ///< last creation, fall, move, landing or tap selection
+        bool enabled = true;   ///< false: removals and falls happen at once, unseen
+        bool selected = false; ///< the board's tap selection
+        bool wobbling = false; ///< the hint's wobble runs
+    };
+
+    /// `view` and `random` are not owned and must outlive the board.
+    PuzzleBoard(PuzzleBoardView& view, std::mt19937& random);
+    PuzzleBoard(const PuzzleBoard&) = delete;
+    PuzzleBoard& operator=(const PuzzleBoard&) = delete;
+
+    /// Take every cell, piece and value of `other`, keeping this board's view
+    /// and random engine: a simulation can then try a move on a copy.
+    void copyStateFrom(const PuzzleBoard& other);
+
+    /// Lay out stage `stageNumber` of `table` with `staff` equipped: moves,
+    /// kinds, cells, seals, ice, nets, a random piece per cell and the staff's
+    /// starting specials, all disabled and in state 0. False, logged with the
+    /// stage and the fault, when the table refuses the stage or the staff
+    /// leaves a number of kinds outside 1 ... pieceFrames.
+    [[nodiscard]] bool initWithStage(int stageNumber, const StageTable& table, const Staff& staff);
+
+    /// Lay out `stage` as `initWithStage` does (the stage already read).
+    [[nodiscard]] bool initWithStageData(int stageNumber, const StageData& stage, const Staff& staff);
+
+    /// State 1, every piece enabled: from now on everything is animated, scored and reported.
+    void beginPlay();
+
+    /// \name Play
+    /// @{
+
+    /// One frame of the board's state: set-up settles, play resolves, refills,
+    /// hints, shuffles and decides the end, a cleared board runs its bonus
+    /// pass, a finished one lets its last cascades run out.
+    void update();
+
+    /// Nothing vanishing, marked or moving, and no block breaking.
+    bool isSettled() const;
+
+    /// Swap the pieces of `a` and `b` when that makes a line, else bounce them
+    /// and play a miss voice. True when the swap happened and cost a move.
+    bool trySwap(int a, int b);
+
+    /// A quarter turn, anticlockwise (left) or clockwise (right), costing a
+    /// move. Only on a settled board in play; false, and nothing spent, otherwise.
+    bool rotateLeft();
+    bool rotateRight();
+
+    /// The end of a quarter turn: every cell's piece, seal, block and shape go
+    /// where the turn took them (`direction` 0 left, 1 right); play resumes.
+    void relayoutAfterRotation(int direction);
+
+    /// @}
+
+    /// \name Touches
+    /// @{
+
+    /// A touch began on the piece of `cell` (-1 for none). Claimed, and true,
+    /// only in play and on a cell without ice or a net.
+    bool touchBegan(int cell);
+
+    /// The claimed touch's finger is `fingerOffset` (screen design points,
+    /// y up) from where it began. Up to 16 points (|x| + |y|) the piece
+    /// follows; from 17 on the piece is swapped toward the finger's main axis.
+    void touchMoved(const engine::Point& fingerOffset);
+
+    /// The claimed touch ended, on the piece it began on when
+    /// `onDragPiece`: a tap selects it, or swaps it with the selected
+    /// neighbour. A piece dragged less than a swap goes back to its cell.
+    void touchEnded(bool onDragPiece);
+
+    /// The cell the claimed touch began on, -1 for none.
+    int getDragCell() const { return _dragCell; }
+    /// The tap-selected cell, -1 for none.
+    int getSelectedCell() const { return _selectedCell; }
+
+    /// @}
+
+    /// \name Rules
+    /// @{
+
+    /// Find lines of three. Resolve mode (`resolve` true, a and b -1): group
+    /// them, make specials of groups of four or more and remove every group
+    /// whose members are all idle. Test mode: only lines through piece `a` or
+    /// `b` with at least one idle member count, and nothing is grouped. In both
+    /// modes the marked pieces are removed afterwards. True when a line was found.
+    bool checkMatches(bool resolve, int a, int b);
+
+    /// Remove group `group`, or with -1 the marked pieces; `count` pieces count
+    /// for the score, and members of a large group merge toward `specialPosition`.
+    void removeGroup(int group, int count, const engine::Point& specialPosition);
+
+    /// A piece on (i, j) was removed: its seal loses a level, or its block
+    /// breaks; ice on the four neighbours breaks. Nothing in state 0.
+    void damageAt(int i, int j);
+
+    /// Fire the specials on (i, j) and its four neighbours. Nothing in state 0.
+    void activateSpecialsAround(int i, int j);
+
+    /// Fire the special of cell `index`: its sound and voice, and every piece
+    /// of its area marked. Nothing for a plain, empty or vanishing piece.
+    void activateSpecial(int index);
+
+    /// Mark the piece of `index` for removal, unless it has no kind or is
+    /// vanishing or marked already.
+    void markForRemoval(int index);
+
+    /// Let pieces fall into the empty cells below them and refill from above.
+    void dropAndRefill();
+
+    /// Whether a swap could make a line, or the board is still moving or
+    /// filling. With `showHint` every possible move wobbles.
+    bool findPossibleMove(bool showHint);
+
+    /// New plain kinds until a move exists (ten tries at most), shown at once
+    /// in state 0 and as a wave otherwise.
+    void shuffle();
+
+    /// The attack effect and voice, never the same voice twice in a row.
+    void playAttackVoice();
+
+    /// A miss voice, never the same one twice in a row.
+    void playMissVoice();
+
+    /// @}
+
+    /// \name Piece operations
+    /// @{
+
+    /// Start the removal of the piece; a disabled piece is empty at once.
+    void vanish(int index, float duration, float before, float after);
+    /// Give the piece its kind again after a fall from `start`.
+    void fallFrom(int index, const engine::Point& start);
+    /// Move the piece from `start` into its cell.
+    void moveFrom(int index, const engine::Point& start);
+    /// Bounce the piece to `via` and back; nothing while it is moving.
+    void bounceVia(int index, const engine::Point& via);
+    /// Exchange the kinds of two idle pieces and move each into its cell
+    /// from the other's; false, and nothing done, unless both are idle.
+    bool swapWith(int a, int b);
+    /// Bounce two idle pieces toward each other's cell and back.
+    void bounceWith(int a, int b);
+    /// The hint wobble; only an idle piece that does not wobble yet.
+    void startWobble(int index);
+    /// Break the block of `index` when its kind is not 1 (breaking) and
+    /// `filter` is 0 or its kind. Returns the kind after the call.
+    int breakBlock(int index, int filter, float duration);
+    /// Level 2 becomes 1, 1 becomes 0; returns the new level.
+    int damageSeal(int index);
+    /// @}
+
+    /// \name Completions, called by the view when an animation ends
+    /// @{
+    void finishVanish(int index);
+    void onLanded(int index);
+    void onBounced(int index);
+    void finishBreak(int index);
+    void shuffleTurned(int index);
+    void shuffleShown(int index);
+    /// A bonus conversion's removal is reported half-way through its fade.
+    void reportBonusRemoval(int index);
+    /// @}
+
+    /// \name Cells
+    /// @{
+    static constexpr int indexOf(int i, int j) { return i * boardSize + j; }
+    /// Centre of cell (i, j) in board coordinates: the pieces' base position.
+    static engine::Point cellPosition(int i, int j);
+    static engine::Point basePosition(int index);
+
+    Piece& piece(int index) { return _pieces[index]; }
+    const Piece& piece(int index) const { return _pieces[index]; }
+    /// Give the piece `kind` and show it.
+    void setPieceKind(int index, int kind);
+    bool cellExists(int index) const { return _cellMask[index]; }
+    void setCellExists(int index, bool exists);
+    int sealLevel(int index) const { return _seals[index]; }
+    void setSealLevel(int index, int level);
+    int blockKind(int index) const { return _blocks[index]; }
+    /// Set the block's kind and show it at scale 1.0.
+    void setBlockKind(int index, int kind);
+    /// @}
+
+    /// \name Board values
+    /// @{
+    int getState() const { return _state; }
+    void setState(int state) { _state = state; }
+    int getScore() const { return _score; }
+    int getMoves() const { return _moves; }
+    void setMoves(int moves) { _moves = moves; }
+    int getKindCount() const { return _kindCount; }
+    int getStaffType() const { return _staffType; }
+    const std::array<int, 4>& getStaffParams() const { return _staffParams; }
+    double getLastFallTime() const { return _lastFallTime; }
+    /// @}
+
+private:
+    struct Line;
+
+    /// The lines of three centred on (i, j): horizontal first, then vertical.
+    static int linesCentredAt(int i, int j, Line lines[2]);
+    /// A piece with no kind is empty whatever its state says.
+    bool isEmpty(int index) const;
+    bool isLine(const Line& line) const;
+    bool touchesPair(const Line& line, int a, int b) const;
+    void groupLine(const Line& line, int& groups);
+    void resolveGroup(int group);
+    void removeMarked();
+    void removePiece(int index);
+    void addScore(int count);
+    void fillFromAbove(int i, int j);
+    void giveKind(int from, int to);
+    void refill(int i, int j);
+    bool findMovesOnLine(const Line& line, bool showHint);
+    void wobbleMove(const Line& line, int odd, int partner);
+    void redrawPlainKinds();
+    void startShuffleWave();
+    void breakIce(int i, int j);
+    template <typename Visit>
+    void forEachNeighbour(int i, int j, Visit visit) const;
+
+    int drawInt(int lowest, int highest);
+    float drawReal(float lowest, float highest);
+    int drawUnlike(int& previous, int highest);
+    void placeStartingSpecials(int count);
+    template <typename Qualifies>
+    int drawCell(Qualifies qualifies);
+
+    void settleFrame(bool showHint);
+    void playFrame();
+    void bonusPass();
+    void convertToBonus(int index);
+    void endStage(bool cleared);
+    bool hasSeals() const;
+    bool anyPieceBusy() const;
+    bool rotate(int direction);
+    void resetPiece(int index);
+    void resetAllPieces();
+    void selectCell(int cell);
+    void putBackDraggedPiece();
+
+    PuzzleBoardView& _view;
+    std::mt19937& _random;
+    std::array<Piece, cellCount> _pieces{};
+    std::array<bool, cellCount> _cellMask{};
+    std::array<int, cellCount> _seals{};
+    std::array<int, cellCount> _blocks{};
+    int _state = settingUp;
+    int _score = 0;
+    int _moves = 1;
+    int _kindCount = 4;
+    int _staffType = 1;
+    std::array<int, 4> _staffParams{};
+    double _lastFallTime = 0;
+    int _dragCell = -1;
+    int _selectedCell = -1;
+    bool _dragFollowing = false; ///< the drag piece shows off its cell
+};

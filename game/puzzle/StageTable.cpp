@@ -1,0 +1,111 @@
+#include "game/puzzle/StageTable.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <exception>
+
+namespace {
+
+// The shipped table is a few kilobytes; anything far beyond is no stage table.
+constexpr int largestTable = 1 << 20;
+// A stage nests three deep ({"0": {"data": [[...]]}}); picojson recurses
+// once per level, so a deep text must be refused before it is parsed.
+constexpr int deepestNesting = 8;
+
+/// Whether brackets outside strings nest at most `limit` deep.
+bool nestsWithin(const std::string& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (inString) {
+            if (c == '\\')
+                ++k;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool StageTable::initWithFile(const std::string& fileName)
+{
+    _stages.clear();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const engine::Data data = files ? files->readFileAsData(fileName) : engine::Data();
+    if (data.isEmpty() || data.getSize() > largestTable) {
+        engine::log("StageTable: %s cannot be read or has no plausible size", fileName.c_str());
+        return false;
+    }
+    return initWithText(std::string(reinterpret_cast<const char*>(data.getBytes()),
+                                    static_cast<size_t>(data.getSize())));
+}
+
+bool StageTable::initWithText(const std::string& text)
+{
+    _stages.clear();
+    if (text.size() > static_cast<size_t>(largestTable) || !nestsWithin(text, deepestNesting)) {
+        engine::log("StageTable: the table is too large or nests too deep");
+        return false;
+    }
+    picojson::value table;
+    std::string error;
+    std::string::const_iterator end = text.begin();
+    try {
+        end = picojson::parse(table, text.begin(), text.end(), &error);
+    } catch (const std::exception&) {
+        // picojson throws for a number beyond the double range.
+        error = "number out of range";
+    }
+    // The parser's message quotes the bytes near the fault, which are garbage
+    // when the file was enciphered with another key: only the kind is told.
+    if (!error.empty()) {
+        engine::log("StageTable: the table is not JSON (%s)",
+                    error.compare(0, 12, "syntax error") == 0 ? "syntax error" : error.c_str());
+        return false;
+    }
+    if (text.find_first_not_of(" \t\r\n", static_cast<size_t>(end - text.begin())) != std::string::npos) {
+        engine::log("StageTable: the table has bytes after its JSON text");
+        return false;
+    }
+    if (!table.is<picojson::object>()) {
+        engine::log("StageTable: the table is not a JSON object");
+        return false;
+    }
+    _stages = std::move(table.get<picojson::object>());
+    return true;
+}
+
+int StageTable::getStageCount() const
+{
+    int count = 0;
+    while (_stages.count(std::to_string(count)) != 0)
+        ++count;
+    return count;
+}
+
+bool StageTable::getStage(int index, StageData& out) const
+{
+    const auto stage = _stages.find(std::to_string(index));
+    if (stage == _stages.end()) {
+        engine::log("StageTable: stage %d: missing", index);
+        return false;
+    }
+    std::vector<std::string> faults;
+    if (StageRules::readStage(stage->second, out, faults))
+        return true;
+    for (const std::string& fault : faults)
+        engine::log("StageTable: stage %d: %s", index, fault.c_str());
+    return false;
+}

@@ -1,0 +1,96 @@
+#include "game/puzzle/BoardSimulator.h"
+
+#include "game/puzzle/Staff.h"
+#include "game/puzzle/StageRules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+/// A plain board with a row of seals and a column of ice and nets.
+StageData mixedStage()
+{
+    StageData stage;
+    stage.moves = 12;
+    stage.kinds = 5;
+    stage.codes.fill(StageRules::plainCell);
+    for (int i = 0; i < 9; ++i)
+        stage.codes[StageRules::indexOf(i, 4)] = StageRules::sealCell;
+    for (int j = 0; j < 3; ++j) {
+        stage.codes[StageRules::indexOf(2, j)] = StageRules::iceCell;
+        stage.codes[StageRules::indexOf(6, j)] = StageRules::netCell;
+    }
+    return stage;
+}
+
+/// What a game leaves after every settled move: kinds, seals, blocks, score, moves.
+std::vector<int> play(std::uint32_t seed, bool skipping)
+{
+    BoardSimulator sim;
+    sim.setSkipping(skipping);
+    EXPECT_TRUE(sim.initWithStageData(mixedStage(), Staff(), seed));
+    std::vector<int> trace;
+    for (int move = 0; move < 12 && sim.board().getState() == PuzzleBoard::playing; ++move) {
+        const std::vector<BoardSimulator::Swap> swaps = sim.possibleSwaps();
+        if (swaps.empty() || !sim.swap(swaps.back().a, swaps.back().b))
+            break;
+        EXPECT_TRUE(sim.runUntilSettled(60 * 60));
+        for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
+            trace.push_back(sim.board().piece(index).kind);
+            trace.push_back(sim.board().piece(index).state);
+            trace.push_back(sim.board().sealLevel(index));
+            trace.push_back(sim.board().blockKind(index));
+        }
+        trace.push_back(sim.board().getScore());
+        trace.push_back(sim.board().getMoves());
+        trace.push_back(static_cast<int>(sim.frame()));
+    }
+    return trace;
+}
+
+TEST(BoardSimulatorTest, OneSeedOneGame)
+{
+    const std::vector<int> first = play(5, true);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(play(5, true), first);
+    EXPECT_NE(play(6, true), first);
+}
+
+TEST(BoardSimulatorTest, SkippingFramesGivesTheResultsOfSteppingEachFrame)
+{
+    for (std::uint32_t seed : {1u, 2u, 3u, 17u, 99u})
+        EXPECT_EQ(play(seed, true), play(seed, false)) << "seed " << seed;
+}
+
+TEST(BoardSimulatorTest, ACopyPlaysOnLikeTheOriginal)
+{
+    BoardSimulator sim;
+    ASSERT_TRUE(sim.initWithStageData(mixedStage(), Staff(), 3));
+    BoardSimulator copy(sim);
+    const BoardSimulator::Swap swap = sim.possibleSwaps().front();
+    for (BoardSimulator* s : {&sim, &copy}) {
+        ASSERT_TRUE(s->swap(swap.a, swap.b));
+        ASSERT_TRUE(s->runUntilSettled(60 * 60));
+    }
+    EXPECT_EQ(copy.frame(), sim.frame());
+    EXPECT_EQ(copy.board().getScore(), sim.board().getScore());
+    for (int index = 0; index < PuzzleBoard::cellCount; ++index)
+        EXPECT_EQ(copy.board().piece(index).kind, sim.board().piece(index).kind);
+}
+
+TEST(BoardSimulatorTest, ASwapsCurveEndsTenFramesAfterItStarts)
+{
+    // The timers follow the game's actions: a step to start, then 1/60 s a frame.
+    BoardSimulator sim;
+    ASSERT_TRUE(sim.initWithStageData(mixedStage(), Staff(), 3));
+    const BoardSimulator::Swap swap = sim.possibleSwaps().front();
+    const long start = sim.frame();
+    ASSERT_TRUE(sim.swap(swap.a, swap.b));
+    while (sim.board().piece(swap.a).state == PuzzleBoard::moving)
+        sim.step();
+    EXPECT_EQ(sim.frame() - start, 10) << "0.15 s: the starting step and nine more";
+}
+
+} // namespace

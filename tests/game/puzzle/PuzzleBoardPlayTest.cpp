@@ -1,0 +1,381 @@
+#include "BoardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Point = engine::Point;
+
+class PuzzleBoardPlayTest : public BoardFixture {
+protected:
+    /// One seal left and one possible move: (2, 1) down into (2, 0) lines up
+    /// (0, 0), (1, 0), (2, 0).
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        placeAll({at(0, 0), at(1, 0), at(2, 1)}, 4);
+        board.setSealLevel(at(8, 8), 2);
+    }
+
+    bool played(const std::string& prefix) const
+    {
+        return std::any_of(view.sounds.begin(), view.sounds.end(),
+                           [&](const std::string& s) { return s.compare(0, prefix.size(), prefix) == 0; });
+    }
+
+    std::vector<int> busyPieces() const
+    {
+        std::vector<int> busy;
+        for (int index = 0; index < PuzzleBoard::cellCount; ++index)
+            if (board.piece(index).state != PuzzleBoard::idle && board.piece(index).state != PuzzleBoard::empty)
+                busy.push_back(index);
+        return busy;
+    }
+
+    void tap(int cell)
+    {
+        ASSERT_TRUE(board.touchBegan(cell));
+        board.touchEnded(true);
+    }
+
+    /// Frames until the board is settled (at most `limit`).
+    void settle(int limit = 50)
+    {
+        for (int frame = 0; frame < limit && !(board.isSettled() && frame > 0); ++frame)
+            view.nextFrame();
+    }
+
+    void swapTheMove()
+    {
+        ASSERT_TRUE(board.trySwap(at(2, 1), at(2, 0)));
+    }
+};
+
+// ---------------------------------------------------------------- touches
+
+TEST_F(PuzzleBoardPlayTest, ADragFollowsUpToSixteenPointsAndSwapsTowardItsMainAxis)
+{
+    const struct {
+        int from;
+        Point finger;
+        int target; ///< -1: the piece only follows the finger, or nothing happens
+    } cases[] = {
+        {at(4, 4), Point(16, 0), -1},
+        {at(4, 4), Point(16.9f, 0), -1}, // only whole points count
+        {at(4, 4), Point(-8, 8), -1},
+        {at(4, 4), Point(17, 0), at(5, 4)},
+        {at(4, 4), Point(-17, 0), at(3, 4)},
+        {at(4, 4), Point(10, 10), at(4, 5)}, // a tie goes vertical
+        {at(4, 4), Point(-10, -10), at(4, 3)},
+        {at(4, 4), Point(0, 17), at(4, 5)}, // straight up
+        {at(4, 4), Point(8, -9), at(4, 3)},
+        {at(0, 4), Point(-17, 0), -1}, // off the grid
+        {at(4, 8), Point(0, 30), -1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const int moves = board.getMoves();
+        ASSERT_TRUE(board.touchBegan(c.from));
+        board.touchMoved(c.finger);
+        const std::vector<int> expected = c.target < 0 ? std::vector<int>{} : std::vector<int>{c.target, c.from};
+        std::vector<int> busy = busyPieces();
+        std::sort(busy.begin(), busy.end());
+        std::vector<int> sortedExpected = expected;
+        std::sort(sortedExpected.begin(), sortedExpected.end());
+        EXPECT_EQ(busy, sortedExpected) << "from " << c.from << " by " << c.finger.x << ", " << c.finger.y;
+        EXPECT_EQ(board.getMoves(), moves) << "a bounce is free";
+        const bool follows = c.target < 0 && std::abs(int(c.finger.x)) + std::abs(int(c.finger.y)) <= 16;
+        if (follows) {
+            EXPECT_EQ(view.positions[c.from], PuzzleBoard::basePosition(c.from) + c.finger);
+        }
+    }
+}
+
+TEST_F(PuzzleBoardPlayTest, OnlyPlayClaimsATouchAndNeverOnIceOrANet)
+{
+    board.setBlockKind(at(3, 3), PuzzleBoard::ice);
+    board.setBlockKind(at(5, 5), PuzzleBoard::net);
+    EXPECT_FALSE(board.touchBegan(at(3, 3)));
+    EXPECT_FALSE(board.touchBegan(at(5, 5)));
+    EXPECT_FALSE(board.touchBegan(-1));
+    EXPECT_EQ(board.getDragCell(), -1);
+    EXPECT_TRUE(board.touchBegan(at(4, 4)));
+    EXPECT_EQ(board.getDragCell(), at(4, 4));
+    for (int state : {PuzzleBoard::settingUp, PuzzleBoard::rotating, PuzzleBoard::cleared, PuzzleBoard::finished}) {
+        board.setState(state);
+        EXPECT_FALSE(board.touchBegan(at(4, 4))) << "state " << state;
+    }
+}
+
+TEST_F(PuzzleBoardPlayTest, ATapSelectsATapTwoCellsAwayMovesTheSelection)
+{
+    view.clock = 250.0;
+    tap(at(4, 4));
+    EXPECT_EQ(board.getSelectedCell(), at(4, 4));
+    EXPECT_TRUE(board.piece(at(4, 4)).selected);
+    EXPECT_EQ(view.scale[at(4, 4)], 1.5f);
+    EXPECT_EQ(board.piece(at(4, 4)).timeStamp, 250.0) << "the selection becomes the latest piece";
+    tap(at(6, 4));
+    EXPECT_EQ(board.getSelectedCell(), at(6, 4));
+    EXPECT_FALSE(board.piece(at(4, 4)).selected);
+    EXPECT_EQ(view.scale[at(4, 4)], 1.0f);
+    tap(at(6, 4));
+    EXPECT_EQ(board.getSelectedCell(), at(6, 4)) << "a tap on the selection selects it again";
+    ASSERT_TRUE(board.touchBegan(at(2, 2)));
+    board.touchEnded(false);
+    EXPECT_EQ(board.getSelectedCell(), at(6, 4)) << "released off the piece: no tap";
+    EXPECT_TRUE(busyPieces().empty());
+}
+
+TEST_F(PuzzleBoardPlayTest, ATapBesideTheSelectionSwapsAndClearsIt)
+{
+    tap(at(2, 1));
+    tap(at(2, 0));
+    EXPECT_EQ(board.getSelectedCell(), -1);
+    EXPECT_EQ(board.getMoves(), 9);
+    EXPECT_EQ(board.piece(at(2, 0)).kind, 4);
+    EXPECT_EQ(board.piece(at(2, 0)).state, PuzzleBoard::moving);
+    EXPECT_EQ(view.scale[at(2, 1)], 1.0f);
+}
+
+TEST_F(PuzzleBoardPlayTest, AShortDragReleasedPutsThePieceBack)
+{
+    ASSERT_TRUE(board.touchBegan(at(4, 4)));
+    board.touchMoved(Point(10, 3));
+    EXPECT_EQ(view.positions[at(4, 4)], PuzzleBoard::basePosition(at(4, 4)) + Point(10, 3));
+    board.touchEnded(false);
+    EXPECT_EQ(view.positions[at(4, 4)], PuzzleBoard::basePosition(at(4, 4)));
+}
+
+// ---------------------------------------------------------------- swaps
+
+TEST_F(PuzzleBoardPlayTest, ASwapWithoutALineBouncesFreeWithAMissVoice)
+{
+    EXPECT_FALSE(board.trySwap(at(4, 4), at(5, 4)));
+    EXPECT_EQ(board.getMoves(), 10);
+    EXPECT_TRUE(played("vo_miss"));
+    EXPECT_EQ(board.piece(at(4, 4)).state, PuzzleBoard::moving);
+    EXPECT_EQ(board.piece(at(4, 4)).kind, background(at(4, 4))) << "kinds stay";
+    view.sounds.clear();
+    EXPECT_FALSE(board.trySwap(at(4, 4), at(5, 4)));
+    EXPECT_FALSE(played("vo_miss")) << "a second try during the bounce is silent";
+}
+
+TEST_F(PuzzleBoardPlayTest, ASwapWithALineCostsOneMoveAndDraggingOnCostsNothing)
+{
+    ASSERT_TRUE(board.touchBegan(at(2, 1)));
+    board.touchMoved(Point(0, -20));
+    EXPECT_EQ(board.getMoves(), 9);
+    board.touchMoved(Point(0, -25));
+    board.touchMoved(Point(0, -30));
+    EXPECT_EQ(board.getMoves(), 9) << "the pair still moves";
+    settle();
+    EXPECT_EQ(view.scores, std::vector<int>{40});
+}
+
+TEST_F(PuzzleBoardPlayTest, BlocksAndBusyPiecesRefuseASwapAndChargeNothing)
+{
+    board.piece(at(2, 1)).state = PuzzleBoard::moving; // still falling
+    EXPECT_FALSE(board.trySwap(at(2, 1), at(2, 0)));
+    EXPECT_EQ(board.getMoves(), 10);
+    EXPECT_EQ(board.piece(at(2, 0)).kind, background(at(2, 0)));
+    board.piece(at(2, 1)).state = PuzzleBoard::idle;
+    board.setBlockKind(at(2, 0), PuzzleBoard::net);
+    EXPECT_FALSE(board.trySwap(at(2, 1), at(2, 0)));
+    EXPECT_TRUE(busyPieces().empty());
+}
+
+// ---------------------------------------------------------------- quarter turns
+
+TEST_F(PuzzleBoardPlayTest, ATurnLeftThenRightRestoresEveryCell)
+{
+    board.setSealLevel(at(1, 7), 1);
+    board.setBlockKind(at(6, 2), PuzzleBoard::ice);
+    place(at(6, 2), PuzzleBoard::noKind);
+    board.setBlockKind(at(3, 5), PuzzleBoard::net);
+    board.setCellExists(at(0, 8), false);
+    place(at(0, 8), PuzzleBoard::noKind);
+    const PuzzleBoard::Piece topLeft = board.piece(at(1, 8));
+    std::vector<int> kinds, states, seals, blocks, cells;
+    const auto record = [&](std::vector<int>& k, std::vector<int>& s, std::vector<int>& l, std::vector<int>& b,
+                            std::vector<int>& c) {
+        k.clear(), s.clear(), l.clear(), b.clear(), c.clear();
+        for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
+            k.push_back(board.piece(index).kind);
+            s.push_back(board.piece(index).state);
+            l.push_back(board.sealLevel(index));
+            b.push_back(board.blockKind(index));
+            c.push_back(board.cellExists(index));
+        }
+    };
+    record(kinds, states, seals, blocks, cells);
+
+    ASSERT_TRUE(board.rotateLeft());
+    EXPECT_EQ(board.getState(), PuzzleBoard::rotating);
+    EXPECT_EQ(board.getMoves(), 9);
+    EXPECT_EQ(view.turns, std::vector<int>{0});
+    view.finishAll();
+    EXPECT_EQ(board.getState(), PuzzleBoard::playing);
+    // Anticlockwise, the top row becomes the left column, read upward.
+    EXPECT_EQ(board.piece(at(0, 1)).kind, topLeft.kind);
+    EXPECT_FALSE(board.cellExists(at(0, 0)));
+    EXPECT_FALSE(view.shownCell[at(0, 0)]);
+    EXPECT_EQ(board.sealLevel(at(1, 1)), 1);
+    EXPECT_EQ(board.blockKind(at(6, 6)), PuzzleBoard::ice);
+    EXPECT_EQ(board.blockKind(at(3, 3)), PuzzleBoard::net);
+
+    ASSERT_TRUE(board.rotateRight());
+    view.finishAll();
+    EXPECT_EQ(view.turns, (std::vector<int>{0, 1}));
+    EXPECT_EQ(board.getMoves(), 8);
+    std::vector<int> kinds2, states2, seals2, blocks2, cells2;
+    record(kinds2, states2, seals2, blocks2, cells2);
+    EXPECT_EQ(kinds2, kinds);
+    EXPECT_EQ(states2, states);
+    EXPECT_EQ(seals2, seals);
+    EXPECT_EQ(blocks2, blocks);
+    EXPECT_EQ(cells2, cells);
+}
+
+TEST_F(PuzzleBoardPlayTest, ATurnIsRefusedUnlessTheBoardIsSettledInPlay)
+{
+    board.piece(at(3, 3)).state = PuzzleBoard::moving;
+    EXPECT_FALSE(board.rotateLeft());
+    board.piece(at(3, 3)).state = PuzzleBoard::idle;
+    board.setBlockKind(at(5, 5), PuzzleBoard::breaking);
+    EXPECT_FALSE(board.rotateRight());
+    board.setBlockKind(at(5, 5), PuzzleBoard::noBlock);
+    board.setState(PuzzleBoard::cleared);
+    EXPECT_FALSE(board.rotateLeft());
+    EXPECT_EQ(board.getMoves(), 10);
+    EXPECT_TRUE(view.turns.empty());
+}
+
+TEST_F(PuzzleBoardPlayTest, ATurnWithTheLastMoveEndsLostWhenSealsRemain)
+{
+    board.setMoves(1);
+    ASSERT_TRUE(board.rotateLeft());
+    board.update();
+    EXPECT_TRUE(view.ends.empty()) << "not while the board turns";
+    view.nextFrame(); // the turn ends, and play resumes on a settled board
+    EXPECT_EQ(view.ends, std::vector<bool>{false});
+    EXPECT_EQ(board.getState(), PuzzleBoard::finished);
+}
+
+// ---------------------------------------------------------------- ends
+
+TEST_F(PuzzleBoardPlayTest, TheLastSwapsLineTakingTheLastSealClears)
+{
+    board.setSealLevel(at(8, 8), 0);
+    board.setSealLevel(at(1, 0), 1);
+    board.setMoves(1);
+    swapTheMove();
+    board.update();
+    EXPECT_TRUE(view.ends.empty()) << "not lost while the swap's line is pending";
+    for (int frame = 0; frame < 40; ++frame)
+        view.nextFrame();
+    EXPECT_EQ(board.sealLevel(at(1, 0)), 0);
+    EXPECT_EQ(view.ends, std::vector<bool>{true}) << "cleared, reported once";
+}
+
+TEST_F(PuzzleBoardPlayTest, TheLastSealGoingInTheFrameTheMovesReachZeroClears)
+{
+    board.setSealLevel(at(8, 8), 0);
+    board.setSealLevel(at(1, 0), 1);
+    place(at(2, 0), 4);
+    board.setMoves(0);
+    view.nextFrame();
+    EXPECT_EQ(board.getState(), PuzzleBoard::cleared);
+    for (int frame = 0; frame < 40; ++frame)
+        view.nextFrame();
+    EXPECT_EQ(view.ends, std::vector<bool>{true});
+}
+
+TEST_F(PuzzleBoardPlayTest, TheLossWaitsForASettledBoardAndComesOnce)
+{
+    board.setMoves(0);
+    board.piece(at(5, 5)).state = PuzzleBoard::moving;
+    board.update();
+    EXPECT_TRUE(view.ends.empty());
+    board.onLanded(at(5, 5));
+    board.update();
+    board.update();
+    EXPECT_EQ(view.ends, std::vector<bool>{false});
+    EXPECT_EQ(view.movesReported.back(), 0);
+}
+
+// ---------------------------------------------------------------- bonus pass
+
+TEST_F(PuzzleBoardPlayTest, TheBonusPassConvertsFiveFiveAndTwo)
+{
+    board.setMoves(12);
+    board.setState(PuzzleBoard::cleared);
+    std::vector<size_t> passes;
+    for (int frame = 0; frame < 200 && view.ends.empty(); ++frame) {
+        const size_t before = view.bonusPieces.size();
+        const bool settledBefore = busyPieces().empty();
+        view.nextFrame();
+        if (view.bonusPieces.size() != before) {
+            passes.push_back(view.bonusPieces.size() - before);
+            EXPECT_TRUE(settledBefore || board.getMoves() < 12) << "a pass waits for a still board";
+        }
+    }
+    EXPECT_EQ(passes, (std::vector<size_t>{5, 5, 2}));
+    EXPECT_EQ(board.getMoves(), 0);
+    EXPECT_EQ(view.ends, std::vector<bool>{true});
+    EXPECT_EQ(std::count(view.sounds.begin(), view.sounds.end(), "se_magic0.dat"), 12);
+    for (int converted : view.bonusPieces)
+        EXPECT_NE(std::find(view.removed.begin(), view.removed.end(), converted), view.removed.end())
+            << "each conversion is reported removed";
+    const std::vector<int> firstPass = {11, 10, 9, 8, 7};
+    EXPECT_NE(std::search(view.movesReported.begin(), view.movesReported.end(), firstPass.begin(), firstPass.end()),
+              view.movesReported.end())
+        << "each conversion reports the moves left";
+}
+
+TEST_F(PuzzleBoardPlayTest, SpecialsFireFirstOnePerFrame)
+{
+    place(at(1, 4), 10);
+    place(at(7, 6), 10);
+    board.setMoves(3);
+    board.setState(PuzzleBoard::cleared);
+    view.nextFrame();
+    ASSERT_EQ(view.specialCells.size(), 9u) << "one column";
+    for (const auto& cell : view.specialCells)
+        EXPECT_EQ(cell.position.x, PuzzleBoard::cellPosition(1, 0).x);
+    EXPECT_EQ(board.piece(at(7, 6)).kind, 10) << "the second waits";
+    EXPECT_TRUE(view.bonusPieces.empty());
+    for (int frame = 0; frame < 100 && view.bonusPieces.empty(); ++frame)
+        view.nextFrame();
+    EXPECT_EQ(view.specialCells.size(), 18u) << "both fired before any conversion";
+    EXPECT_EQ(view.bonusPieces.size(), 3u);
+}
+
+TEST_F(PuzzleBoardPlayTest, TheBonusPassGivesUpWhenNoPieceQualifies)
+{
+    keepOnly({});
+    board.setMoves(3);
+    board.setState(PuzzleBoard::cleared);
+    board.update();
+    EXPECT_EQ(board.getMoves(), 3);
+    EXPECT_TRUE(view.bonusPieces.empty());
+}
+
+// ---------------------------------------------------------------- set-up frames
+
+TEST_F(PuzzleBoardPlayTest, SetUpSettlesUnseenBeforePlay)
+{
+    start(Staff(), false);
+    placeAll({at(0, 4), at(1, 4), at(2, 4)}, 4);
+    board.update();
+    EXPECT_EQ(view.movesReported, std::vector<int>{10});
+    EXPECT_TRUE(view.removed.empty());
+    EXPECT_TRUE(view.falls.empty()) << "disabled pieces fall without animation";
+    for (int index = 0; index < PuzzleBoard::cellCount; ++index)
+        EXPECT_NE(board.piece(index).kind, PuzzleBoard::noKind) << "refilled at once";
+    EXPECT_TRUE(board.isSettled());
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "StageBot.h"
+
+#include "game/puzzle/Staff.h"
+#include "game/puzzle/StageTable.h"
+
+bool StageBot::play(const StageTable& table, int stage, std::uint32_t seed, Run& run) const
+{
+    BoardSimulator sim;
+    if (!sim.initWithStage(stage, table, Staff(), seed))
+        return false;
+    run = Run();
+    while (sim.board().getState() == PuzzleBoard::playing) {
+        if (sim.frame() >= _frameCap || !sim.runUntilSettled(_frameCap - sim.frame())) {
+            run.capped = true;
+            return true;
+        }
+        if (sim.board().getState() != PuzzleBoard::playing)
+            break;
+        BoardSimulator::Swap swap{};
+        if (chooseSwap(sim, swap, _frameCap))
+            sim.swap(swap.a, swap.b);
+        else if (!sim.turn(0))
+            sim.step();
+        // NOTE: a settled board without a swap is one where a cell below ice
+        // stays empty: the move search counts it as still filling and never
+        // shuffles, so only a turn brings new lines.
+    }
+    run.movesLeft = sim.board().getMoves();
+    // The bonus pass and the last cascades still score.
+    if (!sim.runUntilFinished(_frameCap)) {
+        run.capped = true;
+        return true;
+    }
+    run.won = sim.outcome() == BoardSimulator::Outcome::cleared;
+    run.score = sim.board().getScore();
+    return true;
+}
+
+bool StageBot::chooseSwap(const BoardSimulator& sim, BoardSimulator::Swap& best, long frameCap)
+{
+    BoardSimulator probe(sim);
+    const std::vector<BoardSimulator::Swap> swaps = probe.possibleSwaps();
+    int bestLevels = -1;
+    int bestScore = -1;
+    for (const BoardSimulator::Swap& swap : swaps) {
+        BoardSimulator trial(sim);
+        trial.swap(swap.a, swap.b);
+        trial.runUntilSettled(frameCap);
+        const int levels = sealLevels(sim.board()) - sealLevels(trial.board());
+        const int score = trial.board().getScore();
+        if (levels > bestLevels || (levels == bestLevels && score > bestScore)) {
+            bestLevels = levels;
+            bestScore = score;
+            best = swap;
+        }
+    }
+    return !swaps.empty();
+}
+
+int StageBot::sealLevels(const PuzzleBoard& board)
+{
+    int levels = 0;
+    for (int index = 0; index < PuzzleBoard::cellCount; ++index)
+        levels += board.sealLevel(index);
+    return levels;
+}
