@@ -54,9 +54,9 @@ void applySavedVolumes(const ExSaveData& store, SoundManager& sound)
     sound.setVoiceVolume(store.getFloat("VOICE_VOLUME", 1.0f));
 }
 
-/// A first start gets one staff: thunder, rank 1, no bonuses. The file is
-/// written at every start, changed or not.
-void ensureFirstStaff(ExSaveData& store)
+} // namespace
+
+bool AppDelegate::ensureFirstStaff(ExSaveData& store)
 {
     ExSaveDataVector staffs = store.getArray("MAGIC_DATA");
     if (staffs.empty()) {
@@ -69,9 +69,8 @@ void ensureFirstStaff(ExSaveData& store)
         first->setInt("MAGIC_PARAM4", 0);
     }
     store.setArray("MAGIC_DATA", staffs);
-    store.save();
+    return store.save();
 }
-} // namespace
 
 bool AppDelegate::onLaunch()
 {
@@ -82,6 +81,7 @@ bool AppDelegate::onLaunch()
     ExSaveData* store = ExSaveData::getInstance();
     SoundManager* sound = SoundManager::getInstance();
     applySavedVolumes(*store, *sound);
+    // A save that fails is logged and kept in memory; the game still starts.
     ensureFirstStaff(*store);
     director->setAnimationInterval(1.0 / 60.0);
     director->startAnimation();

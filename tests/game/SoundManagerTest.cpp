@@ -2,6 +2,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <AL/al.h>
@@ -100,28 +101,6 @@ std::string encodeTone(int channels, long rate, long frames, float amplitude)
     vorbis_info_clear(&info);
     return out;
 }
-
-/// Sets an environment variable for the child processes started meanwhile.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : _name(name)
-    {
-        if (const char* old = std::getenv(name))
-            _old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 std::string thisProgram()
 {
@@ -350,9 +329,9 @@ protected:
         const std::string config = folder.write("alsoft.conf", "[general]\ndrivers=" + drivers + "\n[wave]\nfile=" +
                                                                    wavePath() + "\n");
         // The test runner sets ALSOFT_DRIVERS; the child must see ours first.
-        ScopedEnvironment driversEnvironment("ALSOFT_DRIVERS", drivers);
-        ScopedEnvironment configEnvironment("ALSOFT_CONF", config);
-        ScopedEnvironment fileEnvironment("ZV_SOUND_FILE", soundFile);
+        testing_support::ScopedEnvironment driversEnvironment("ALSOFT_DRIVERS", drivers);
+        testing_support::ScopedEnvironment configEnvironment("ALSOFT_CONF", config);
+        testing_support::ScopedEnvironment fileEnvironment("ZV_SOUND_FILE", soundFile);
         testing_support::ChildProcess child(
             thisProgram(), {"--gtest_also_run_disabled_tests", "--gtest_filter=SoundManagerChildTest." + testName}, {},
             folder.file("child.log"));
