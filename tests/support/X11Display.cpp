@@ -18,8 +18,14 @@ int ignoreXError(Display*, XErrorEvent*)
 } // namespace
 
 X11Display::X11Display()
-    : _display(XOpenDisplay(nullptr))
 {
+    // Xvfb resets when its last client leaves and refuses connections meanwhile:
+    // in a program that runs many window tests the previous test may just have left.
+    for (int attempt = 0; attempt < 50 && !_display; ++attempt) {
+        _display = XOpenDisplay(nullptr);
+        if (!_display)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 X11Display::~X11Display()

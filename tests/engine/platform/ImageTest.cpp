@@ -345,6 +345,8 @@ TEST(ImageTest, FilesWithoutMagicBytesAreReadAsTga)
 // with fixed answers stands in for a GL context.
 class ImageCapabilityTest : public ::testing::Test {
 protected:
+    // An earlier test may have probed a real driver into the Configuration.
+    void SetUp() override { engine::Configuration::destroyInstance(); }
     void TearDown() override { engine::Configuration::destroyInstance(); }
 
     static void probe(const char* extensions)
