@@ -12,9 +12,17 @@ export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
+
 # One virtual screen for every test: window tests and the end-to-end runs use it.
+run_tests() {
+  xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j"$(nproc)" "$@"
+}
+
 # NOTE: under a loaded machine LeakSanitizer's stop-the-world tracer sometimes
-# dies at exit ("Tracer caught signal 11") after every assertion has passed;
-# such a test is run again rather than failing the whole run.
-xvfb-run -a -s "-screen 0 1280x800x24" \
-  ctest --output-on-failure -j"$(nproc)" --repeat until-pass:3 "$@"
+# dies at exit ("Tracer caught signal 11") after every assertion has passed.
+# Only a test whose own output shows that crash runs once more; any other
+# failure fails the run at once.
+run_tests "$@" && exit 0
+crashed=$("$root/scripts/tracer-crashes.sh" "$build/Testing/Temporary") || exit 1
+echo "LeakSanitizer's tracer crashed; running those tests again: $crashed"
+run_tests -R "$crashed"

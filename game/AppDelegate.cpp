@@ -108,9 +108,18 @@ void applySavedVolumes(const ExSaveData& store, SoundManager& sound)
                 sound.getVoiceVolume());
 }
 
-/// A first start gets one staff: thunder, rank 1, no bonuses. The file is
-/// written at every start, changed or not.
-void ensureFirstStaff(ExSaveData& store)
+bool runFirstScene(engine::Director* director)
+{
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene)
+        return false;
+    director->runWithScene(scene);
+    return true;
+}
+
+} // namespace
+
+bool AppDelegate::ensureFirstStaff(ExSaveData& store)
 {
     ExSaveDataVector staffs = store.getArray("MAGIC_DATA");
     if (staffs.empty()) {
@@ -124,19 +133,12 @@ void ensureFirstStaff(ExSaveData& store)
     }
     store.setArray("MAGIC_DATA", staffs);
     // A read-only save folder still lets the game run; the store has logged why.
-    if (!store.save())
+    if (!store.save()) {
         engine::log("AppDelegate: progress cannot be kept: the save file cannot be written");
-}
-
-bool runFirstScene(engine::Director* director)
-{
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene)
         return false;
-    director->runWithScene(scene);
+    }
     return true;
 }
-} // namespace
 
 bool AppDelegate::onLaunch()
 {

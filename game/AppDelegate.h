@@ -4,8 +4,14 @@
 
 #include "engine/platform/Application.h"
 
+class ExSaveData;
+
 class AppDelegate : public engine::Application {
 public:
+    /// Give a store without staffs its first one (thunder, rank 1, no bonuses)
+    /// and save it; every start saves, changed or not. Returns the save's result.
+    static bool ensureFirstStaff(ExSaveData& store);
+
     bool onLaunch() override;
     void onEnterBackground() override;
     void onEnterForeground() override;

@@ -8,11 +8,13 @@
 #include <cfloat>
 #include <cmath>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <utility>
 
 namespace {
@@ -21,6 +23,8 @@ constexpr const char SAVE_FILE_NAME[] = "save.dat";
 constexpr const char BACKUP_SUFFIX[] = ".bak";
 constexpr const char CORRUPT_SUFFIX[] = ".corrupt";
 constexpr const char TEMPORARY_SUFFIX[] = ".tmp";
+// Damaged files are kept for inspection; past this many a folder is more likely being flooded.
+constexpr int MAX_KEPT_DAMAGED_FILES = 999;
 // The game's save is a few kilobytes; anything far larger is not one of ours.
 constexpr off_t MAX_SAVE_SIZE = 4 * 1024 * 1024;
 
@@ -113,18 +117,25 @@ ReadResult readStoreFile(const std::string& path, picojson::object& members)
                                                                                   : ReadResult::Damaged;
 }
 
-/// Move a damaged store file out of the way so that the next save cannot
-/// overwrite it; false (logged) when it stays where it is.
+/// Move a damaged store file to the first free name of "save.dat.corrupt",
+/// "save.dat.corrupt.1", … so that neither the next save nor a file damaged
+/// later overwrites it; false (logged) when it stays where it is.
 bool setAside(const std::string& path)
 {
-    const std::string aside = path + CORRUPT_SUFFIX;
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        engine::log("ExSaveData: the damaged file is kept as %s", aside.c_str());
-        return true;
+    const std::string first = path + CORRUPT_SUFFIX;
+    for (int number = 0; number <= MAX_KEPT_DAMAGED_FILES; ++number) {
+        const std::string aside = number == 0 ? first : first + "." + std::to_string(number);
+        // A name taken, even by a file that appeared a moment ago, is refused rather than replaced.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            engine::log("ExSaveData: the damaged file is kept as %s", aside.c_str());
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
     }
     engine::log("ExSaveData: cannot rename %s aside (%s); it can be neither read nor set aside, so it is never "
                 "saved over",
-                path.c_str(), std::strerror(errno));
+                path.c_str(), errno == EEXIST ? "every kept name is taken" : std::strerror(errno));
     return false;
 }
 

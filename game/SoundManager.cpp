@@ -3,6 +3,7 @@
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "game/CheckedAlCall.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -18,17 +19,6 @@ namespace {
 // far below what a forged stream length could ask for.
 constexpr int64_t MAX_PCM_BYTES = 256 * 1024 * 1024;
 constexpr int BYTES_PER_SAMPLE = 2;
-
-/// Whether the last OpenAL call went through; logs `what` when it did not.
-bool alSucceeded(const char* what)
-{
-    const ALenum error = alGetError();
-    if (error == AL_NO_ERROR)
-        return true;
-    const char* text = alGetString(error);
-    engine::log("SoundManager: %s failed (%s)", what, text ? text : "unknown error");
-    return false;
-}
 
 float clampVolume(float volume)
 {
@@ -175,13 +165,14 @@ bool decodeVorbis(const engine::Data& data, const std::string& name, Pcm& pcm)
 ALuint makeBuffer(const Pcm& pcm)
 {
     ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    if (!alSucceeded("alGenBuffers"))
+    if (!checkedAlCall("alGenBuffers", [&buffer] { alGenBuffers(1, &buffer); }))
         return 0;
-    alBufferData(buffer, pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.bytes, pcm.size,
-                 static_cast<ALsizei>(pcm.rate));
-    if (!alSucceeded("alBufferData")) {
-        alDeleteBuffers(1, &buffer);
+    const bool filled = checkedAlCall("alBufferData", [&buffer, &pcm] {
+        alBufferData(buffer, pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.bytes, pcm.size,
+                     static_cast<ALsizei>(pcm.rate));
+    });
+    if (!filled) {
+        checkedAlCall("deleting a buffer", [&buffer] { alDeleteBuffers(1, &buffer); });
         return 0;
     }
     return buffer;
@@ -189,10 +180,24 @@ ALuint makeBuffer(const Pcm& pcm)
 
 void deleteEntry(ALuint buffer, ALuint source)
 {
-    if (source)
-        alDeleteSources(1, &source);
-    if (buffer)
-        alDeleteBuffers(1, &buffer);
+    checkedAlCall("deleting a sound", [buffer, source] {
+        if (source)
+            alDeleteSources(1, &source);
+        if (buffer)
+            alDeleteBuffers(1, &buffer);
+    });
+}
+
+/// Apply `change` to `source` when it is in the state `from`. The state is read
+/// in the same checked call, so no other thread's error can stand in for it.
+void changeSourceState(ALuint source, ALint from, void (*change)(ALuint), const char* what)
+{
+    checkedAlCall(what, [source, from, change] {
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == from)
+            change(source);
+    });
 }
 
 } // namespace
@@ -261,13 +266,12 @@ void SoundManager::preload(Cache& cache, const std::string& name)
     entry.buffer = loadBuffer(fullPath);
     if (!entry.buffer)
         return;
-    alGenSources(1, &entry.source);
-    if (!alSucceeded("alGenSources")) {
+    if (!checkedAlCall("alGenSources", [&entry] { alGenSources(1, &entry.source); })) {
         deleteEntry(entry.buffer, 0);
         return;
     }
-    alSourcei(entry.source, AL_BUFFER, static_cast<ALint>(entry.buffer));
-    if (!alSucceeded("attaching a buffer")) {
+    if (!checkedAlCall("attaching a buffer",
+                       [&entry] { alSourcei(entry.source, AL_BUFFER, static_cast<ALint>(entry.buffer)); })) {
         deleteEntry(entry.buffer, entry.source);
         return;
     }
@@ -314,18 +318,16 @@ void SoundManager::playBgm(const std::string& name)
     if (!hasDevice())
         return;
     if (_bgmSource) {
-        alSourceStop(_bgmSource);
-        alSucceeded("stopping the music");
+        checkedAlCall("stopping the music", [source = _bgmSource] { alSourceStop(source); });
         _bgmSource = 0;
     }
     Entry entry;
     if (!findOrLoad(_music, name, entry))
         return;
     _bgmSource = entry.source;
-    alSourcei(_bgmSource, AL_LOOPING, AL_TRUE);
+    checkedAlCall("looping the music", [source = entry.source] { alSourcei(source, AL_LOOPING, AL_TRUE); });
     setBgmVolume(_bgmVolume);
-    alSourcePlay(_bgmSource);
-    alSucceeded("playing the music");
+    checkedAlCall("playing the music", [source = entry.source] { alSourcePlay(source); });
 }
 
 int SoundManager::playSe(const std::string& name, float pitch, float pan, float gain)
@@ -333,12 +335,13 @@ int SoundManager::playSe(const std::string& name, float pitch, float pan, float 
     Entry entry;
     if (!hasDevice() || !findOrLoad(_effects, name, entry))
         return -1;
-    alSourcei(entry.source, AL_LOOPING, AL_FALSE);
-    alSourcef(entry.source, AL_GAIN, _seVolume * gain);
-    alSourcef(entry.source, AL_PITCH, pitch);
-    alSource3f(entry.source, AL_POSITION, pan, 0.0f, 0.0f);
-    alSourcePlay(entry.source);
-    alSucceeded("playing an effect");
+    checkedAlCall("playing an effect", [source = entry.source, gain = _seVolume * gain, pitch, pan] {
+        alSourcei(source, AL_LOOPING, AL_FALSE);
+        alSourcef(source, AL_GAIN, gain);
+        alSourcef(source, AL_PITCH, pitch);
+        alSource3f(source, AL_POSITION, pan, 0.0f, 0.0f);
+        alSourcePlay(source);
+    });
     return static_cast<int>(entry.source);
 }
 
@@ -347,19 +350,19 @@ int SoundManager::playVoice(const std::string& name)
     Entry entry;
     if (!hasDevice() || !findOrLoad(_effects, name, entry))
         return -1;
-    alSourcef(entry.source, AL_GAIN, _voiceVolume);
-    alSourcePlay(entry.source);
-    alSucceeded("playing a voice");
+    checkedAlCall("playing a voice", [source = entry.source, gain = _voiceVolume] {
+        alSourcef(source, AL_GAIN, gain);
+        alSourcePlay(source);
+    });
     return static_cast<int>(entry.source);
 }
 
 void SoundManager::setBgmVolume(float volume)
 {
     _bgmVolume = clampVolume(volume);
-    if (hasDevice() && _bgmSource) {
-        alSourcef(_bgmSource, AL_GAIN, _bgmVolume);
-        alSucceeded("setting the music volume");
-    }
+    if (hasDevice() && _bgmSource)
+        checkedAlCall("setting the music volume",
+                      [source = _bgmSource, gain = _bgmVolume] { alSourcef(source, AL_GAIN, gain); });
 }
 
 void SoundManager::setSeVolume(float volume)
@@ -374,24 +377,12 @@ void SoundManager::setVoiceVolume(float volume)
 
 void SoundManager::pauseBgm()
 {
-    if (!hasDevice() || !_bgmSource)
-        return;
-    ALint state = AL_STOPPED;
-    alGetSourcei(_bgmSource, AL_SOURCE_STATE, &state);
-    if (alSucceeded("reading the music state") && state == AL_PLAYING) {
-        alSourcePause(_bgmSource);
-        alSucceeded("pausing the music");
-    }
+    if (hasDevice() && _bgmSource)
+        changeSourceState(_bgmSource, AL_PLAYING, alSourcePause, "pausing the music");
 }
 
 void SoundManager::resumeBgm()
 {
-    if (!hasDevice() || !_bgmSource)
-        return;
-    ALint state = AL_STOPPED;
-    alGetSourcei(_bgmSource, AL_SOURCE_STATE, &state);
-    if (alSucceeded("reading the music state") && state == AL_PAUSED) {
-        alSourcePlay(_bgmSource);
-        alSucceeded("resuming the music");
-    }
+    if (hasDevice() && _bgmSource)
+        changeSourceState(_bgmSource, AL_PAUSED, alSourcePlay, "resuming the music");
 }

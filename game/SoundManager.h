@@ -9,7 +9,8 @@
 /// Threads: `preloadBgm` and `preloadSe` may run on several threads at once
 /// (the splash screen loads the four music files in parallel). Cache look-ups,
 /// inserts and path resolution happen under one mutex; reading and decoding run
-/// outside it. Everything else is for the main thread.
+/// outside it. The OpenAL calls of every thread share one error state and go
+/// through `checkedAlCall` one at a time. Everything else is for the main thread.
 ///
 /// With no sound device the manager logs that once and every call does
 /// nothing: the game goes on silent.

@@ -50,6 +50,19 @@ Director::Projection projectionFromName(const std::string& name)
     return Director::Projection::THREE_D;
 }
 
+// Names a configuration may give for the texture default alpha pixel format;
+// any other text leaves the format as it is.
+void applyPixelFormatName(const std::string& name)
+{
+    using Format = Texture2D::PixelFormat;
+    if (name == "rgba8888")
+        Texture2D::setDefaultAlphaPixelFormat(Format::RGBA8888);
+    else if (name == "rgba4444")
+        Texture2D::setDefaultAlphaPixelFormat(Format::RGBA4444);
+    else if (name == "rgba5551")
+        Texture2D::setDefaultAlphaPixelFormat(Format::RGB5A1);
+}
+
 // In single precision, as the frame's delta time has always been computed.
 float secondsBetween(const TimeValue& from, const TimeValue& to)
 {
@@ -140,6 +153,9 @@ void Director::readConfiguration()
     _oldAnimationInterval = _animationInterval;
     _displayStats = configuration->getValue("engine.display_fps", Value(false)).toBool();
     _projection = projectionFromName(configuration->getValue("engine.gl.projection", Value("3d")).toString());
+    applyPixelFormatName(configuration->getValue("engine.texture.pixel_format_for_png", Value("rgba8888")).toString());
+    Texture2D::setPVRImagesHavePremultipliedAlpha(
+        configuration->getValue("engine.texture.pvrv2_has_alpha_premultiplied", Value(false)).toBool());
 }
 
 void Director::createOwnedObjects()

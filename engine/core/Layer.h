@@ -81,6 +81,30 @@ public:
     virtual void onKeyPressed(EventKeyboard::KeyCode keyCode, Event* event);
     virtual void onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event);
 
+    // ---- compatibility slots ----------------------------------------------
+    // Hooks older subclasses override; nothing in the engine calls them. The
+    // touch hook claims nothing, the others do nothing.
+
+    virtual bool onLegacyTouchBegan(Touch*, Event*) { return false; }
+    virtual void onLegacyTouchMoved(Touch*, Event*) {}
+    virtual void onLegacyTouchEnded(Touch*, Event*) {}
+    virtual void onLegacyTouchCancelled(Touch*, Event*) {}
+    virtual void onLegacyTouchesBegan(const std::vector<Touch*>&, Event*) {}
+    virtual void onLegacyTouchesMoved(const std::vector<Touch*>&, Event*) {}
+    virtual void onLegacyTouchesEnded(const std::vector<Touch*>&, Event*) {}
+    virtual void onLegacyTouchesCancelled(const std::vector<Touch*>&, Event*) {}
+    virtual void onLegacyAcceleration(Acceleration*, Event*) {}
+    virtual void onLegacyHook() {}
+    virtual void onLegacyKeyPressed(EventKeyboard::KeyCode, Event*) {}
+    virtual void onLegacyKeyReleased(EventKeyboard::KeyCode, Event*) {}
+    virtual void onLegacyKeyHook1() {}
+    virtual void onLegacyKeyHook2() {}
+    /// No device of this platform reads an accelerometer, so the interval has nowhere to go.
+    virtual void setAccelerometerInterval(double /*seconds*/) {}
+    /// Second names of the keyboard switch.
+    virtual void setKeyboardEnabledAlias(bool enabled) { setKeyboardEnabled(enabled); }
+    virtual bool isKeyboardEnabledAlias() const { return isKeyboardEnabled(); }
+
 protected:
     /// Anchor (0.5, 0.5), ignored for positioning; every switch off.
     Layer();

@@ -311,6 +311,24 @@ public:
     /// Set the node up; a plain node always succeeds.
     [[nodiscard]] virtual bool init();
 
+    // ---- compatibility slots ----------------------------------------------
+    // Second names that older subclasses override; each forwards to the
+    // operation of the same name without "Alias".
+
+    virtual void setLocalZOrderAlias(int z) { setLocalZOrder(z); }
+    virtual int getLocalZOrderAlias() const { return getLocalZOrder(); }
+    virtual void setPositionZAlias(float z) { setPositionZ(z); }
+    virtual float getPositionZAlias() const { return getPositionZ(); }
+    virtual void setRotationSkewXAlias(float degrees) { setRotationSkewX(degrees); }
+    virtual float getRotationSkewXAlias() const { return getRotationSkewX(); }
+    virtual void setRotationSkewYAlias(float degrees) { setRotationSkewY(degrees); }
+    virtual float getRotationSkewYAlias() const { return getRotationSkewY(); }
+    virtual Rect getBoundingBoxAlias() const { return getBoundingBox(); }
+    virtual AffineTransform getNodeToParentAffineTransformAlias() const { return getNodeToParentAffineTransform(); }
+    virtual AffineTransform getParentToNodeAffineTransformAlias() const { return getParentToNodeAffineTransform(); }
+    virtual AffineTransform getNodeToWorldAffineTransformAlias() const { return getNodeToWorldAffineTransform(); }
+    virtual AffineTransform getWorldToNodeAffineTransformAlias() const { return getWorldToNodeAffineTransform(); }
+
     // ---- non-virtual helpers ---------------------------------------------
 
     /// Multiply `transform` after the node-to-parent matrix (null turns it off).
@@ -430,6 +448,8 @@ protected:
     Color3B _realColor = Color3B::WHITE;
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
+    /// Kept for subclasses that label their nodes; the engine never reads it.
+    std::string _name;
 
 private:
     /// Why `child` cannot be added, null when it can.

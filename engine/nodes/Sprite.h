@@ -89,6 +89,10 @@ public:
     virtual bool isFrameDisplayed(SpriteFrame* frame) const;
     /// A new autoreleased frame of what the sprite shows.
     virtual SpriteFrame* getSpriteFrame() const;
+    /// Second names of the frame setter and getter, for older subclasses.
+    virtual void setSpriteFrameAlias(SpriteFrame* frame) { setSpriteFrame(frame); }
+    virtual SpriteFrame* getSpriteFrameAlias() const { return getSpriteFrame(); }
+    virtual SpriteFrame* getSpriteFrameAlias2() const { return getSpriteFrame(); }
     /// `setSpriteFrame` of frame `index` of the animation cache's animation `name`.
     virtual void setSpriteFrameFromAnimation(const std::string& animationName, std::size_t index);
 

@@ -1,6 +1,8 @@
 #include "game/ExSaveData.h"
 
 #include "engine/platform/FileUtils.h"
+#include "game/AppDelegate.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -58,22 +60,8 @@ protected:
     /// The deciphered text of a file in the folder.
     std::string readSave(const std::string& name = "save.dat") const { return xorWithKey(folder.read(name)); }
 
-    /// What start-up does with the store: make sure a first staff exists and save.
-    static bool startUp(ExSaveData* store)
-    {
-        ExSaveDataVector staffs = store->getArray("MAGIC_DATA");
-        if (staffs.empty()) {
-            ExSaveData* first = ExSaveData::elementAt(staffs, 0);
-            first->setInt("MAGIC_TYPE", 1);
-            first->setInt("MAGIC_RANK", 1);
-            first->setInt("MAGIC_PARAM1", 0);
-            first->setInt("MAGIC_PARAM2", 0);
-            first->setInt("MAGIC_PARAM3", 0);
-            first->setInt("MAGIC_PARAM4", 0);
-        }
-        store->setArray("MAGIC_DATA", staffs);
-        return store->save();
-    }
+    /// What the game does with the store at every start.
+    static bool startUp(ExSaveData* store) { return AppDelegate::ensureFirstStaff(*store); }
 
     /// Run `check` in a child process as an ordinary user (root writes
     /// anywhere; permissions only bite for others): 0 when it held, 1 when not,
@@ -272,6 +260,22 @@ TEST_F(ExSaveDataTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty)
     }
 }
 
+TEST_F(ExSaveDataTest, DamagedStartsInARowKeepEveryDamagedFile)
+{
+    const std::string damaged[] = {"first damage", "second damage", "third damage"};
+    const std::string kept[] = {"save.dat.corrupt", "save.dat.corrupt.1", "save.dat.corrupt.2"};
+    for (size_t start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        folder.write("save.dat", damaged[start]);
+        Store store = load();
+        EXPECT_EQ(store->serialize(), "{}");
+        ASSERT_TRUE(store->save());
+        for (size_t earlier = 0; earlier <= start; ++earlier)
+            EXPECT_EQ(folder.read(kept[earlier]), damaged[earlier]) << "no damaged file replaces another";
+    }
+    EXPECT_FALSE(exists(path() + ".corrupt.3"));
+}
+
 TEST_F(ExSaveDataTest, OversizedOrFolderSaveIsSetAside)
 {
     std::filesystem::create_directory(path());
@@ -297,6 +301,8 @@ TEST_F(ExSaveDataTest, EveryTruncationOfARealSaveFallsBackToTheBackup)
         ASSERT_TRUE(store->save());
         EXPECT_EQ(folder.read("save.dat.bak"), backup) << "the backup survives the next save";
         EXPECT_EQ(folder.read("save.dat"), backup);
+        // Damaged files are never replaced; the next round's must land under the same name.
+        std::filesystem::remove(path() + ".corrupt");
     }
 }
 
@@ -380,7 +386,7 @@ TEST_F(ExSaveDataTest, UnreadableFileThatCannotBeSetAsideIsNeverSavedOver)
 TEST(ExSaveDataInstanceTest, TheStoreLivesInTheWritableFolder)
 {
     testing_support::TempFolder home;
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    testing_support::ScopedEnvironment dataHome("XDG_DATA_HOME", home.path());
     engine::FileUtils* files = engine::FileUtils::getInstance();
     ASSERT_NE(files, nullptr);
     ExSaveData* store = ExSaveData::getInstance();

@@ -331,9 +331,9 @@ protected:
         const std::string config = folder.write("alsoft.conf", "[general]\ndrivers=" + drivers + "\n[wave]\nfile=" +
                                                                    wavePath() + "\n");
         // The test runner sets ALSOFT_DRIVERS; the child must see ours first.
-        ScopedEnvironment driversEnvironment("ALSOFT_DRIVERS", drivers);
-        ScopedEnvironment configEnvironment("ALSOFT_CONF", config);
-        ScopedEnvironment fileEnvironment("ZV_SOUND_FILE", soundFile);
+        testing_support::ScopedEnvironment driversEnvironment("ALSOFT_DRIVERS", drivers);
+        testing_support::ScopedEnvironment configEnvironment("ALSOFT_CONF", config);
+        testing_support::ScopedEnvironment fileEnvironment("ZV_SOUND_FILE", soundFile);
         testing_support::ChildProcess child(
             thisProgram(), {"--gtest_also_run_disabled_tests", "--gtest_filter=SoundManagerChildTest." + testName}, {},
             folder.file("child.log"));

@@ -23,15 +23,15 @@ public:
     ~ScopedEnvironment()
     {
         if (_old)
-            setenv(_name, _old->c_str(), 1);
+            setenv(_name.c_str(), _old->c_str(), 1);
         else
-            unsetenv(_name);
+            unsetenv(_name.c_str());
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
-    const char* _name;
+    std::string _name;
     std::optional<std::string> _old;
 };
 

@@ -34,21 +34,17 @@ TEST_F(PerformanceTimeTest, SplitsTheCounterIntoSecondsAndMicroseconds)
         SCOPED_TRACE(c.counter);
         engine::platform::setCounterOverride([&c] { return c.counter; });
         engine::TimeValue time;
-        EXPECT_EQ(engine::getPerformanceTime(&time), 0);
+        engine::getPerformanceTime(&time);
         EXPECT_EQ(time.seconds, c.seconds);
         EXPECT_EQ(time.microseconds, c.microseconds);
     }
-}
-
-TEST_F(PerformanceTimeTest, NullPointerIsIgnored)
-{
-    EXPECT_EQ(engine::getPerformanceTime(nullptr), 0);
 }
 
 TEST_F(PerformanceTimeTest, RealClockNeverGoesBack)
 {
     engine::TimeValue earlier;
     engine::TimeValue later;
+    engine::getPerformanceTime(nullptr); // ignored: reading into nothing must not crash
     engine::getPerformanceTime(&earlier);
     engine::getPerformanceTime(&later);
     auto micros = [](const engine::TimeValue& t) { return t.seconds * 1000000LL + t.microseconds; };

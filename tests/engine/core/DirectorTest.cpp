@@ -7,7 +7,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/events/Touch.h"
+#include "engine/platform/Image.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/Texture2D.h"
 
 #include <GL/glew.h>
 #include <gmock/gmock.h>
@@ -15,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 using engine::Director;
 using engine::Mat4;
@@ -432,6 +436,48 @@ TEST_F(DirectorViewTest, PurgeClosesTheViewAndFreesTheEngine)
     testing_support::purgeDirector();
     EXPECT_FALSE(view->isWindowOpen());
     view->release();
+}
+
+// Textures take their default format from the configuration the Director
+// reads when it starts; with no such setting that is RGBA8888.
+class DirectorTextureDefaultsTest : public DirectorViewTest {
+protected:
+    void SetUp() override
+    {
+        // Every test purges its Director, so the fixture's is a fresh one.
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::Texture2D::PixelFormat::AUTO);
+        DirectorViewTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        DirectorViewTest::TearDown();
+        engine::Texture2D::setDefaultAlphaPixelFormat(engine::Texture2D::PixelFormat::AUTO);
+    }
+
+    /// The format a texture made from a 1 × 1 TGA of `imageType` and `bitDepth` reports.
+    static engine::Texture2D::PixelFormat uploadedFormat(std::uint8_t imageType, std::uint8_t bitDepth)
+    {
+        std::vector<unsigned char> file = {0, 0, imageType, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, bitDepth, 0};
+        file.resize(file.size() + bitDepth / 8, 0x80);
+        const auto release = [](engine::Ref* object) { object->release(); };
+        std::unique_ptr<engine::Image, decltype(release)> image(new engine::Image(), release);
+        std::unique_ptr<engine::Texture2D, decltype(release)> texture(new engine::Texture2D(), release);
+        if (!image->initWithImageData(file.data(), static_cast<ssize_t>(file.size())) ||
+            !texture->initWithImage(image.get()))
+            return engine::Texture2D::PixelFormat::NONE;
+        return texture->getPixelFormat();
+    }
+};
+
+TEST_F(DirectorTextureDefaultsTest, ImagesWithoutAlphaBecomeRGBA8888Textures)
+{
+    using Format = engine::Texture2D::PixelFormat;
+    EXPECT_EQ(engine::Texture2D::getDefaultAlphaPixelFormat(), Format::RGBA8888);
+    constexpr std::uint8_t TRUE_COLOR = 2;
+    constexpr std::uint8_t GREY = 3;
+    EXPECT_EQ(uploadedFormat(TRUE_COLOR, 24), Format::RGBA8888) << "an RGB888 image";
+    EXPECT_EQ(uploadedFormat(GREY, 8), Format::RGBA8888) << "an I8 image";
 }
 
 } // namespace

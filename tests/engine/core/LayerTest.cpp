@@ -116,6 +116,18 @@ TEST_F(LayerTest, PlainLayerCoversTheWindowWithEverySwitchOff)
     EXPECT_EQ(layer->getDescription(), "<Layer | Tag = 3>");
 }
 
+TEST_F(LayerTest, KeyboardAliasesForwardToTheSwitch)
+{
+    RecordingLayer* layer = addLayer("layer");
+    layer->setKeyboardEnabledAlias(true);
+    EXPECT_TRUE(layer->isKeyboardEnabled());
+    EXPECT_TRUE(layer->isKeyboardEnabledAlias());
+    sendKey(true);
+    EXPECT_THAT(log, ElementsAre("layer:keyPressed")) << "the alias installed the real listener";
+    layer->setKeyboardEnabledAlias(false);
+    EXPECT_FALSE(layer->isKeyboardEnabled());
+}
+
 TEST_F(LayerTest, EnablingTouchTwiceMakesOneListener)
 {
     RecordingLayer* layer = addLayer("a");

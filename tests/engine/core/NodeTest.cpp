@@ -162,6 +162,41 @@ TEST_F(NodeTest, CreateGivesAnAutoreleasedNodeWithItsDefaults)
     EXPECT_NE(node->getEventDispatcher(), nullptr);
 }
 
+TEST_F(NodeTest, AliasSlotsForwardToTheirOperations)
+{
+    Node* parent = make("parent");
+    Node* node = make("node");
+    parent->addChild(node);
+    parent->setPosition(Point(5, 7));
+    node->setContentSize(Size(10, 20));
+
+    node->setLocalZOrderAlias(3);
+    EXPECT_EQ(node->getLocalZOrder(), 3);
+    EXPECT_EQ(node->getLocalZOrderAlias(), 3);
+    node->setPositionZAlias(2.5f);
+    EXPECT_EQ(node->getPositionZ(), 2.5f);
+    EXPECT_EQ(node->getPositionZAlias(), 2.5f);
+    node->setRotationSkewXAlias(30.0f);
+    EXPECT_EQ(node->getRotationSkewX(), 30.0f);
+    EXPECT_EQ(node->getRotationSkewXAlias(), 30.0f);
+    node->setRotationSkewYAlias(45.0f);
+    EXPECT_EQ(node->getRotationSkewY(), 45.0f);
+    EXPECT_EQ(node->getRotationSkewYAlias(), 45.0f);
+
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Rect alias = node->getBoundingBoxAlias();
+    EXPECT_EQ(alias.origin, box.origin);
+    EXPECT_EQ(alias.size, box.size);
+    const auto same = [](const engine::AffineTransform& a, const engine::AffineTransform& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    };
+    EXPECT_TRUE(same(node->getNodeToParentAffineTransformAlias(), node->getNodeToParentAffineTransform()));
+    EXPECT_TRUE(same(node->getParentToNodeAffineTransformAlias(), node->getParentToNodeAffineTransform()));
+    EXPECT_TRUE(same(node->getNodeToWorldAffineTransformAlias(), node->getNodeToWorldAffineTransform()));
+    EXPECT_TRUE(same(node->getWorldToNodeAffineTransformAlias(), node->getWorldToNodeAffineTransform()));
+    EXPECT_EQ(node->getNodeToWorldAffineTransformAlias().tx, 5.0f) << "the parent's offset is in the world transform";
+}
+
 // ---- draw order ----------------------------------------------------------------
 
 TEST_F(NodeTest, ChildrenBelowZeroAreDrawnBeforeTheParentAndTheOthersAfter)

@@ -247,6 +247,21 @@ TEST_F(SpriteTest, TrimmedFrameIsPlacedByItsOffset)
     EXPECT_FALSE(sprite->isFrameDisplayed(frame));
 }
 
+TEST_F(SpriteTest, FrameAliasesForwardToTheFrameOperations)
+{
+    Texture2D* texture = makeFilledTexture(64, 64, RED);
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(8, 8, 16, 24));
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setSpriteFrameAlias(frame);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frame));
+    for (SpriteFrame* shown : {sprite->getSpriteFrameAlias(), sprite->getSpriteFrameAlias2()}) {
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getRect().origin, Point(8, 8));
+        EXPECT_EQ(shown->getRect().size, Size(16, 24));
+    }
+}
+
 TEST_F(SpriteTest, FrameOfASheetIsDrawnWhereThePositionSays)
 {
     // A 32 × 32 sheet: red left half, blue right half; the frame is the blue half.

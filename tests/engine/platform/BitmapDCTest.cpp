@@ -4,6 +4,7 @@
 #include "engine/base/Utf.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "FaceOpenCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -247,12 +248,13 @@ TEST(BitmapDC, TheSameFontTwiceIsMadeOnce)
 {
     BitmapDC& dc = BitmapDC::getInstance();
     ASSERT_TRUE(dc.setFont(SANS, 20));
-    const engine::DeviceFont* first = dc.getFont();
+    const int opened = testing_support::facesOpened();
     ASSERT_TRUE(dc.setFont(SANS, 20));
-    EXPECT_EQ(dc.getFont(), first);
+    EXPECT_EQ(testing_support::facesOpened(), opened) << "the current font is kept";
+    EXPECT_EQ(dc.getFont()->getHeight(), 20);
 
     ASSERT_TRUE(dc.setFont(SANS, 21));
-    EXPECT_NE(dc.getFont(), first);
+    EXPECT_GT(testing_support::facesOpened(), opened) << "another size is a new font";
     EXPECT_EQ(dc.getFont()->getHeight(), 21);
     EXPECT_EQ(dc.getFont()->getFaceName(), SANS);
 }
@@ -262,9 +264,9 @@ TEST(BitmapDC, ANegativeSizeCountsByItsMagnitude)
     BitmapDC& dc = BitmapDC::getInstance();
     ASSERT_TRUE(dc.setFont(SANS, -20));
     EXPECT_EQ(dc.getFont()->getHeight(), 20);
-    const engine::DeviceFont* font = dc.getFont();
+    const int opened = testing_support::facesOpened();
     ASSERT_TRUE(dc.setFont(SANS, 20));
-    EXPECT_EQ(dc.getFont(), font);
+    EXPECT_EQ(testing_support::facesOpened(), opened) << "-20 and 20 are the same font";
     dc.setFont(SANS, std::numeric_limits<int>::min());
     ASSERT_NE(dc.getFont(), nullptr);
     EXPECT_LE(dc.getFont()->getHeight(), engine::DeviceBitmap::MAX_SIDE);

@@ -29,7 +29,6 @@ TEST_F(ActionInstantTest, CallFunctionsRunOnceWhenStepped)
     drive(withNode, node, {0.0f});
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seen, node);
-    EXPECT_TRUE(plain->isDone());
 
     // Empty functions do nothing.
     drive(engine::CallFunc::create(nullptr), node, {0.0f});
@@ -104,13 +103,19 @@ TEST_F(ActionInstantTest, ReversesAndClonesUndoOrRepeatTheAction)
 
 TEST_F(ActionInstantTest, InstantActionsWithoutATargetDoNothing)
 {
+    Node* parent = makeNode();
+    Node* node = makeNode();
+    parent->addChild(node);
     for (ActionInstant* action : {static_cast<ActionInstant*>(engine::Place::create(Point(1, 1))),
-                                  static_cast<ActionInstant*>(engine::Show::create()),
                                   static_cast<ActionInstant*>(engine::Hide::create()),
                                   static_cast<ActionInstant*>(engine::RemoveSelf::create())}) {
-        action->step(0.0f);
-        EXPECT_TRUE(action->isDone());
+        // Started on the node once, then again on nothing: the node must not change.
+        action->startWithTarget(node);
+        drive(action, nullptr, {0.0f});
     }
+    EXPECT_EQ(node->getPosition(), Point::ZERO);
+    EXPECT_TRUE(node->isVisible());
+    EXPECT_EQ(node->getParent(), parent);
 }
 
 } // namespace

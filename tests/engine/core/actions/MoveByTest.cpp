@@ -81,11 +81,14 @@ TEST_F(MoveByTest, ReversesAndClones)
     EXPECT_EQ(node->getPosition(), Point(20, 0)) << "a clone keeps the end, not the measured offset";
 }
 
-TEST_F(MoveByTest, NothingMovesWithoutATarget)
+TEST_F(MoveByTest, RestartedWithoutATargetItLeavesTheOldTargetAlone)
 {
-    MoveBy* move = MoveBy::create(1.0f, Point(1, 1));
+    Node* node = makeNode();
+    MoveBy* move = MoveBy::create(1.0f, Point(10, 10));
+    drive(move, node, {0.0f, 0.5f});
+    EXPECT_EQ(node->getPosition(), Point(5, 5));
     drive(move, nullptr, {0.0f, 1.0f});
-    EXPECT_TRUE(move->isDone());
+    EXPECT_EQ(node->getPosition(), Point(5, 5));
 }
 
 } // namespace
