@@ -6,6 +6,7 @@
 // batch: the same sprites in sprite batch nodes (one per atlas-full of sprites).
 
 #include "common/BunnyField.h"
+#include "common/DiscTexture.h"
 #include "common/FrameTimes.h"
 
 #include "engine/core/Director.h"
@@ -14,7 +15,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Image.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-
 struct Bench {
     std::string mode = "nodes";
     int count = 0;
@@ -38,22 +37,6 @@ struct Bench {
     std::vector<engine::Sprite*> sprites; // held by the scene graph
     unsigned long long drawCalls = 0;
 };
-
-engine::Texture2D* makeDisc()
-{
-    const std::vector<std::uint8_t> pixels = bench::BunnyField::discPixels();
-    auto* image = new engine::Image();
-    auto* texture = new engine::Texture2D();
-    const int side = bench::BunnyField::DISC_SIZE;
-    const bool made = image->initWithRawData(pixels.data(), ssize_t(pixels.size()), side, side, 8, false)
-                   && texture->initWithImage(image);
-    image->release();
-    if (!made) {
-        texture->release();
-        return nullptr;
-    }
-    return texture;
-}
 
 /// The node the sprites go into: the layer itself, or a batch node with room left.
 engine::Node* parentForNextSprite(Bench& b, engine::Layer* layer, engine::SpriteBatchNode*& batch)
@@ -82,7 +65,7 @@ bool init(Bench& b)
     glfwSwapInterval(0);
     b.director = engine::Director::getInstance();
     b.director->attachView(view);
-    b.disc = makeDisc();
+    b.disc = bench::makeDiscTexture();
     if (!b.disc) {
         std::fprintf(stderr, "no disc texture\n");
         return false;

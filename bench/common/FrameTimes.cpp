@@ -33,6 +33,9 @@ void FrameTimes::markSwap()
     if (_started)
         _microseconds.push_back(std::chrono::duration<double, std::micro>(now - _last).count());
     _last = now;
+    _usageAtLast = ProcessUsage::now();
+    if (!_started)
+        _usageAtStart = _usageAtLast;
     _started = true;
 }
 
@@ -45,11 +48,13 @@ void FrameTimes::print(std::FILE* out, const std::string& engine, const std::str
     const double mean = n ? std::accumulate(sorted.begin(), sorted.end(), 0.0) / double(n) : 0.0;
     const double median = n ? sorted[n / 2] : 0.0;
     const double p95 = n ? sorted[std::min(n - 1, n * 95 / 100)] : 0.0;
+    const ProcessUsage used = _usageAtLast.since(_usageAtStart);
+    const double frames = n ? double(n) : 1.0;
     std::fprintf(out,
                  "engine=%s mode=%s n=%d frames=%zu mean_us=%.1f median_us=%.1f p95_us=%.1f fps=%.1f "
-                 "draw_calls_per_frame=%.2f\n",
+                 "draw_calls_per_frame=%.2f minor_faults_per_frame=%.1f cpu_us_per_frame=%.1f\n",
                  engine.c_str(), mode.c_str(), count, n, mean, median, p95, mean > 0 ? 1e6 / mean : 0.0,
-                 drawCallsPerFrame);
+                 drawCallsPerFrame, double(used.minorFaults) / frames, used.cpuMicroseconds / frames);
 }
 
 bool parseArguments(int argc, char** argv, int& count, int& frames, std::string& mode)

@@ -2,6 +2,8 @@
 /// Frame times of a benchmark run: the time between successive returns from
 /// the buffer swap, and the one result line every bunnymark program prints.
 
+#include "common/ProcessUsage.h"
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -15,10 +17,13 @@ public:
     /// Expect `frames` measured frames.
     explicit FrameTimes(int frames);
 
-    /// Call right after each swap returns; the first call only starts the clock.
+    /// Call right after each swap returns; the first call only starts the
+    /// clock and the process usage count.
     void markSwap();
 
-    /// "engine=… mode=… n=… frames=… mean_us=… median_us=… p95_us=… fps=… draw_calls_per_frame=…"
+    /// "engine=… mode=… n=… frames=… mean_us=… median_us=… p95_us=… fps=… draw_calls_per_frame=…
+    /// minor_faults_per_frame=… cpu_us_per_frame=…"; the last two over the frames
+    /// measured so far, for the whole process.
     void print(std::FILE* out, const std::string& engine, const std::string& mode, int count,
                double drawCallsPerFrame) const;
 
@@ -27,6 +32,8 @@ private:
     std::vector<double> _microseconds;
     Clock::time_point _last;
     bool _started = false;
+    ProcessUsage _usageAtStart;
+    ProcessUsage _usageAtLast;
 };
 
 /// Frames run before measuring, so caches and drivers settle first.
