@@ -2,10 +2,14 @@
 // plain-GL renderer that does the job: every frame the bunnies are written
 // as six vertices each into one vertex array, uploaded whole and drawn with
 // one glDrawArrays. It is what the engine's frame times are compared with.
+// Like the engine, it raises the malloc thresholds before making the context:
+// that is how a process should drive the software rasteriser, engine or not.
 //   bunnymark_baseline N FRAMES
 
 #include "common/BunnyField.h"
 #include "common/FrameTimes.h"
+
+#include "engine/platform/MallocThresholds.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -114,6 +118,7 @@ void pointAttributes()
 
 bool init(Bench& b)
 {
+    engine::platform::raiseMallocThresholds();
     if (!glfwInit())
         return false;
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);

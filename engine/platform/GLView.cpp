@@ -7,6 +7,7 @@
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/TextInputDispatcher.h"
 #include "engine/platform/KeyCodeTable.h"
+#include "engine/platform/MallocThresholds.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -145,6 +146,8 @@ bool GLView::createWindow(const std::string& viewName, const Rect& rect, float z
     _frameZoomFactor = zoom;
     if (!_glfwStarted)
         return false;
+    // Before the context: the driver's per-frame allocations start with it.
+    platform::raiseMallocThresholds();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
