@@ -38,6 +38,19 @@ constexpr float THREE_D_FIELD_OF_VIEW = 60.0f;
 constexpr float THREE_D_NEAR = 10.0f;
 constexpr float TWO_D_DEPTH = 1024.0f;
 
+/// Clear the colour buffer, and the depth buffer only while the depth test is on.
+void clearFrame()
+{
+    // NOTE: 2D frames never read depth. Clearing it alone would make the
+    // software rasteriser rewrite every depth-stencil word around the stencil
+    // bits; depth and stencil are cleared together, and only when depth is
+    // tested. Clipping resets its own stencil layer before it draws.
+    if (glIsEnabled(GL_DEPTH_TEST) == GL_TRUE)
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    else
+        glClear(GL_COLOR_BUFFER_BIT);
+}
+
 Director::Projection projectionFromName(const std::string& name)
 {
     if (name == "2d")
@@ -250,7 +263,7 @@ void Director::renderFrame()
         _scheduler->runQueuedFunctions();
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearFrame();
 
     if (_nextScene)
         setNextScene();
