@@ -2,10 +2,16 @@
 // plain-GL renderer that does the job: every frame the bunnies are written
 // as six vertices each into one vertex array, uploaded whole and drawn with
 // one glDrawArrays. It is what the engine's frame times are compared with.
-//   bunnymark_baseline N FRAMES
+// Like the engine, it raises the malloc thresholds before making the context:
+// that is how a process should drive the software rasteriser, engine or not.
+//   bunnymark_baseline N FRAMES [vertex_array|no_depth_stencil]
+// vertex_array: the engine's framebuffer (24 depth and 8 stencil bits).
+// no_depth_stencil: a framebuffer with neither, to show what they cost.
 
 #include "common/BunnyField.h"
 #include "common/FrameTimes.h"
+
+#include "engine/platform/MallocThresholds.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -50,6 +56,7 @@ void main() {
 )";
 
 struct Bench {
+    std::string mode = "vertex_array";
     int count = 0;
     int frames = 0;
     GLFWwindow* window = nullptr;
@@ -114,9 +121,13 @@ void pointAttributes()
 
 bool init(Bench& b)
 {
+    engine::platform::raiseMallocThresholds();
     if (!glfwInit())
         return false;
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    const bool depthStencil = b.mode != "no_depth_stencil";
+    glfwWindowHint(GLFW_DEPTH_BITS, depthStencil ? 24 : 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, depthStencil ? 8 : 0);
     b.window = glfwCreateWindow(int(bench::BunnyField::WIDTH), int(bench::BunnyField::HEIGHT), "bunnymark baseline",
                                 nullptr, nullptr);
     if (!b.window)
@@ -160,7 +171,8 @@ void update(Bench& b)
 
 void draw(Bench& b)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Depth is never tested: clearing it alone would rewrite every depth-stencil word.
+    glClear(GL_COLOR_BUFFER_BIT);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size() * sizeof(Vertex)), b.vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertices.size()));
     glfwSwapBuffers(b.window);
@@ -183,9 +195,12 @@ void shutdown(Bench& b)
 int main(int argc, char** argv)
 {
     Bench b;
-    std::string mode = "vertex_array";
-    if (!bench::parseArguments(argc, argv, b.count, b.frames, mode))
+    if (!bench::parseArguments(argc, argv, b.count, b.frames, b.mode))
         return 2;
+    if (b.mode != "vertex_array" && b.mode != "no_depth_stencil") {
+        std::fprintf(stderr, "unknown mode %s: vertex_array or no_depth_stencil\n", b.mode.c_str());
+        return 2;
+    }
     if (!init(b)) {
         std::fprintf(stderr, "no window or GL program\n");
         shutdown(b);
@@ -195,7 +210,7 @@ int main(int argc, char** argv)
         update(b);
         draw(b);
     });
-    times.print(stdout, "baseline", mode, b.count, 1.0);
+    times.print(stdout, "baseline", b.mode, b.count, 1.0);
     shutdown(b);
     return 0;
 }

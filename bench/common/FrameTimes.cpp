@@ -47,6 +47,9 @@ void FrameTimes::markSwap()
     if (_started)
         _microseconds.push_back(std::chrono::duration<double, std::micro>(now - _last).count());
     _last = now;
+    _usageAtLast = ProcessUsage::now();
+    if (!_started)
+        _usageAtStart = _usageAtLast;
     _started = true;
 }
 
@@ -59,12 +62,14 @@ void FrameTimes::print(std::FILE* out, const std::string& engine, const std::str
                        double drawCallsPerFrame) const
 {
     const Summary times = summary();
+    const ProcessUsage used = _usageAtLast.since(_usageAtStart);
+    const double frames = times.count ? double(times.count) : 1.0;
     std::fprintf(out,
                  "engine=%s mode=%s n=%d frames=%zu mean_us=%.1f median_us=%.1f p95_us=%.1f fps=%.1f "
-                 "draw_calls_per_frame=%.2f\n",
+                 "draw_calls_per_frame=%.2f minor_faults_per_frame=%.1f cpu_us_per_frame=%.1f\n",
                  engine.c_str(), mode.c_str(), count, times.count, times.mean, times.median, times.p95,
-                 times.mean > 0 ? 1e6 / times.mean : 0.0,
-                 drawCallsPerFrame);
+                 times.mean > 0 ? 1e6 / times.mean : 0.0, drawCallsPerFrame, double(used.minorFaults) / frames,
+                 used.cpuMicroseconds / frames);
 }
 
 bool parseArguments(int argc, char** argv, int& count, int& frames, std::string& mode)

@@ -3,6 +3,8 @@
 /// the buffer swap (or spans the program times itself), and the one result
 /// line every benchmark program prints.
 
+#include "common/ProcessUsage.h"
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -26,14 +28,17 @@ public:
     /// Expect `frames` measured frames.
     explicit FrameTimes(int frames);
 
-    /// Call right after each swap returns; the first call only starts the clock.
+    /// Call right after each swap returns; the first call only starts the
+    /// clock and the process usage count.
     void markSwap();
 
     /// Record one measured span of `microseconds` directly, for programs that
     /// time one part of a frame rather than the whole of it.
     void addSpan(double microseconds);
 
-    /// "engine=… mode=… n=… frames=… mean_us=… median_us=… p95_us=… fps=… draw_calls_per_frame=…"
+    /// "engine=… mode=… n=… frames=… mean_us=… median_us=… p95_us=… fps=… draw_calls_per_frame=…
+    /// minor_faults_per_frame=… cpu_us_per_frame=…"; the last two over the frames
+    /// measured so far, for the whole process.
     void print(std::FILE* out, const std::string& engine, const std::string& mode, int count,
                double drawCallsPerFrame) const;
 
@@ -45,6 +50,8 @@ private:
     std::vector<double> _microseconds;
     Clock::time_point _last;
     bool _started = false;
+    ProcessUsage _usageAtStart;
+    ProcessUsage _usageAtLast;
 };
 
 /// Frames run before measuring, so caches and drivers settle first.

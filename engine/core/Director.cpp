@@ -309,7 +309,7 @@ void Director::renderFrame()
         _scheduler->runQueuedFunctions();
     }
 
-    GLStateCache::clearColorAndDepth();
+    GLStateCache::clearFrame();
 
     if (_nextScene)
         setNextScene();

@@ -21,6 +21,12 @@ constexpr const char* EMULATOR_KEY = "Software\\Imagination Technologies\\PVRVFR
 constexpr const char* EMULATOR_VALUE = "hide_gui";
 constexpr size_t REGISTRY_BUFFER_SIZE = 512;
 
+// NOTE: a timed sleep may wake a little late, more so on a busy machine; the
+// last stretch before a frame is due is yielded away instead, so the frame
+// still starts on time. Half a millisecond covers the usual timer slack and
+// wake-up latency while costing little CPU per frame.
+constexpr double SPIN_SECONDS = 0.0005;
+
 struct LanguageEntry {
     int primaryId;
     LanguageType language;
@@ -95,7 +101,7 @@ void Application::runLoop(MainLoopHost& host)
             host.runFrame();
             host.pollEvents();
         } else {
-            platform::yieldThread();
+            waitForNextFrame(now);
         }
     }
 }
@@ -103,6 +109,17 @@ void Application::runLoop(MainLoopHost& host)
 void Application::setDefaultMainLoopHost(MainLoopHost* host)
 {
     defaultHost = host;
+}
+
+void Application::waitForNextFrame(int64_t now)
+{
+    const auto spinTicks = static_cast<int64_t>(static_cast<double>(platform::counterFrequency()) * SPIN_SECONDS);
+    // The frame is due once more than the interval has passed.
+    const int64_t wakeAt = _lastFrameTime + _frameInterval - spinTicks;
+    if (wakeAt > now)
+        platform::sleepUntil(wakeAt);
+    else
+        platform::yieldThread();
 }
 
 MainLoopHost* Application::loopHost()

@@ -3,7 +3,7 @@
 ///
 /// The game derives its delegate from it and calls `run`, which launches the
 /// game, runs Director frames no closer together than the frame interval
-/// (yielding in between) and purges the engine when the window closes.
+/// (sleeping in between) and purges the engine when the window closes.
 ///
 /// Usage:
 /// \code
@@ -55,6 +55,9 @@ public:
 private:
     MainLoopHost* loopHost();
     void runLoop(MainLoopHost& host);
+
+    /// Sleep until shortly before the next frame is due, then yield the rest.
+    void waitForNextFrame(int64_t now);
 
     int64_t _frameInterval = 0;
     int64_t _lastFrameTime = 0;

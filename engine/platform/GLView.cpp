@@ -6,6 +6,7 @@
 #include "engine/core/events/EventKeyboard.h"
 #include "engine/core/events/TextInputDispatcher.h"
 #include "engine/platform/KeyCodeTable.h"
+#include "engine/platform/MallocThresholds.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -144,6 +145,8 @@ bool GLView::createWindow(const std::string& viewName, const Rect& rect, float z
     _frameZoomFactor = zoom;
     if (!_glfwStarted)
         return false;
+    // Before the context: the driver's per-frame allocations start with it.
+    platform::raiseMallocThresholds();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);

@@ -81,9 +81,16 @@ void enableVertexAttribs(unsigned int flags)
     }
 }
 
-void clearColorAndDepth()
+void clearFrame()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // NOTE: 2D frames never read depth. Clearing it alone would make the
+    // software rasteriser rewrite every depth-stencil word around the stencil
+    // bits; depth and stencil are cleared together, and only when depth is
+    // tested. Clipping resets its own stencil layer before it draws.
+    if (glIsEnabled(GL_DEPTH_TEST) == GL_TRUE)
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    else
+        glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void setClearColor(float red, float green, float blue, float alpha)

@@ -45,10 +45,11 @@ void blendFunc(unsigned int source, unsigned int destination);
 /// disable the others, each only when its recorded state differs.
 void enableVertexAttribs(unsigned int flags);
 
-/// Clear the colour and depth buffers to the clear colour.
-void clearColorAndDepth();
+/// Clear the frame: the colour buffer to the clear colour, and the depth and
+/// stencil buffers only while the depth test is on.
+void clearFrame();
 
-/// The colour `clearColorAndDepth` fills the colour buffer with.
+/// The colour `clearFrame` fills the colour buffer with.
 void setClearColor(float red, float green, float blue, float alpha);
 
 /// Turn the depth test on or off.

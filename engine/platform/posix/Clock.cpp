@@ -1,5 +1,6 @@
 #include "engine/platform/posix/Clock.h"
 
+#include <cerrno>
 #include <ctime>
 #include <utility>
 
@@ -9,6 +10,12 @@ std::function<int64_t()>& counterOverride()
 {
     static std::function<int64_t()> source;
     return source;
+}
+
+std::function<void(int64_t)>& sleepOverride()
+{
+    static std::function<void(int64_t)> sleeper;
+    return sleeper;
 }
 } // namespace
 
@@ -29,6 +36,27 @@ int64_t counterNow()
 void setCounterOverride(std::function<int64_t()> source)
 {
     counterOverride() = std::move(source);
+}
+
+void sleepUntil(int64_t deadline)
+{
+    if (sleepOverride()) {
+        sleepOverride()(deadline);
+        return;
+    }
+    if (counterOverride())
+        return;
+    timespec wake{};
+    wake.tv_sec = static_cast<time_t>(deadline / 1000000000LL);
+    wake.tv_nsec = static_cast<long>(deadline % 1000000000LL);
+    // A signal cuts the sleep short; the deadline stays the same, so sleep again.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
+    }
+}
+
+void setSleepOverride(std::function<void(int64_t)> sleeper)
+{
+    sleepOverride() = std::move(sleeper);
 }
 
 } // namespace engine::platform

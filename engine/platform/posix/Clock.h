@@ -2,7 +2,8 @@
 /// The performance counter: a monotonic tick count and its frequency.
 ///
 /// Ticks are nanoseconds of CLOCK_MONOTONIC, so the frequency is 1e9. Tests may
-/// replace the counter with a virtual one to drive frame pacing step by step.
+/// replace the counter with a virtual one to drive frame pacing step by step,
+/// and the sleep with one that records its deadlines.
 
 #include <cstdint>
 #include <functional>
@@ -17,5 +18,14 @@ int64_t counterNow();
 
 /// Replace the counter with `source` (tests); an empty function restores the real clock.
 void setCounterOverride(std::function<int64_t()> source);
+
+/// Sleep until the counter reads `deadline` (an absolute time, so a wake-up
+/// that comes late does not push the next deadline back). Returns at once for
+/// a deadline already past, and whenever the counter is virtual: real time
+/// cannot reach a virtual deadline.
+void sleepUntil(int64_t deadline);
+
+/// Replace the sleep with `sleeper` (tests); an empty function restores the real one.
+void setSleepOverride(std::function<void(int64_t)> sleeper);
 
 } // namespace engine::platform

@@ -404,6 +404,62 @@ TEST_F(DirectorViewTest, FrameRunsUpdateSwitchVisitRenderAndEventsInOrder)
                                  "director_after_visit", "render", "director_after_draw"));
 }
 
+/// A scene that reads, from inside the render pass, the depth and stencil
+/// values the frame's clear left at the window's lower-left pixel.
+class DepthStencilProbeScene : public engine::Scene {
+public:
+    static DepthStencilProbeScene* create()
+    {
+        auto* scene = new DepthStencilProbeScene();
+        if (!scene->init()) {
+            delete scene;
+            return nullptr;
+        }
+        scene->autorelease();
+        return scene;
+    }
+
+    void draw(engine::CommandRenderer* renderer, const engine::Mat4&, bool) override
+    {
+        _probe.init(0.0f);
+        renderer->addCommand(&_probe);
+    }
+
+    GLfloat depth = -1.0f;
+    GLubyte stencil = 0;
+
+private:
+    DepthStencilProbeScene()
+    {
+        _probe.callback = [this] {
+            glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+            glReadPixels(0, 0, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+        };
+    }
+
+    engine::CustomCommand _probe;
+};
+
+TEST_F(DirectorViewTest, FrameClearsDepthAndStencilOnlyWhileTheDepthTestIsOn)
+{
+    DepthStencilProbeScene* scene = DepthStencilProbeScene::create();
+    director->runWithScene(scene);
+    for (bool depthTest : {false, true}) {
+        // Leave values that no clear would.
+        glClearDepth(0.25);
+        glClearStencil(7);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        if (depthTest)
+            glEnable(GL_DEPTH_TEST);
+        director->runFrame();
+        glDisable(GL_DEPTH_TEST);
+        EXPECT_FLOAT_EQ(scene->depth, depthTest ? 1.0f : 0.25f) << "depth test " << depthTest;
+        EXPECT_EQ(scene->stencil, depthTest ? 0 : 7) << "depth test " << depthTest;
+    }
+}
+
 TEST_F(DirectorViewTest, ANewDesignResolutionReachesTheDirector)
 {
     testing_support::recordDirectorEvents(&log);

@@ -74,10 +74,13 @@ protected:
     {
         engine::platform::setRegistryRoot(registry.path());
         engine::platform::setCounterOverride([this] { return clock.read(); });
+        engine::platform::setSleepOverride(
+            [this](int64_t deadline) { host.calls.push_back("sleep@" + std::to_string(deadline)); });
         app.setMainLoopHost(&host);
     }
     void TearDown() override
     {
+        engine::platform::setSleepOverride(nullptr);
         engine::platform::setCounterOverride(nullptr);
         engine::platform::setRegistryRoot("");
     }
@@ -134,7 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"frame@1", "poll", "frame@2", "poll"}},
         // After a stall one frame runs; the next is due a full interval after it.
         PacingCase{"StallRunsOneFrameWithoutCatchingUp", {0, 1000, 1050, 1100, 1101}, 100,
-                   {"frame@1000", "poll", "frame@1101", "poll"}}),
+                   {"frame@1000", "poll", "frame@1101", "poll"}},
+        // A 10 ms interval: the loop sleeps to half a millisecond before each
+        // deadline, counted from the frame's start, and yields the rest.
+        PacingCase{"SleepsUntilShortlyBeforeTheDeadline",
+                   {0, 1000000, 9600000, 10000001, 10500000, 19999000, 20000002},
+                   10000000,
+                   {"sleep@9500000", "frame@10000001", "poll", "sleep@19500001", "frame@20000002", "poll"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationTest, FailedLaunchRunsNoFrameAndReportsFailure)
