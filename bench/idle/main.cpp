@@ -10,6 +10,7 @@
 #include "common/ProcessUsage.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/DirectorLoopHost.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -32,7 +33,7 @@ constexpr double FRAMES_PER_SECOND = 60.0;
 /// out of it while every wait between frames is in.
 class MeasuringHost : public engine::MainLoopHost {
 public:
-    explicit MeasuringHost(int frames) : _inner(*engine::defaultMainLoopHost()), _framesLeft(frames) {}
+    explicit MeasuringHost(int frames) : _framesLeft(frames) {}
 
     bool retainView() override { return _inner.retainView(); }
     void releaseView() override { _inner.releaseView(); }
@@ -66,7 +67,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    engine::MainLoopHost& _inner;
+    engine::DirectorLoopHost _inner;
     int _framesLeft;
     bench::ProcessUsage _first;
     Clock::time_point _firstWall;
