@@ -158,6 +158,13 @@ void Director::readConfiguration()
         configuration->getValue("engine.texture.pvrv2_has_alpha_premultiplied", Value(false)).toBool());
 }
 
+void Director::setContentScaleFactor(float scale)
+{
+    _contentScaleFactor = scale;
+    // Textures measure their size in points by it.
+    Texture2D::setContentScaleFactor(scale);
+}
+
 void Director::createOwnedObjects()
 {
     _scheduler = new Scheduler();

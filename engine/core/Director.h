@@ -178,7 +178,7 @@ public:
 
     /// Change the pixels per point. Nothing in the engine or the game does;
     /// tests do, to check the point arithmetic of textures and fonts.
-    void setContentScaleFactor(float scale) { _contentScaleFactor = scale; }
+    void setContentScaleFactor(float scale);
 
     /// A point of the view (origin at its top left, in design points) in GL
     /// coordinates, through the current projection and model-view matrices.
