@@ -12,6 +12,7 @@
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/Texture2D.h"
 
+#include "support/DisplayInputLock.h"
 #include "support/GLTestContext.h"
 
 #include <GL/glew.h>
@@ -32,6 +33,9 @@ protected:
 
     void SetUp() override
     {
+        // A new window takes the focus and covers others: not while another
+        // test drives real input.
+        ASSERT_TRUE(inputLock.isHeld());
         // Xvfb refuses clients for a moment after its last one leaves.
         for (int attempt = 0; attempt < 50 && !view; ++attempt) {
             view = engine::GLView::createWithRect("nodes test", engine::Rect(0, 0, WIDTH, HEIGHT), 1.0f);
@@ -95,6 +99,7 @@ protected:
         return pixel;
     }
 
+    DisplayInputLock inputLock;
     engine::GLView* view = nullptr;
     engine::Director* director = nullptr;
     engine::CommandRenderer* renderer = nullptr;
