@@ -8,7 +8,6 @@
 #include "engine/core/actions/MoveBy.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
-#include "support/DisplayInputLock.h"
 #include "support/X11Display.h"
 
 #include <GLFW/glfw3.h>
@@ -337,7 +336,6 @@ protected:
         return readPixel(64 + x, 100);
     }
 
-    testing_support::DisplayInputLock inputLock;
     testing_support::X11Display display;
     unsigned long window = 0;
     ControlSlider* slider = nullptr;
