@@ -16,10 +16,9 @@ import re
 import sys
 
 # From the bottom. A folder belongs to the longest prefix that names it, so
-# engine/platform/posix sits below engine/base although engine/platform sits
-# above it: the log and the clock of base are written on the OS layer.
+# engine/core/events sits below engine/platform although engine/core sits
+# above it.
 LAYERS = [
-    ("posix", "engine/platform/posix"),
     ("base", "engine/base"),
     ("events", "engine/core/events"),
     ("platform", "engine/platform"),

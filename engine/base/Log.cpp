@@ -1,6 +1,6 @@
 #include "engine/base/Log.h"
 
-#include "engine/platform/posix/DebuggerOutput.h"
+#include "engine/base/DebuggerOutput.h"
 
 #include <cstdio>
 #include <mutex>

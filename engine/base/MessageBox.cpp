@@ -1,7 +1,7 @@
 #include "engine/base/MessageBox.h"
 
+#include "engine/base/DebuggerOutput.h"
 #include "engine/base/Log.h"
-#include "engine/platform/posix/DebuggerOutput.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/base/PerformanceTime.h"
 
-#include "engine/platform/posix/Clock.h"
+#include "engine/base/Clock.h"
 
 namespace engine {
 

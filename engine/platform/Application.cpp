@@ -1,8 +1,8 @@
 #include "engine/platform/Application.h"
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/MainLoopHost.h"
-#include "engine/platform/posix/Clock.h"
 #include "engine/platform/posix/Locale.h"
 #include "engine/platform/posix/RandomSource.h"
 #include "engine/platform/posix/RegistryValue.h"

@@ -33,8 +33,9 @@ def source(*includes):
 class CheckIncludesTest(unittest.TestCase):
     def test_downward_and_sideways_includes_pass(self):
         code, errors = run_check({
-            "engine/platform/posix/Clock.h": source(),
-            "engine/base/Log.cpp": source("engine/platform/posix/Clock.h", "engine/base/Log.h"),
+            "engine/base/Clock.h": source(),
+            "engine/base/Log.cpp": source("engine/base/Clock.h", "engine/base/Log.h"),
+            "engine/platform/posix/Yield.cpp": source("engine/base/Log.h"),
             "engine/core/events/Touch.h": source("engine/base/Log.h"),
             "engine/platform/GLView.h": source("engine/core/events/Touch.h"),
             "engine/core/actions/MoveBy.cpp": source("engine/core/Node.h", "engine/core/events/Touch.h"),
@@ -48,7 +49,7 @@ class CheckIncludesTest(unittest.TestCase):
         # (file, includes planted from line 3, the upward ones' lines)
         cases = [
             ("engine/base/Foo.h", ["engine/base/Ref.h", "engine/nodes/Sprite.h"], [4]),
-            ("engine/platform/posix/Clock.cpp", ["engine/base/Log.h"], [3]),
+            ("engine/base/Log.cpp", ["engine/platform/posix/Yield.h"], [3]),
             ("engine/core/events/Touch.cpp", ["engine/core/Director.h"], [3]),
             ("engine/platform/Image.h", ["engine/render/Texture2D.h"], [3]),
             ("engine/render/Texture2D.cpp", ["engine/core/Director.h", "engine/platform/Image.h"], [3]),

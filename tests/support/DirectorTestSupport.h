@@ -3,13 +3,13 @@
 /// moves by hand, the Director's purge, a scene that records what happens to
 /// it, and a real window attached to the Director.
 
+#include "engine/base/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/events/EventCustom.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerCustom.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/posix/Clock.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/CustomCommand.h"
 #include "support/DisplayInputLock.h"

@@ -1,6 +1,6 @@
+#include "engine/base/Clock.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MainLoopHost.h"
-#include "engine/platform/posix/Clock.h"
 #include "engine/platform/posix/RegistryValue.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/posix/DebuggerOutput.h"
+#include "engine/base/DebuggerOutput.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/posix/Clock.h"
+#include "engine/base/Clock.h"
 
 #include <cerrno>
 #include <ctime>
