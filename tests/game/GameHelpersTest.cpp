@@ -1,26 +1,27 @@
 #include "game/GameHelpers.h"
 
-#include "engine/render/GLContextQueries.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/PoolManager.h"
-#include "engine/nodes/Animate.h"
-#include "engine/core/actions/BezierBy.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/actions/BezierBy.h"
+#include "engine/nodes/Animate.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrame.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/GLContextQueries.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/platform/GLView.h"
 #include "support/DisplayInputLock.h"
 #include "support/GLTestContext.h"
 #include "support/GameWindow.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TestView.h"
 #include "support/X11Display.h"
 
 #include <GL/glew.h>
@@ -122,12 +123,7 @@ protected:
         // A new window takes the focus: not while another test drives real input.
         ASSERT_TRUE(inputLock.isHeld());
         ASSERT_TRUE(display.isOpen());
-        // Xvfb refuses clients for a moment after its last one leaves.
-        for (int attempt = 0; attempt < 50 && !view; ++attempt) {
-            view = engine::GLView::createWithRect(TITLE, Rect(0, 0, 1024, 640), 1.0f);
-            if (!view)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        view = testing_support::openTestView(TITLE, 1024, 640);
         ASSERT_NE(view, nullptr);
         engine::Director::getInstance()->attachView(view);
         view->setDesignResolutionSize(512, 320, engine::GLViewProtocol::ResolutionPolicy::FIXED_HEIGHT);

@@ -13,6 +13,7 @@
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/CustomCommand.h"
 #include "support/DisplayInputLock.h"
+#include "support/TestView.h"
 
 #include <gtest/gtest.h>
 
@@ -143,12 +144,7 @@ protected:
     {
         // A new window takes the focus: not while another test drives real input.
         ASSERT_TRUE(inputLock.isHeld());
-        // Xvfb refuses clients for a moment after its last one leaves.
-        for (int attempt = 0; attempt < 50 && !view; ++attempt) {
-            view = engine::GLView::createWithRect("director test", engine::Rect(0, 0, WIDTH, HEIGHT), 1.0f);
-            if (!view)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        view = openTestView("director test", WIDTH, HEIGHT);
         ASSERT_NE(view, nullptr) << "no window: is a display set?";
         director = engine::Director::getInstance();
         director->attachView(view);
