@@ -17,6 +17,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "support/DisplayInputLock.h"
+#include "support/GameSpriteSheet.h"
 #include "support/GLTestContext.h"
 #include "support/GameWindow.h"
 #include "support/LogCapture.h"
@@ -160,34 +161,17 @@ TEST_F(GameHelpersMouseTest, MouseComesInDesignPointsFromTheBottomLeft)
 }
 
 /// The game's generated sprite sheet loaded into the sprite-frame cache.
-class GameHelpersSpriteTest : public ::testing::Test {
+class GameHelpersSpriteTest : public testing_support::GameSpriteSheet {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.isReady());
-        engine::Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setSearchPaths({std::string(ZV_BINARY_DIR) + "/assets/Texture"});
-        files->setAssetExtension(".dat");
-        files->setAssetKey(ZV_ASSET_KEY);
-        frames()->addSpriteFramesWithFile("tp_sprites.dat");
-        ASSERT_NE(frames()->getSpriteFrameByName("gummle0.png"), nullptr);
+        GameSpriteSheet::SetUp();
         sprite = engine::Sprite::createWithSpriteFrameName("gummle0.png");
         ASSERT_NE(sprite, nullptr);
     }
 
-    void TearDown() override
-    {
-        // Sprites and textures hold GL objects of this context.
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::Director::getInstance()->getTextureCache()->removeAllTextures();
-    }
-
-    static engine::SpriteFrameCache* frames() { return engine::SpriteFrameCache::getInstance(); }
     static Rect frameRect(const char* name) { return frames()->getSpriteFrameByName(name)->getRect(); }
 
-    testing_support::GLTestContext gl;
     engine::Sprite* sprite = nullptr;
 };
 
