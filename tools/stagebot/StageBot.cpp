@@ -9,7 +9,8 @@ bool StageBot::play(const StageTable& table, int stage, std::uint32_t seed, Run&
     if (!sim.initWithStage(stage, table, Staff(), seed))
         return false;
     run = Run();
-    while (sim.board().getState() == PuzzleBoard::playing) {
+    // A quarter turn leaves play only for its own half second.
+    while (inPlay(sim.board())) {
         if (sim.frame() >= _frameCap || !sim.runUntilSettled(_frameCap - sim.frame())) {
             run.capped = true;
             return true;
@@ -55,6 +56,11 @@ bool StageBot::chooseSwap(const BoardSimulator& sim, BoardSimulator::Swap& best,
         }
     }
     return !swaps.empty();
+}
+
+bool StageBot::inPlay(const PuzzleBoard& board)
+{
+    return board.getState() == PuzzleBoard::playing || board.getState() == PuzzleBoard::rotating;
 }
 
 int StageBot::sealLevels(const PuzzleBoard& board)

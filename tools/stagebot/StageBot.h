@@ -35,6 +35,7 @@ public:
 private:
     /// The swap to play, by trying each on a copy; false when there is none.
     static bool chooseSwap(const BoardSimulator& sim, BoardSimulator::Swap& best, long frameCap);
+    static bool inPlay(const PuzzleBoard& board);
     static int sealLevels(const PuzzleBoard& board);
 
     long _frameCap;
