@@ -3,6 +3,10 @@
 #include "game/puzzle/Staff.h"
 #include "game/puzzle/StageTable.h"
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 bool StageBot::play(const StageTable& table, int stage, std::uint32_t seed, Run& run) const
 {
     BoardSimulator sim;
@@ -69,4 +73,15 @@ int StageBot::sealLevels(const PuzzleBoard& board)
     for (int index = 0; index < PuzzleBoard::cellCount; ++index)
         levels += board.sealLevel(index);
     return levels;
+}
+
+bool StageBot::readTable(const std::string& path, StageTable& table)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "StageBot: cannot read %s\n", path.c_str());
+        return false;
+    }
+    return table.initWithText(text);
 }

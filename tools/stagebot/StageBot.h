@@ -32,6 +32,11 @@ public:
     /// False when the table refuses the stage.
     [[nodiscard]] bool play(const StageTable& table, int stage, std::uint32_t seed, Run& run) const;
 
+    /// The generated table as plain JSON (not the enciphered asset), which is
+    /// what the bot and the move benchmark read. False, logged, when it
+    /// cannot be read or parsed.
+    [[nodiscard]] static bool readTable(const std::string& path, StageTable& table);
+
 private:
     /// The swap to play, by trying each on a copy; false when there is none.
     static bool chooseSwap(const BoardSimulator& sim, BoardSimulator::Swap& best, long frameCap);

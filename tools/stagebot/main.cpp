@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,17 +42,6 @@ double median(std::vector<int> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
 }
 
-bool readTable(const char* path, StageTable& table)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        std::fprintf(stderr, "zv_stagebot: cannot read %s\n", path);
-        return false;
-    }
-    return table.initWithText(text);
-}
-
 void writeRow(std::FILE* out, const Row& row)
 {
     std::fprintf(out, "%5d  %-24s %5d %5d %5d %4d %4d %4d %4d %8.2f %10.1f\n", row.stage, row.data.name.c_str(),
@@ -73,7 +60,7 @@ int main(int argc, char** argv)
     }
     const int seeds = argc == 4 ? std::atoi(argv[3]) : defaultSeeds;
     StageTable table;
-    if (seeds < 1 || !readTable(argv[1], table))
+    if (seeds < 1 || !StageBot::readTable(argv[1], table))
         return seeds < 1 ? 2 : 1;
     std::FILE* out = std::fopen(argv[2], "w");
     if (!out) {
