@@ -42,9 +42,22 @@ double median(std::vector<int> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
 }
 
+constexpr size_t nameColumns = 24;
+
+// The name padded to the column on a terminal: the stage names are Japanese,
+// and every character beyond ASCII takes two columns there.
+std::string paddedName(const std::string& name)
+{
+    size_t columns = 0;
+    for (unsigned char byte : name)
+        if ((byte & 0xC0) != 0x80)
+            columns += byte < 0x80 ? 1 : 2;
+    return name + std::string(columns < nameColumns ? nameColumns - columns : 0, ' ');
+}
+
 void writeRow(std::FILE* out, const Row& row)
 {
-    std::fprintf(out, "%5d  %-24s %5d %5d %5d %4d %4d %4d %4d %8.2f %10.1f\n", row.stage, row.data.name.c_str(),
+    std::fprintf(out, "%5d  %s %5d %5d %5d %4d %4d %4d %4d %8.2f %10.1f\n", row.stage, paddedName(row.data.name).c_str(),
                  row.data.moves, row.data.kinds, countCodes(row.data, StageRules::sealCell),
                  countCodes(row.data, StageRules::iceCell), countCodes(row.data, StageRules::netCell), row.runs,
                  row.wins, row.runs ? double(row.wins) / row.runs : 0.0, median(row.movesLeft));
