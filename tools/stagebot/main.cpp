@@ -18,7 +18,7 @@ namespace {
 
 // Ten virtual minutes: far beyond any stage's moves, so only an endless shuffle reaches it.
 constexpr long frameCap = 60L * 60 * 10;
-constexpr int defaultSeeds = 32;
+constexpr int defaultSeeds = 128;
 
 struct Row {
     int stage = 0;
