@@ -81,12 +81,12 @@ protected:
     {
         hover(pixel);
         _buttonHeld = true;
-        buttonEvent("mousedown 1", "mouse down 0");
+        sendAndWait("mousedown 1", "mouse down 0");
     }
     void buttonUp()
     {
         _buttonHeld = false;
-        buttonEvent("mouseup 1", "mouse up 0");
+        sendAndWait("mouseup 1", "mouse up 0");
     }
     /// A left click at the pixel, the pointer moved there first (as a hand would).
     void click(std::pair<int, int> pixel)
@@ -95,16 +95,18 @@ protected:
         buttonUp();
     }
 
-    std::unique_ptr<PlayedSounds> sounds;
-
-private:
-    /// xdotool `arguments`, then poll until one more line starting with `line` arrived.
-    void buttonEvent(const std::string& arguments, const std::string& line)
+    /// xdotool `arguments`, then poll until one more line starting with
+    /// `line` has been recorded (the touch a mouse event brings comes first).
+    void sendAndWait(const std::string& arguments, const std::string& line)
     {
         const std::size_t before = recorder->linesStartingWith(line).size();
         xdotool(arguments);
         pollUntil([&] { return recorder->linesStartingWith(line).size() > before; }, line);
     }
+
+    std::unique_ptr<PlayedSounds> sounds;
+
+private:
 
     void pollUntil(const std::function<bool()>& arrived, const std::string& what)
     {
