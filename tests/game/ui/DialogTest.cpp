@@ -4,6 +4,7 @@
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Vector.h"
 #include "engine/text/Label.h"
@@ -27,15 +28,13 @@ class LayerBelow : public engine::Layer {
 public:
     static LayerBelow* create()
     {
-        auto* layer = new LayerBelow();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        layer->setTouchMode(TouchMode::ONE_BY_ONE);
-        layer->setTouchEnabled(true);
-        return layer;
+        return engine::createWith("LayerBelow::create", new LayerBelow(), [](LayerBelow* layer) {
+            if (!layer->init())
+                return false;
+            layer->setTouchMode(TouchMode::ONE_BY_ONE);
+            layer->setTouchEnabled(true);
+            return true;
+        });
     }
     bool onTouchBegan(engine::Touch*, engine::Event*) override
     {
