@@ -14,8 +14,6 @@ namespace {
 // The set-up settles at once (its pieces are disabled); this only bounds a
 // table whose refills kept forming lines.
 constexpr int setUpFrames = 100;
-constexpr float turnSeconds = 0.5f;
-constexpr float shuffleFade = 0.3f;
 constexpr double hintDelay = 5.0;
 
 /// Frames from the one an action starts in to the one it ends in: the first
@@ -313,7 +311,7 @@ void BoardSimulator::runWobble(int index, const std::array<engine::Point, 4>& po
 
 void BoardSimulator::runShuffleWave(int index, float firstDelay, float secondDelay)
 {
-    const float half = firstDelay + shuffleFade + secondDelay;
+    const float half = firstDelay + PieceMotion::shuffleFade + secondDelay;
     start(index, End::turned, half, half);
 }
 
@@ -324,7 +322,7 @@ void BoardSimulator::runBonusRemovalReport(int index, float delay)
 
 void BoardSimulator::runTurn(int direction)
 {
-    start(direction, End::boardTurned, turnSeconds);
+    start(direction, End::boardTurned, PieceMotion::turnDuration);
 }
 
 void BoardSimulator::runBlockBreak(int index, float duration)

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr float shuffleFade = 0.3f;
 const engine::Color3B white(255, 255, 255);
 
 /// The tint of a special of `kind` (10 ... 15): thunder, storm, fire.
@@ -161,8 +160,8 @@ void PuzzleGummles::runWobble(const std::array<engine::Point, 4>& points)
 
 void PuzzleGummles::runShuffleHalf(float firstDelay, float secondDelay, bool fadingIn, std::function<void()> done)
 {
-    engine::FiniteTimeAction* fade = fadingIn ? static_cast<engine::FiniteTimeAction*>(engine::FadeIn::create(shuffleFade))
-                                              : fadeOutGrowing(shuffleFade);
+    engine::FiniteTimeAction* fade = fadingIn ? static_cast<engine::FiniteTimeAction*>(engine::FadeIn::create(PieceMotion::shuffleFade))
+                                              : fadeOutGrowing(PieceMotion::shuffleFade);
     runAnimation(sequenceOf({delayOf(firstDelay), fade, delayOf(secondDelay), engine::CallFunc::create(std::move(done))}));
 }
 

@@ -13,6 +13,7 @@
 #include "game/ExSaveData.h"
 #include "game/GameRandom.h"
 #include "game/SoundManager.h"
+#include "game/puzzle/PieceMotion.h"
 #include "game/puzzle/PuzzleBlock.h"
 #include "game/puzzle/PuzzleGummles.h"
 #include "game/puzzle/PuzzleSeal.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr float turnSeconds = 0.5f;
 constexpr float quarterTurn = 90.0f;
 // Backgrounds and seals lie under the pieces, ice and nets over them.
 constexpr int backgroundZ = 0;
@@ -306,11 +306,11 @@ void PuzzleTable::runBonusRemovalReport(int index, float delay)
 void PuzzleTable::runTurn(int direction)
 {
     const float angle = turnAngle(direction);
-    runAction(engine::Sequence::create(engine::RotateTo::create(turnSeconds, angle),
+    runAction(engine::Sequence::create(engine::RotateTo::create(PieceMotion::turnDuration, angle),
                                        engine::CallFunc::create([this, direction] { finishTurn(direction); }), nullptr));
     // The pieces turn back as the board turns, so they stay upright on screen.
     for (PuzzleGummles* piece : _pieces)
-        piece->runAction(engine::RotateTo::create(turnSeconds, -angle));
+        piece->runAction(engine::RotateTo::create(PieceMotion::turnDuration, -angle));
 }
 
 void PuzzleTable::finishTurn(int direction)
