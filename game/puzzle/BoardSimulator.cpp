@@ -4,6 +4,7 @@
 #include "game/puzzle/StageTable.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -13,8 +14,6 @@ namespace {
 // The set-up settles at once (its pieces are disabled); this only bounds a
 // table whose refills kept forming lines.
 constexpr int setUpFrames = 100;
-constexpr float turnSeconds = 0.5f;
-constexpr float shuffleFade = 0.3f;
 constexpr double hintDelay = 5.0;
 
 /// Frames from the one an action starts in to the one it ends in: the first
@@ -23,9 +22,12 @@ constexpr double hintDelay = 5.0;
 long framesFor(float duration)
 {
     const float frame = static_cast<float>(BoardSimulator::frameSeconds);
+    // An action of no length still lasts the engine's shortest interval, so it
+    // ends a frame after its first step, as a longer one does.
+    const float length = std::max(duration, FLT_EPSILON);
     float elapsed = 0;
     long frames = 1;
-    while (elapsed < duration) {
+    while (elapsed < length) {
         elapsed += frame;
         ++frames;
     }
@@ -309,7 +311,7 @@ void BoardSimulator::runWobble(int index, const std::array<engine::Point, 4>& po
 
 void BoardSimulator::runShuffleWave(int index, float firstDelay, float secondDelay)
 {
-    const float half = firstDelay + shuffleFade + secondDelay;
+    const float half = firstDelay + PieceMotion::shuffleFade + secondDelay;
     start(index, End::turned, half, half);
 }
 
@@ -320,7 +322,7 @@ void BoardSimulator::runBonusRemovalReport(int index, float delay)
 
 void BoardSimulator::runTurn(int direction)
 {
-    start(direction, End::boardTurned, turnSeconds);
+    start(direction, End::boardTurned, PieceMotion::turnDuration);
 }
 
 void BoardSimulator::runBlockBreak(int index, float duration)
