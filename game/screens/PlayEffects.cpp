@@ -17,6 +17,7 @@
 #include "engine/text/Label.h"
 #include "game/GameHelpers.h"
 #include "game/GameRandom.h"
+#include "game/screens/KanaText.h"
 
 #include <cmath>
 #include <vector>
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr const char STAR[] = "ef_star.png";
-constexpr const char FONT[] = "kana.dat";
 constexpr const char SHEET_TEXTURE[] = "sprites.dat";
 constexpr float STAR_POINTS_PER_SECOND = 500.0f;
 constexpr float STAR_FLIGHT = 0.5f;
@@ -146,7 +146,7 @@ void PlayEffects::strikeFire(const engine::Point& cell)
 
 void PlayEffects::popText(const char* ansiText)
 {
-    engine::Label* label = createLabel(ansiText);
+    engine::Label* label = createKanaLabel(ansiText);
     if (!label)
         return;
     label->setPosition(visibleCentre());
@@ -167,11 +167,6 @@ engine::Point PlayEffects::visibleCentre()
 float PlayEffects::randomAngle()
 {
     return randomReal(0.0f, 1.0f) * 360.0f;
-}
-
-engine::Label* PlayEffects::createLabel(const char* ansiText)
-{
-    return engine::Label::createWithBMFont(FONT, ansiToUtf8(ansiText));
 }
 
 engine::Sprite* PlayEffects::addSprite(const std::string& frameName, const engine::Point& at) const

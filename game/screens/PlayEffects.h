@@ -28,7 +28,6 @@
 
 namespace engine {
 class FiniteTimeAction;
-class Label;
 class Node;
 class Sprite;
 } // namespace engine
@@ -75,10 +74,6 @@ public:
 
     /// A random angle in degrees, [0, 360).
     static float randomAngle();
-
-    /// A new autoreleased label of the game's bitmap font showing `ansiText`
-    /// (code page 932); null (logged) when the font cannot be loaded.
-    static engine::Label* createLabel(const char* ansiText);
 
 private:
     /// A sprite of the frame `frameName` at the layer point `at`, added to the
