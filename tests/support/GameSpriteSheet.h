@@ -32,19 +32,28 @@
 
 namespace testing_support {
 
+/// Point the file layer at the game's generated assets the way the game does,
+/// and load its sprite sheet into the sprite-frame cache; false when the sheet
+/// is missing. Needs a current GL context (a window's or `GLTestContext`'s).
+[[nodiscard]] inline bool useGameAssets()
+{
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string assets = std::string(ZV_BINARY_DIR) + "/assets/";
+    files->setSearchPaths({assets + "Texture", assets + "Sound", assets + "Data"});
+    files->setAssetExtension(".dat");
+    files->setAssetKey(ZV_ASSET_KEY);
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile("tp_sprites.dat");
+    return cache->getSpriteFrameByName("gummle0.png") != nullptr;
+}
+
 class GameSpriteSheet : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.isReady());
         engine::Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        const std::string assets = std::string(ZV_BINARY_DIR) + "/assets/";
-        files->setSearchPaths({assets + "Texture", assets + "Sound", assets + "Data"});
-        files->setAssetExtension(".dat");
-        files->setAssetKey(ZV_ASSET_KEY);
-        frames()->addSpriteFramesWithFile("tp_sprites.dat");
-        ASSERT_NE(frames()->getSpriteFrameByName("gummle0.png"), nullptr);
+        ASSERT_TRUE(useGameAssets());
         root = engine::Node::create();
         root->retain();
         root->onEnter();

@@ -1,0 +1,154 @@
+#include "game/ui/Dialog.h"
+
+#include "engine/base/CreateWith.h"
+#include "engine/base/RetainGuard.h"
+#include "engine/core/actions/ActionEase.h"
+#include "engine/core/actions/ActionInstant.h"
+#include "engine/core/actions/ScaleTo.h"
+#include "engine/core/actions/Sequence.h"
+#include "engine/core/events/EventDispatcher.h"
+#include "engine/core/events/EventListenerTouchOneByOne.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/text/Label.h"
+#include "engine/widgets/Scale9Sprite.h"
+#include "game/SoundManager.h"
+#include "game/ui/ExMenu.h"
+#include "game/ui/ExMenuItem.h"
+
+#include <vector>
+
+namespace {
+
+constexpr float POP_SECONDS = 0.25f;
+constexpr float BUTTON_ZOOM = 1.2f;
+
+/// A button of the frames NAME_up.png (normal) and NAME_down.png (selected and disabled).
+ExMenuItem* makeButton(const std::string& name, std::function<void()> onChosen)
+{
+    engine::Sprite* up = engine::Sprite::createWithSpriteFrameName(name + "_up.png");
+    engine::Sprite* down = engine::Sprite::createWithSpriteFrameName(name + "_down.png");
+    engine::Sprite* disabled = engine::Sprite::createWithSpriteFrameName(name + "_down.png");
+    if (!up || !down || !disabled)
+        return nullptr;
+    ExMenuItem* button = ExMenuItem::create(up, down, disabled, [onChosen](engine::Ref*) { onChosen(); });
+    if (button)
+        button->setSelectedScale(BUTTON_ZOOM);
+    return button;
+}
+
+} // namespace
+
+Dialog* Dialog::create(const std::string& text, int kind, unsigned width, unsigned height, float textScale)
+{
+    return engine::createWith("Dialog::create", new Dialog(), [&](Dialog* dialog) {
+        return dialog->init(text, kind, width, height, textScale);
+    });
+}
+
+bool Dialog::init(const std::string& text, int kind, unsigned width, unsigned height, float textScale)
+{
+    if (!Node::init())
+        return false;
+    setBaseState(engine::Point(0, 0));
+    const engine::Size size(static_cast<float>(width), static_cast<float>(height));
+    setContentSize(size);
+    setAnchorPoint(engine::Point(0.5f, 0.5f));
+
+    _window = engine::extension::Scale9Sprite::createWithSpriteFrameName("window.png");
+    if (!_window)
+        return false;
+    _window->setContentSize(size);
+    _window->setPosition(engine::Point(size.width / 2, size.height / 2));
+    addChild(_window);
+
+    _text = engine::Label::createWithBMFont("kana.dat", text, engine::LabelLayout::CENTER, 0, engine::Point());
+    if (!_text)
+        return false;
+    _text->setScale(textScale);
+    _text->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    _text->setPosition(engine::Point(size.width * 0.5f, size.height * 0.6f));
+    _window->addChild(_text);
+
+    if (!addButtons(kind, size))
+        return false;
+    listenToTouches();
+
+    _window->setScale(0.0f);
+    _window->runAction(engine::EaseBackOut::create(engine::ScaleTo::createWithScale(POP_SECONDS, 1.0f)));
+    return true;
+}
+
+bool Dialog::addButtons(int kind, const engine::Size& size)
+{
+    const float buttonY = size.height * 0.25f;
+    ExMenuItem* ok = makeButton("btn_ok", [this] { onOk(); });
+    if (!ok)
+        return false;
+    std::vector<engine::MenuItem*> buttons{ok};
+    if (kind == OK_CANCEL) {
+        ExMenuItem* cancel = makeButton("btn_cancel", [this] { onCancel(); });
+        if (!cancel)
+            return false;
+        ok->setPosition(engine::Point(size.width * 0.3f, buttonY));
+        cancel->setPosition(engine::Point(size.width * 0.7f, buttonY));
+        buttons.push_back(cancel);
+    } else {
+        ok->setPosition(engine::Point(size.width * 0.5f, buttonY));
+    }
+    _menu = ExMenu::createWithArray(buttons);
+    if (!_menu)
+        return false;
+    _menu->setSelectSe("se_select.dat");
+    _menu->setUnselectSe("se_unselect.dat");
+    _menu->setActivateSe(nullptr);
+    _menu->setBaseEnabled(false);
+    _menu->setPosition(engine::Point(0, 0));
+    _window->addChild(_menu);
+    return true;
+}
+
+void Dialog::listenToTouches()
+{
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event*) { return onTouchBegan(touch); };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+bool Dialog::onTouchBegan(const engine::Touch* touch)
+{
+    // The buttons are asked first; what reaches here is outside them. It is
+    // claimed even while closing, so nothing under the dialog gets it.
+    if (!_window->getBoundingBox().contains(convertTouchToNodeSpace(touch)))
+        onCancel();
+    return true;
+}
+
+void Dialog::onOk()
+{
+    close("se_activate.dat", _okCallback);
+}
+
+void Dialog::onCancel()
+{
+    close("se_unselect.dat", _cancelCallback);
+}
+
+void Dialog::close(const char* sound, const std::function<void()>& callback)
+{
+    if (_closing)
+        return;
+    _closing = true;
+    _menu->setEnabled(false);
+    engine::RetainGuard keep(this);
+    SoundManager::getInstance()->playSe(sound, 1.0f, 0.0f, 1.0f);
+    // A copy: the callback may set a new one in its place.
+    if (std::function<void()> run = callback)
+        run();
+    // A callback that took the dialog out of the scene has removed it already;
+    // a paused animation would only keep it alive.
+    if (!isRunning())
+        return;
+    runAction(engine::Sequence::create(engine::EaseBackIn::create(engine::ScaleTo::createWithScale(POP_SECONDS, 0.0f)),
+                                       engine::RemoveSelf::create(true)));
+}
