@@ -12,6 +12,7 @@
 
 #include "support/GLTestContext.h"
 #include "support/TempFolder.h"
+#include "support/TgaBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,28 +32,14 @@ using namespace engine;
 
 namespace {
 
+using testing_support::tgaBytes;
+
 struct Releaser {
     void operator()(Ref* object) const { object->release(); }
 };
 
 // Wider than any texture the GL driver takes (llvmpipe's limit is 16384).
 constexpr int TOO_WIDE = 16385;
-
-// An uncompressed 32-bit TGA of `wide` × `high` opaque red pixels.
-std::string tgaBytes(int wide, int high)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2; // true colour
-    bytes[12] = static_cast<char>(wide & 0xFF);
-    bytes[13] = static_cast<char>(wide >> 8);
-    bytes[14] = static_cast<char>(high & 0xFF);
-    bytes[15] = static_cast<char>(high >> 8);
-    bytes[16] = 32;
-    bytes[17] = 0x28; // top-left origin, 8 alpha bits
-    for (int i = 0; i < wide * high; ++i)
-        bytes += std::string{'\0', '\0', '\xFF', '\xFF'}; // BGRA
-    return bytes;
-}
 
 Image* rawImage(int wide, int high)
 {
