@@ -13,38 +13,21 @@
 /// TEST_F(ExSpriteTest, ...) { root->addChild(ExSprite::create("gummle0.png", {})); advance(0.5f); }
 /// \endcode
 
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
-#include "engine/base/PoolManager.h"
-#include "engine/core/Director.h"
-#include "engine/core/Node.h"
-#include "engine/core/Scheduler.h"
-#include "engine/core/actions/ActionManager.h"
 #include "engine/nodes/SpriteFrameCache.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/GLContextQueries.h"
-#include "engine/render/TextureCache.h"
 #include "support/GLTestContext.h"
+#include "support/GameAssets.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace testing_support {
 
-/// Point the file layer at the game's generated assets the way the game does,
-/// and load its sprite sheet into the sprite-frame cache; false when the sheet
-/// is missing. Needs a current GL context (a window's or `GLTestContext`'s).
+/// The game's assets and sprite sheet, as the window tests take them; needs a
+/// current GL context (a window's or `GLTestContext`'s).
 [[nodiscard]] inline bool useGameAssets()
 {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string assets = std::string(ZV_BINARY_DIR) + "/assets/";
-    files->setSearchPaths({assets + "Texture", assets + "Sound", assets + "Data"});
-    files->setAssetExtension(".dat");
-    files->setAssetKey(ZV_ASSET_KEY);
-    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
-    cache->addSpriteFramesWithFile("tp_sprites.dat");
-    return cache->getSpriteFrameByName("gummle0.png") != nullptr;
+    return loadGameSpriteSheet();
 }
 
 class GameSpriteSheet : public ::testing::Test {
@@ -53,33 +36,19 @@ protected:
     {
         ASSERT_TRUE(gl.isReady());
         engine::Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
-        ASSERT_TRUE(useGameAssets());
-        root = engine::Node::create();
-        root->retain();
-        root->onEnter();
+        ASSERT_TRUE(loadGameSpriteSheet());
+        root = createRunningRoot();
     }
 
     void TearDown() override
     {
-        if (root) {
-            root->onExit();
-            root->cleanup();
-            root->release();
-        }
+        releaseRunningRoot(root);
         // Sprites and textures hold GL objects of this context.
-        engine::Director::getInstance()->getActionManager()->removeAllActions();
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::Director::getInstance()->getTextureCache()->removeAllTextures();
+        releaseGameObjects();
     }
 
     /// Runs the scheduler (actions, per-frame updates) for `seconds` in 1/60 s frames.
-    static void advance(float seconds)
-    {
-        constexpr float FRAME = 1.0f / 60.0f;
-        for (float done = 0.0f; done + FRAME / 2 < seconds; done += FRAME)
-            engine::Director::getInstance()->getScheduler()->update(FRAME);
-    }
+    static void advance(float seconds) { advanceFrames(seconds); }
 
     static engine::SpriteFrameCache* frames() { return engine::SpriteFrameCache::getInstance(); }
 
