@@ -1,0 +1,148 @@
+#pragma once
+/// The menu content layers' window: the Director's real 512 × 320 test
+/// window with a 512 × 320 design (one point per pixel), the game's assets and
+/// sprite sheet, a running scene to add the layers to, frames stepped by a
+/// manual clock, and touches through the view's touch table.
+///
+/// The save store is the game's process-wide one; the first fixture points it
+/// at a temporary folder kept until the program ends, and every test starts
+/// from the same plain content (one staff, no stage records, no volumes).
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/nodes/SpriteFrameCache.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "game/ExSaveData.h"
+#include "support/DirectorTestSupport.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace screens_testing {
+
+/// Releases a store made by `ExSaveData::createWithFile`.
+struct StoreRelease {
+    void operator()(ExSaveData* store) const { store->release(); }
+};
+using StoreCopy = std::unique_ptr<ExSaveData, StoreRelease>;
+
+class MenuScreenFixture : public testing_support::DirectorViewFixture {
+protected:
+    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
+
+    void SetUp() override
+    {
+        DirectorViewFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        view->setDesignResolutionSize(WIDTH, HEIGHT, engine::GLViewProtocol::ResolutionPolicy::FIXED_HEIGHT);
+        director->applyProjection(engine::Director::Projection::TWO_D);
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        const std::string assets = std::string(ZV_BINARY_DIR) + "/assets/";
+        files->setSearchPaths({assets + "Texture", assets + "Sound", assets + "Data"});
+        files->setAssetExtension(".dat");
+        files->setAssetKey(ZV_ASSET_KEY);
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tp_sprites.dat");
+        ASSERT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("window.png"), nullptr);
+        resetStore();
+        scene = engine::Scene::create();
+        director->runWithScene(scene);
+        frames(2);
+    }
+
+    /// Run Director frames for `seconds`, the clock moving 1/60 s before each.
+    void advance(double seconds)
+    {
+        for (double done = 0; done + FRAME_SECONDS / 2 < seconds; done += FRAME_SECONDS)
+            frames(1);
+    }
+
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock.advanceSeconds(FRAME_SECONDS);
+            director->runFrame();
+        }
+    }
+
+    /// One touch at design point `at` (y up), through the view (y down).
+    void touchBegin(const engine::Point& at) { touch(&engine::GLViewProtocol::handleTouchesBegin, at); }
+    void touchMove(const engine::Point& at) { touch(&engine::GLViewProtocol::handleTouchesMove, at); }
+    void touchEnd(const engine::Point& at) { touch(&engine::GLViewProtocol::handleTouchesEnd, at); }
+    void tap(const engine::Point& at)
+    {
+        touchBegin(at);
+        touchEnd(at);
+    }
+
+    /// The process-wide store, made in a temporary folder on first use.
+    static ExSaveData* store()
+    {
+        static testing_support::TempFolder* home = nullptr;
+        if (!home) {
+            home = new testing_support::TempFolder(); // kept: the store lives as long as the process
+            setenv("XDG_DATA_HOME", home->path().c_str(), 1);
+            savePath() = engine::FileUtils::getInstance()->getWritablePath() + "save.dat";
+        }
+        return ExSaveData::getInstance();
+    }
+
+    /// The save file as a fresh store reads it.
+    static StoreCopy readSaveFile() { return StoreCopy(ExSaveData::createWithFile(savePath())); }
+
+    /// Where the store writes.
+    static std::string& savePath()
+    {
+        static std::string path;
+        return path;
+    }
+
+    /// One plain staff, equipped; no stage records; the volumes of no type
+    /// the store reads as a number, so they count as missing.
+    static void resetStore()
+    {
+        ExSaveData* data = store();
+        ExSaveDataVector staffs;
+        ExSaveData::elementAt(staffs, 0)->setInt("MAGIC_TYPE", 1);
+        data->setArray("MAGIC_DATA", staffs);
+        data->setInt("EQUIP_MAGIC", 0);
+        data->setArray("STAGE_DATA", ExSaveDataVector());
+        for (const char* key : {"BGM_VOLUME", "SE_VOLUME", "VOICE_VOLUME"})
+            data->setBool(key, false);
+        ASSERT_TRUE(data->save());
+    }
+
+    /// `count` staffs of type 1 + (k mod 3) and rank k + 1 (so each one is told apart by its rank).
+    static void storeStaffs(int count, int equipped)
+    {
+        ExSaveDataVector staffs;
+        for (int k = 0; k < count; ++k) {
+            ExSaveData* staff = ExSaveData::elementAt(staffs, static_cast<unsigned>(k));
+            staff->setInt("MAGIC_TYPE", 1 + k % 3);
+            staff->setInt("MAGIC_RANK", k + 1);
+        }
+        store()->setArray("MAGIC_DATA", staffs);
+        store()->setInt("EQUIP_MAGIC", equipped);
+    }
+
+    engine::Scene* scene = nullptr;
+    testing_support::ManualClock clock;
+
+private:
+    void touch(void (engine::GLViewProtocol::*phase)(int, const intptr_t[], const float[], const float[]),
+               const engine::Point& at)
+    {
+        const intptr_t id = 0;
+        float x = at.x;
+        float y = HEIGHT - at.y;
+        (view->*phase)(1, &id, &x, &y);
+    }
+};
+
+} // namespace screens_testing
