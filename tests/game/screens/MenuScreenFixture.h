@@ -10,11 +10,11 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "game/ExSaveData.h"
 #include "support/DirectorTestSupport.h"
+#include "support/GameSpriteSheet.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +43,7 @@ protected:
             return;
         view->setDesignResolutionSize(WIDTH, HEIGHT, engine::GLViewProtocol::ResolutionPolicy::FIXED_HEIGHT);
         director->applyProjection(engine::Director::Projection::TWO_D);
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        const std::string assets = std::string(ZV_BINARY_DIR) + "/assets/";
-        files->setSearchPaths({assets + "Texture", assets + "Sound", assets + "Data"});
-        files->setAssetExtension(".dat");
-        files->setAssetKey(ZV_ASSET_KEY);
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tp_sprites.dat");
-        ASSERT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("window.png"), nullptr);
+        ASSERT_TRUE(testing_support::useGameAssets());
         resetStore();
         scene = engine::Scene::create();
         director->runWithScene(scene);
