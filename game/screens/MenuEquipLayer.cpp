@@ -15,6 +15,7 @@
 #include "game/puzzle/Staff.h"
 #include "game/screens/MenuLayout.h"
 #include "game/screens/ModalShade.h"
+#include "game/screens/StaffCard.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
@@ -24,20 +25,6 @@
 
 namespace {
 
-// The staff names and the detail lines in code page 932.
-constexpr const char THUNDER_NAME[] = "\x82\xa2\x82\xa9\x82\xc3\x82\xbf\x82\xcc\x82\xc2\x82\xa6"; // いかづちのつえ
-constexpr const char STORM_NAME[] = "\x82\xa0\x82\xe7\x82\xb5\x82\xcc\x82\xc2\x82\xa6";           // あらしのつえ
-constexpr const char FIRE_NAME[] = "\x82\xd9\x82\xcc\x82\xa8\x82\xcc\x82\xc2\x82\xa6";            // ほのおのつえ
-constexpr const char* DETAIL_LINES[] = {
-    // "グンムルのしゅるい -%d \n"
-    "\x83O\x83\x93\x83\x80\x83\x8b\x82\xcc\x82\xb5\x82\xe3\x82\xe9\x82\xa2 -%d \n",
-    // "こうどうかいすう\t +%d \n"
-    "\x82\xb1\x82\xa4\x82\xc7\x82\xa4\x82\xa9\x82\xa2\x82\xb7\x82\xa4\t +%d \n",
-    // "スコアUP 　　　　　 %d \n"
-    "\x83X\x83R\x83" "AUP \x81@\x81@\x81@\x81@\x81@ %d \n",
-    // "はじめからジェム%dこついか \n"
-    "\x82\xcd\x82\xb6\x82\xdf\x82\xa9\x82\xe7\x83W\x83" "F\x83\x80%d\x82\xb1\x82\xc2\x82\xa2\x82\xa9 \n",
-};
 // "%s Lv.%d\nをすてますか？"
 constexpr const char DUMP_QUESTION[] = "%s Lv.%d\n\x82\xf0\x82\xb7\x82\xc4\x82\xdc\x82\xb7\x82\xa9\x81H";
 
@@ -59,27 +46,6 @@ MenuEquipLayer* MenuEquipLayer::create()
                               [](MenuEquipLayer* layer) { return layer->init(); });
 }
 
-MenuEquipLayer::TypeInfo MenuEquipLayer::staffTypeInfo(int type)
-{
-    switch (type) {
-    case 2:
-        return {STORM_NAME, "icon_storm.png"};
-    case 3:
-        return {FIRE_NAME, "icon_fire.png"};
-    default:
-        return {THUNDER_NAME, "icon_thunder.png"};
-    }
-}
-
-std::string MenuEquipLayer::detailText(const Staff& staff)
-{
-    std::string lines;
-    for (size_t k = 0; k < staff.params.size(); ++k)
-        if (staff.params[k] > 0)
-            lines += engine::formatString(DETAIL_LINES[k], staff.params[k]);
-    return ansiToUtf8(lines.c_str());
-}
-
 void MenuEquipLayer::loadStaffs()
 {
     const ExSaveData& store = *ExSaveData::getInstance();
@@ -93,8 +59,6 @@ bool MenuEquipLayer::init()
         return false;
     setBaseState(engine::Point(0, 0));
     loadStaffs();
-    if (!addDetailWindow())
-        return false;
 
     engine::Director* director = engine::Director::getInstance();
     _list = makeMenuList(
@@ -116,26 +80,20 @@ bool MenuEquipLayer::init()
     return true;
 }
 
-bool MenuEquipLayer::addDetailWindow()
+void MenuEquipLayer::showDetails(const Staff& staff)
 {
+    StaffCard* card = StaffCard::create(staff);
+    if (!card)
+        return;
     engine::Director* director = engine::Director::getInstance();
-    engine::extension::Scale9Sprite* window = makeWindow(engine::Size(266, DETAIL_HEIGHT));
-    _name = makeKanaLabel("", engine::Point(0, 0), engine::Point(42, 90));
-    _rank = makeKanaLabel("", engine::Point(1, 0), engine::Point(225, 90), 0.75f);
-    _detail = makeKanaLabel("", engine::Point(0, 1), engine::Point(20, 80), 0.75f);
-    _icon = engine::Sprite::create();
-    if (!window || !_name || !_rank || !_detail || !_icon)
-        return false;
     const engine::Point origin = director->getVisibleOrigin();
     const engine::Size size = director->getVisibleSize();
-    window->setAnchorPoint(engine::Point(0, 1));
-    window->setPosition(engine::Point(origin.x + size.width * 0.5f - 195, origin.y + size.height));
-    _icon->setPosition(engine::Point(26, 100));
-    for (engine::Node* piece : {static_cast<engine::Node*>(_name), static_cast<engine::Node*>(_icon),
-                                static_cast<engine::Node*>(_rank), static_cast<engine::Node*>(_detail)})
-        window->addChild(piece);
-    addChild(window);
-    return true;
+    card->setAnchorPoint(engine::Point(0, 1));
+    card->setPosition(engine::Point(origin.x + size.width * 0.5f - 195, origin.y + size.height));
+    if (_card)
+        _card->removeFromParent();
+    _card = card;
+    addChild(card);
 }
 
 void MenuEquipLayer::addDumpButton()
@@ -169,15 +127,15 @@ engine::extension::TableViewCell* MenuEquipLayer::staffCell(engine::extension::T
     if (index < 0 || index >= getStaffCount())
         return nullptr;
     const Staff staff = Staff::fromRecord(*_staffs[static_cast<size_t>(index)]);
-    const TypeInfo type = staffTypeInfo(staff.type);
     auto* cell = engine::extension::TableViewCell::create();
     engine::extension::Scale9Sprite* window = makeWindow(engine::Size(250, 48));
     if (window) {
         window->setPosition(engine::Point(125, 28));
         cell->addChild(window);
     }
-    cell->addChild(makeKanaLabel(ansiToUtf8(type.name), engine::Point(0, 0), engine::Point(52, 20), 0.75f));
-    if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(type.icon)) {
+    cell->addChild(makeKanaLabel(ansiToUtf8(StaffCard::staffName(staff.type)), engine::Point(0, 0),
+                                 engine::Point(52, 20), 0.75f));
+    if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(StaffCard::staffIcon(staff.type))) {
         icon->setPosition(engine::Point(36, 28));
         cell->addChild(icon);
     }
@@ -201,12 +159,7 @@ void MenuEquipLayer::showStaff(bool withSound, int index)
         playSe("se_activate.dat");
     if (index < 0 || index >= getStaffCount())
         return;
-    const Staff staff = Staff::fromRecord(*_staffs[static_cast<size_t>(index)]);
-    const TypeInfo type = staffTypeInfo(staff.type);
-    setSpriteFrameByName(_icon, type.icon);
-    _name->setString(ansiToUtf8(type.name));
-    _rank->setString(engine::formatString("Lv.%d", staff.rank));
-    _detail->setString(detailText(staff));
+    showDetails(Staff::fromRecord(*_staffs[static_cast<size_t>(index)]));
     _equipped = index;
     tintWindows();
     ExSaveData::getInstance()->setInt("EQUIP_MAGIC", index);
@@ -234,7 +187,7 @@ void MenuEquipLayer::confirmDump()
     if (!shade || _staffs.empty())
         return;
     const Staff staff = Staff::fromRecord(*_staffs[static_cast<size_t>(_equipped)]);
-    const std::string question = engine::formatString(DUMP_QUESTION, staffTypeInfo(staff.type).name, staff.rank);
+    const std::string question = engine::formatString(DUMP_QUESTION, StaffCard::staffName(staff.type), staff.rank);
     std::shared_ptr<MenuEquipLayer> self = keepAlive(this);
     shade->showDialog(
         ansiToUtf8(question.c_str()), Dialog::OK_CANCEL, 1.0f,

@@ -22,15 +22,13 @@
 #include "game/ExSaveData.h"
 #include "game/ui/ExProtocol.h"
 
-#include <string>
-
 class ExTableView;
+class StaffCard;
 struct Staff;
 
 namespace engine {
 class Label;
 class Node;
-class Sprite;
 namespace extension {
 class TableView;
 class TableViewCell;
@@ -68,9 +66,8 @@ public:
     /// "%d/%d" of the staffs held and the limit.
     engine::Label* getCounter() const { return _counter; }
     ExTableView* getList() const { return _list; }
-    engine::Label* getNameLabel() const { return _name; }
-    engine::Label* getRankLabel() const { return _rank; }
-    engine::Label* getDetailLabel() const { return _detail; }
+    /// The details of the equipped staff at the top; null without a staff.
+    StaffCard* getDetailCard() const { return _card; }
 
 protected:
     MenuEquipLayer() = default;
@@ -78,17 +75,8 @@ protected:
     [[nodiscard]] bool init() override;
 
 private:
-    /// A staff type's name (code page 932) and icon frame; unknown types show as thunder, as the board plays them.
-    struct TypeInfo {
-        const char* name;
-        const char* icon;
-    };
-    static TypeInfo staffTypeInfo(int type);
-    /// One line per bonus above 0, converted to UTF-8.
-    static std::string detailText(const Staff& staff);
-
-    /// The detail window with its empty labels and icon; false without its frame.
-    [[nodiscard]] bool addDetailWindow();
+    /// A new detail card for `staff` in place of the old one, its top-left corner at the top of the visible area.
+    void showDetails(const Staff& staff);
     /// The throw-away button in its own menu.
     void addDumpButton();
     /// Text and colour of the counter.
@@ -102,9 +90,6 @@ private:
     int _equipped = 0;                      ///< "EQUIP_MAGIC", within the list
     engine::Vector<engine::Node*> _windows; ///< by staff index: the window of the cell last built, or a placeholder
     ExTableView* _list = nullptr;           ///< child
-    engine::Label* _name = nullptr;         ///< in the detail window
-    engine::Label* _rank = nullptr;
-    engine::Label* _detail = nullptr;
-    engine::Sprite* _icon = nullptr;
+    StaffCard* _card = nullptr;             ///< child
     engine::Label* _counter = nullptr;      ///< child
 };

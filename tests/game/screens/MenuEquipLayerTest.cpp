@@ -8,6 +8,7 @@
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
 #include "game/GameHelpers.h"
+#include "game/screens/StaffCard.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
@@ -60,6 +61,17 @@ protected:
         if (index < 0 || index >= static_cast<int>(staffs.size()))
             return -1;
         return staffs[static_cast<size_t>(index)]->getInt("MAGIC_RANK", -1);
+    }
+
+    /// The detail card's texts in order: name, rank, bonus lines.
+    std::vector<std::string> details() const
+    {
+        std::vector<std::string> texts;
+        if (layer->getDetailCard())
+            for (engine::Node* child : layer->getDetailCard()->getChildren())
+                if (auto* label = dynamic_cast<engine::Label*>(child))
+                    texts.push_back(label->getString());
+        return texts;
     }
 
     Dialog* dialog() const
@@ -115,7 +127,7 @@ TEST_F(MenuEquipLayerTest, ThrowingAwayEquipsTheStaffInItsPlaceOrTheNewLast)
         EXPECT_EQ(layer->getStaffCount(), c.staffs - 1);
         EXPECT_EQ(layer->getEquippedIndex(), c.newIndex);
         EXPECT_EQ(layer->getList()->getCellCount(), c.staffs - 1);
-        EXPECT_EQ(layer->getRankLabel()->getString(), "Lv." + std::to_string(c.newRank));
+        EXPECT_EQ(details().at(1), "Lv." + std::to_string(c.newRank));
         int count = 0;
         EXPECT_EQ(savedEquippedRank(&count), c.newRank);
         EXPECT_EQ(count, c.staffs - 1);
@@ -163,8 +175,7 @@ TEST_F(MenuEquipLayerTest, TouchingAStaffEquipsItSavesAndTintsItsWindow)
     EXPECT_EQ(savedEquippedRank(), 3);
     EXPECT_EQ(cellWindow(2)->getColor(), EQUIPPED);
     EXPECT_EQ(cellWindow(0)->getColor(), WHITE);
-    EXPECT_EQ(layer->getNameLabel()->getString(),
-              ansiToUtf8("\x82\xd9\x82\xcc\x82\xa8\x82\xcc\x82\xc2\x82\xa6")); // ほのおのつえ
+    EXPECT_EQ(details().at(0), ansiToUtf8("\x82\xd9\x82\xcc\x82\xa8\x82\xcc\x82\xc2\x82\xa6")); // ほのおのつえ
 }
 
 TEST_F(MenuEquipLayerTest, TheDetailsShowOneLinePerBonusAndNoneForAPlainStaff)
@@ -178,11 +189,10 @@ TEST_F(MenuEquipLayerTest, TheDetailsShowOneLinePerBonusAndNoneForAPlainStaff)
     rich->setInt("MAGIC_PARAM4", 2);
     store()->setArray("MAGIC_DATA", staffs);
     ASSERT_NE(show(), nullptr);
-    EXPECT_EQ(layer->getDetailLabel()->getString(), "");
-    EXPECT_EQ(layer->getNameLabel()->getString(),
-              ansiToUtf8("\x82\xa2\x82\xa9\x82\xc3\x82\xbf\x82\xcc\x82\xc2\x82\xa6")); // いかづちのつえ
+    EXPECT_EQ(details(), (std::vector<std::string>{ansiToUtf8("\x82\xa2\x82\xa9\x82\xc3\x82\xbf\x82\xcc\x82\xc2\x82\xa6"),
+                                                   "Lv.1", ""})); // いかづちのつえ
     layer->showStaff(false, 1);
-    EXPECT_EQ(layer->getDetailLabel()->getString(),
+    EXPECT_EQ(details().at(2),
               ansiToUtf8("\x82\xb1\x82\xa4\x82\xc7\x82\xa4\x82\xa9\x82\xa2\x82\xb7\x82\xa4\t +3 \n"
                          "\x82\xcd\x82\xb6\x82\xdf\x82\xa9\x82\xe7\x83W\x83" "F\x83\x80" "2\x82\xb1\x82\xc2\x82\xa2\x82\xa9 \n"));
     layer->showStaff(false, 2); // beyond the list
@@ -200,7 +210,7 @@ TEST_F(MenuEquipLayerTest, AnEquippedIndexOutsideTheListIsClampedAndThatStaffIsT
         storeStaffs(4, c.stored);
         ASSERT_NE(show(), nullptr);
         EXPECT_EQ(layer->getEquippedIndex(), c.shown);
-        EXPECT_EQ(layer->getRankLabel()->getString(), "Lv." + std::to_string(c.shown + 1));
+        EXPECT_EQ(details().at(1), "Lv." + std::to_string(c.shown + 1));
         EXPECT_EQ(readSaveFile()->getInt("EQUIP_MAGIC", -5), c.shown) << "opening the menu equips it";
         layer->dumpStaff();
         ExSaveDataVector left = readSaveFile()->getArray("MAGIC_DATA");
