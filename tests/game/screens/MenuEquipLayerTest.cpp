@@ -30,16 +30,7 @@ const Color3B EQUIPPED(255, 255, 128);
 
 class MenuEquipLayerTest : public screens_testing::MenuScreenFixture {
 protected:
-    MenuEquipLayer* show()
-    {
-        layer = MenuEquipLayer::create();
-        EXPECT_NE(layer, nullptr);
-        if (layer) {
-            scene->addChildWithZOrder(layer, 5);
-            advance(0.6);
-        }
-        return layer;
-    }
+    MenuEquipLayer* show() { return layer = showLayer<MenuEquipLayer>(); }
 
     engine::extension::TableView* table() const { return layer->getList()->getTable(); }
 
@@ -76,10 +67,8 @@ protected:
 
     Dialog* dialog() const
     {
-        for (engine::Node* child : scene->getChildren())
-            if (auto* found = dynamic_cast<Dialog*>(child))
-                return found;
-        return nullptr;
+        const std::vector<Dialog*> dialogs = sceneChildren<Dialog>();
+        return dialogs.empty() ? nullptr : dialogs[0];
     }
 
     /// Press the throw-away button, then the question's OK.
@@ -88,8 +77,7 @@ protected:
         engine::Director* director = engine::Director::getInstance();
         tap(director->getVisibleOrigin() + Point(30, director->getVisibleSize().height - 14));
         advance(0.3);
-        ASSERT_NE(dialog(), nullptr);
-        tap(dialog()->getWindow()->convertToWorldSpace(Point(250 * 0.3f, 150 * 0.25f)));
+        tapDialogOk(dialog());
         advance(0.5);
     }
 

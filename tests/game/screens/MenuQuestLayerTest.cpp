@@ -94,16 +94,7 @@ protected:
         store()->setArray("STAGE_DATA", records);
     }
 
-    MenuQuestLayer* show()
-    {
-        layer = MenuQuestLayer::create();
-        EXPECT_NE(layer, nullptr);
-        if (layer) {
-            scene->addChildWithZOrder(layer, 5);
-            advance(0.6);
-        }
-        return layer;
-    }
+    MenuQuestLayer* show() { return layer = showLayer<MenuQuestLayer>(); }
 
     engine::extension::TableView* table() const { return layer->getList()->getTable(); }
 
@@ -114,16 +105,6 @@ protected:
             if (auto* label = dynamic_cast<engine::Label*>(child))
                 return label->getString();
         return "";
-    }
-
-    template <class T>
-    std::vector<T*> sceneChildren() const
-    {
-        std::vector<T*> found;
-        for (engine::Node* child : scene->getChildren())
-            if (auto* node = dynamic_cast<T*>(child))
-                found.push_back(node);
-        return found;
     }
 
     /// Black layers over the menu: the modal shade, while it lasts.
@@ -279,8 +260,7 @@ TEST_F(MenuQuestLayerTest, MoreThanFiftyStaffsStartNoStageAndDismissingTheMessag
     layer->onStageTouched(table(), 0);
     advance(0.3);
     Dialog* question = sceneChildren<Dialog>().at(0);
-    const Point ok = question->getWindow()->convertToWorldSpace(Point(250 * 0.3f, 150 * 0.25f));
-    tap(ok);
+    tapDialogOk(question);
     advance(0.3);
     ASSERT_EQ(sceneChildren<Dialog>().size(), 1u) << "the message replaces the question";
     Dialog* message = sceneChildren<Dialog>()[0];
@@ -302,8 +282,7 @@ TEST_F(MenuQuestLayerTest, FiftyStaffsStartTheStageThroughAFade)
     ASSERT_NE(show(), nullptr);
     layer->onStageTouched(table(), 0);
     advance(0.3);
-    Dialog* question = sceneChildren<Dialog>().at(0);
-    tap(question->getWindow()->convertToWorldSpace(Point(250 * 0.3f, 150 * 0.25f)));
+    tapDialogOk(sceneChildren<Dialog>().at(0));
     frames(2);
     EXPECT_NE(dynamic_cast<engine::TransitionFade*>(director->getRunningScene()), nullptr);
 }
