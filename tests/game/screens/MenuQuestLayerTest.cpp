@@ -12,6 +12,7 @@
 #include "engine/widgets/TableViewCell.h"
 #include "game/GameHelpers.h"
 #include "game/screens/ModalShade.h"
+#include "game/screens/PlayScene.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExTableView.h"
@@ -285,6 +286,10 @@ TEST_F(MenuQuestLayerTest, FiftyStaffsStartTheStageThroughAFade)
     tapDialogOk(sceneChildren<Dialog>().at(0));
     frames(2);
     EXPECT_NE(dynamic_cast<engine::TransitionFade*>(director->getRunningScene()), nullptr);
+    advance(0.6);
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    ASSERT_EQ(director->getRunningScene()->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<PlayScene*>(director->getRunningScene()->getChildren().at(0)), nullptr);
 }
 
 TEST_F(MenuQuestLayerTest, AStageThatFailsToStartClosesTheShadeAndTheMenuStays)
