@@ -59,12 +59,17 @@ const char* StaffCard::staffName(int type)
     return lookOf(type).ansiName;
 }
 
+const char* StaffCard::staffIcon(int type)
+{
+    return lookOf(type).icon;
+}
+
 bool StaffCard::initWithStaff(const Staff& staff)
 {
     if (!initWithSpriteFrameName(WINDOW_FRAME))
         return false;
     setContentSize(CARD_SIZE);
-    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(lookOf(staff.type).icon);
+    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(staffIcon(staff.type));
     if (!icon)
         return false;
     icon->setPosition(engine::Point(26, 100));

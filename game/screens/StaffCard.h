@@ -33,6 +33,9 @@ public:
     /// storm for 2, fire for 3.
     static const char* staffName(int type);
 
+    /// The icon frame of the staff type, with the same fallback as `staffName`.
+    static const char* staffIcon(int type);
+
 protected:
     StaffCard() = default;
 
