@@ -3,6 +3,7 @@
 #include "engine/core/LayerColor.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventKeyboard.h"
+#include "engine/core/events/EventMouse.h"
 #include "engine/nodes/TransitionFade.h"
 #include "engine/text/Label.h"
 #include "game/puzzle/PuzzleTable.h"
@@ -110,6 +111,20 @@ TEST_F(PlaySceneTest, EveryPartStandsWhereTheLayoutPutsIt)
     EXPECT_FALSE(background[0]->isStopped()) << "the background scrolls";
     EXPECT_FALSE(background[0]->isBaseEnabled());
     EXPECT_FALSE(play->getCursor()->isBaseEnabled());
+}
+
+TEST_F(PlaySceneTest, TheCursorFollowsTheMouseInDesignPoints)
+{
+    // A half-size design doubles the view's scale: window pixels become half as many points.
+    view->setDesignResolutionSize(WIDTH / 2, HEIGHT / 2, engine::GLViewProtocol::ResolutionPolicy::FIXED_HEIGHT);
+    ASSERT_FLOAT_EQ(view->getScaleX(), 2.0f);
+    const Point moves[] = {{100, 200}, {0, 0}, {511, 319}};
+    for (const Point& at : moves) {
+        engine::EventMouse moved(engine::EventMouse::MouseEventType::MOUSE_MOVE);
+        moved.setCursorPosition(at.x, at.y);
+        director->getEventDispatcher()->dispatchEvent(&moved);
+        EXPECT_EQ(play->getCursor()->getPosition(), at * 0.5f) << at.x << ", " << at.y;
+    }
 }
 
 TEST_F(PlaySceneTest, TheIntroDarkensGreetsAndStartsPlayAfterTwoSeconds)
