@@ -9,6 +9,7 @@
 // update_us from there to "director_after_update".
 
 #include "common/BunnyField.h"
+#include "common/DirectorBench.h"
 #include "common/FrameTimes.h"
 
 #include "engine/core/Director.h"
@@ -18,12 +19,10 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleSmoke.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/GLView.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/Texture2D.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -84,15 +83,9 @@ engine::EventListenerCustom* listenFor(engine::Director* director, const char* e
 
 bool init(Bench& b)
 {
-    engine::GLView* view = engine::GLView::createWithRect(
-        "particlemark", engine::Rect(0, 0, bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT), 1.0f);
-    if (!view) {
-        std::fprintf(stderr, "no window\n");
+    b.director = bench::openDirectorWindow("particlemark", bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT);
+    if (!b.director)
         return false;
-    }
-    glfwSwapInterval(0);
-    b.director = engine::Director::getInstance();
-    b.director->attachView(view);
     if (b.discard)
         glEnable(GL_RASTERIZER_DISCARD);
     b.updateListener = listenFor(b.director, engine::Director::EVENT_AFTER_UPDATE, &b.afterUpdate);
@@ -219,8 +212,7 @@ void shutdown(Bench& b)
         if (listener)
             b.director->getEventDispatcher()->removeEventListener(listener);
     }
-    b.director->end();
-    b.director->runFrame();
+    bench::closeDirector(b.director);
 }
 
 } // namespace
