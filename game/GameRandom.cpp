@@ -27,16 +27,26 @@ void initRandom()
 
 int randomInt(int low, int high)
 {
+    return randomInt(puzzleRandomEngine(), low, high);
+}
+
+int randomInt(std::mt19937& engine, int low, int high)
+{
     if (high < low)
         return low;
-    return std::uniform_int_distribution<int>(low, high)(puzzleRandomEngine());
+    return std::uniform_int_distribution<int>(low, high)(engine);
 }
 
 float randomReal(float low, float high)
 {
+    return randomReal(puzzleRandomEngine(), low, high);
+}
+
+float randomReal(std::mt19937& engine, float low, float high)
+{
     if (!(high > low))
         return low;
-    const double unit = static_cast<double>(puzzleRandomEngine()()) / TWO_TO_THE_32;
+    const double unit = static_cast<double>(engine()) / TWO_TO_THE_32;
     const float value = static_cast<float>(low + (static_cast<double>(high) - low) * unit);
     // Rounding to float can reach `high` itself; the range stays half-open.
     return value < high ? value : std::nextafter(high, low);

@@ -24,5 +24,12 @@ void initRandom();
 /// An unbiased integer in [low, high], both included; `low` when high < low.
 int randomInt(int low, int high);
 
+/// The same draw from `engine`: a board or a simulation with an engine of its
+/// own draws exactly as the game does.
+int randomInt(std::mt19937& engine, int low, int high);
+
 /// A real in [low, high): one engine output / 2^32, scaled; `low` when high <= low.
 float randomReal(float low, float high);
+
+/// The same draw from `engine`.
+float randomReal(std::mt19937& engine, float low, float high);

@@ -4,6 +4,7 @@
 #include "game/puzzle/StageTable.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -23,9 +24,12 @@ constexpr double hintDelay = 5.0;
 long framesFor(float duration)
 {
     const float frame = static_cast<float>(BoardSimulator::frameSeconds);
+    // An action of no length still lasts the engine's shortest interval, so it
+    // ends a frame after its first step, as a longer one does.
+    const float length = std::max(duration, FLT_EPSILON);
     float elapsed = 0;
     long frames = 1;
-    while (elapsed < duration) {
+    while (elapsed < length) {
         elapsed += frame;
         ++frames;
     }

@@ -7,7 +7,6 @@ namespace {
 
 // Half the height of a piece's 32-point frame: how far the curves swing out.
 constexpr float curveSwing = 16.0f;
-constexpr float wobbleStep = 0.1f;
 
 float progress(float elapsed, float duration)
 {
@@ -80,13 +79,16 @@ engine::Point PieceMotion::lineAt(const engine::Point& from, const engine::Point
     return from + (to - from) * t;
 }
 
+engine::Point PieceMotion::curveSide(const engine::Point& from, const engine::Point& to)
+{
+    if (from.x == to.x)
+        return engine::Point(from.y < to.y ? curveSwing : -curveSwing, 0);
+    return engine::Point(0, from.x <= to.x ? curveSwing : -curveSwing);
+}
+
 engine::Point PieceMotion::curveAt(const engine::Point& from, const engine::Point& to, float t)
 {
-    engine::Point side;
-    if (from.x == to.x)
-        side = engine::Point(from.y < to.y ? curveSwing : -curveSwing, 0);
-    else
-        side = engine::Point(0, from.x <= to.x ? curveSwing : -curveSwing);
+    const engine::Point side = curveSide(from, to);
     // A cubic from `from` through the two control points beside the line.
     const engine::Point c1 = side;
     const engine::Point c2 = to - from + side;

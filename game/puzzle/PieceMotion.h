@@ -33,6 +33,14 @@ public:
 
     /// Seconds a swap's curve takes; a bounce takes two of them.
     static constexpr float curveDuration = 0.15f;
+    /// Seconds from one wobble point to the next.
+    static constexpr float wobbleStep = 0.1f;
+
+    /// How far both control points of the curve from `from` to `to` lie
+    /// beside the straight line: to the right going up, to the left going
+    /// down, up going right, down going left. Two pieces that change places
+    /// therefore pass each other on opposite sides.
+    static engine::Point curveSide(const engine::Point& from, const engine::Point& to);
 
 private:
     enum class Kind { still, line, curve, bounce, wobble };

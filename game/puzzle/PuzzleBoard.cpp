@@ -1,6 +1,7 @@
 #include "game/puzzle/PuzzleBoard.h"
 
 #include "engine/base/Log.h"
+#include "game/GameRandom.h"
 #include "game/puzzle/PuzzleBoardView.h"
 #include "game/puzzle/PuzzleSpecials.h"
 #include "game/puzzle/Staff.h"
@@ -1066,11 +1067,10 @@ void PuzzleBoard::setBlockKind(int index, int kind)
 
 int PuzzleBoard::drawInt(int lowest, int highest)
 {
-    return std::uniform_int_distribution<int>(lowest, highest)(_random);
+    return randomInt(_random, lowest, highest);
 }
 
 float PuzzleBoard::drawReal(float lowest, float highest)
 {
-    const double unit = static_cast<double>(_random()) / 4294967296.0;
-    return static_cast<float>(lowest + (highest - lowest) * unit);
+    return randomReal(_random, lowest, highest);
 }

@@ -14,9 +14,8 @@
 /// back when an animation ends. The sprite board and the simulator both drive
 /// this one class, so the game and its bot play by the same rules.
 ///
-/// Randomness comes from the engine handed in, through one pair of draws:
-/// an unbiased integer in an inclusive range and a real (output / 2^32) scaled
-/// to a half-open range.
+/// Randomness comes from the engine handed in, through the game's own pair of
+/// draws (`randomInt`, `randomReal`), so a board draws as the game does.
 ///
 /// Main thread only.
 ///

@@ -14,6 +14,7 @@
 
 #include "engine/base/Point.h"
 #include "engine/base/Size.h"
+#include "game/ui/ExTableView.h"
 
 #include <string>
 
@@ -38,3 +39,10 @@ void slideInFromLeft(engine::Node* layer);
 
 /// The centre of the Director's visible area.
 engine::Point visibleCentre();
+
+/// The quest and staff lists: `count` cells of 250 × 56 filling bottom-up
+/// (index 0 at the bottom) in a view 254 wide and `height` high, with its
+/// scroll bar, placed left of the centre at the bottom of the visible area and
+/// left alone by the skip. Null (logged) when it cannot be made.
+ExTableView* makeMenuList(float height, int count, ExTableView::CellFactory factory,
+                          ExTableView::CellTouchedCallback touched);

@@ -23,6 +23,6 @@ public:
 protected:
     ExSprite() = default;
 
-private:
+    /// The frame `frameName` at `position`, which becomes the whole base state.
     [[nodiscard]] bool initWithFrameAt(const std::string& frameName, const engine::Point& position);
 };

@@ -47,12 +47,9 @@ protected:
     /// A new settings layer in the scene, its slide-in over; its sliders top to bottom.
     std::vector<ControlSlider*> show()
     {
-        layer = MenuConfigLayer::create();
-        EXPECT_NE(layer, nullptr);
+        layer = showLayer<MenuConfigLayer>();
         if (!layer)
             return {};
-        scene->addChild(layer);
-        advance(0.6);
         std::vector<ControlSlider*> sliders;
         for (engine::Node* node : collectDescendants(layer, 8))
             if (auto* slider = dynamic_cast<ControlSlider*>(node))

@@ -10,11 +10,13 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "game/ExSaveData.h"
+#include "game/ui/Dialog.h"
+#include "engine/widgets/Scale9Sprite.h"
 #include "support/DirectorTestSupport.h"
+#include "support/GameSpriteSheet.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace screens_testing {
 
@@ -43,13 +46,7 @@ protected:
             return;
         view->setDesignResolutionSize(WIDTH, HEIGHT, engine::GLViewProtocol::ResolutionPolicy::FIXED_HEIGHT);
         director->applyProjection(engine::Director::Projection::TWO_D);
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        const std::string assets = std::string(ZV_BINARY_DIR) + "/assets/";
-        files->setSearchPaths({assets + "Texture", assets + "Sound", assets + "Data"});
-        files->setAssetExtension(".dat");
-        files->setAssetKey(ZV_ASSET_KEY);
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("tp_sprites.dat");
-        ASSERT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("window.png"), nullptr);
+        ASSERT_TRUE(testing_support::useGameAssets());
         resetStore();
         scene = engine::Scene::create();
         director->runWithScene(scene);
@@ -79,6 +76,37 @@ protected:
     {
         touchBegin(at);
         touchEnd(at);
+    }
+
+    /// A new `Layer` (a menu content layer) in the scene at the main menu's z, its slide-in over.
+    template <class Layer>
+    Layer* showLayer()
+    {
+        Layer* layer = Layer::create();
+        EXPECT_NE(layer, nullptr);
+        if (layer) {
+            scene->addChildWithZOrder(layer, 5);
+            advance(0.6);
+        }
+        return layer;
+    }
+
+    /// The scene's children of type T, in order.
+    template <class T>
+    std::vector<T*> sceneChildren() const
+    {
+        std::vector<T*> found;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* node = dynamic_cast<T*>(child))
+                found.push_back(node);
+        return found;
+    }
+
+    /// Tap the OK button of a shown two-button dialog of 250 × 150.
+    void tapDialogOk(Dialog* dialog)
+    {
+        ASSERT_NE(dialog, nullptr);
+        tap(dialog->getWindow()->convertToWorldSpace(engine::Point(250 * 0.3f, 150 * 0.25f)));
     }
 
     /// The process-wide store, made in a temporary folder on first use.
