@@ -68,6 +68,7 @@ void drawCursor(FrameSet& frames)
 }
 
 // A nine-slice frame: the corners are the outer 16 pixels, the middle stretches.
+// The panel is dark because the texts on it are white and yellow.
 void drawWindow(FrameSet& frames)
 {
     Canvas c(48, 48);
@@ -76,9 +77,9 @@ void drawWindow(FrameSet& frames)
     c.fillShaded(palette::wood);
     c.outline(2.2);
     shapes::roundedRect(cr, 5.5, 5.5, 37, 37, 8);
-    cairo_set_source_rgba(cr, palette::cream.r, palette::cream.g, palette::cream.b, 0.96);
+    cairo_set_source_rgba(cr, palette::night.r, palette::night.g, palette::night.b, 0.94);
     cairo_fill_preserve(cr);
-    c.outline(1.2, palette::wood.darker(0.3));
+    c.outline(1.2, palette::cream.darker(0.2));
     frames.add("window.png", c);
 }
 

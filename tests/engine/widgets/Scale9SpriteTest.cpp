@@ -428,7 +428,11 @@ TEST_F(GameWindowTest, TintPopInAndReslicingKeepTheChildrenOnTop)
     sprite->setColor(Color3B(255, 255, 128));
     drawFrame(sprite);
     const Rgba middle = own(24, 24);
-    EXPECT_EQ(readPixel(60, 128), (Rgba{middle.r, middle.g, std::uint8_t(middle.b * 128 / 255), middle.a}));
+    const Rgba tinted = readPixel(60, 128);
+    EXPECT_EQ(tinted.r, middle.r);
+    EXPECT_EQ(tinted.g, middle.g);
+    EXPECT_NEAR(tinted.b, middle.b * 128.0 / 255.0, 1.0) << "blue scaled by the tint, as GL rounds it";
+    EXPECT_EQ(tinted.a, middle.a);
     sprite->setColor(Color3B::WHITE);
 
     sprite->setCapInsets(Rect(16, 16, 16, 16));
