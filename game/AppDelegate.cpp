@@ -14,6 +14,7 @@
 #include "game/GameHelpers.h"
 #include "game/GameRandom.h"
 #include "game/SoundManager.h"
+#include "game/screens/SplashScene.h"
 
 #include <GLFW/glfw3.h>
 
@@ -111,8 +112,10 @@ void applySavedVolumes(const ExSaveData& store, SoundManager& sound)
 bool runFirstScene(engine::Director* director)
 {
     engine::Scene* scene = engine::Scene::create();
-    if (!scene)
+    SplashScene* splash = SplashScene::create();
+    if (!scene || !splash)
         return false;
+    scene->addChild(splash);
     director->runWithScene(scene);
     return true;
 }

@@ -317,10 +317,7 @@ void SoundManager::playBgm(const std::string& name)
 {
     if (!hasDevice())
         return;
-    if (_bgmSource) {
-        checkedAlCall("stopping the music", [source = _bgmSource] { alSourceStop(source); });
-        _bgmSource = 0;
-    }
+    stopBgm();
     Entry entry;
     if (!findOrLoad(_music, name, entry))
         return;
@@ -328,6 +325,14 @@ void SoundManager::playBgm(const std::string& name)
     checkedAlCall("looping the music", [source = entry.source] { alSourcei(source, AL_LOOPING, AL_TRUE); });
     setBgmVolume(_bgmVolume);
     checkedAlCall("playing the music", [source = entry.source] { alSourcePlay(source); });
+}
+
+void SoundManager::stopBgm()
+{
+    if (!hasDevice() || !_bgmSource)
+        return;
+    checkedAlCall("stopping the music", [source = _bgmSource] { alSourceStop(source); });
+    _bgmSource = 0;
 }
 
 int SoundManager::playSe(const std::string& name, float pitch, float pan, float gain)

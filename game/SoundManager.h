@@ -53,6 +53,9 @@ public:
     /// cannot be loaded no music plays.
     void playBgm(const std::string& name);
 
+    /// Stop the current music and forget it; nothing when none plays.
+    void stopBgm();
+
     /// Play the effect `name` once with gain = effect volume x `gain`, `pitch`
     /// and the position (`pan`, 0, 0). Returns its source name, or -1 when it
     /// cannot be loaded.

@@ -9,7 +9,7 @@ build="$root/build/tsan"
 # Each program with the tests of it that start threads.
 declare -A filters=(
   [test_engine_render]="TextureCacheAsyncTest.*"
-  [test_engine_platform]="*Console*"
+  [test_engine_platform]="*Console*:FileUtilsTest.Concurrent*"
   [test_engine_core]="ConsoleCommandsTest.*"
 )
 

@@ -49,7 +49,9 @@ void TransitionFade::onEnter()
 void TransitionFade::onExit()
 {
     TransitionScene::onExit();
-    removeChildByTag(FADE_LAYER_TAG, false);
+    // With cleanup: a fade cut short (the engine ended mid-way) still has the
+    // layer's actions, which would keep the layer alive.
+    removeChildByTag(FADE_LAYER_TAG, true);
 }
 
 } // namespace engine

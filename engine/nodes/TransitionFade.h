@@ -32,7 +32,7 @@ public:
 
     /// Enter as any transition, hide the incoming scene and run the fade.
     void onEnter() override;
-    /// Exit as any transition and drop the colour layer (without cleanup).
+    /// Exit as any transition and drop the colour layer with its actions.
     void onExit() override;
 
     const Color4B& getColor4B() const { return _color; }

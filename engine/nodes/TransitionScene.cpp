@@ -81,7 +81,12 @@ void TransitionScene::onExit()
     Scene::onExit();
     setInputEnabled(true);
     _outScene->onExit();
-    _inScene->onEnterTransitionDidFinish();
+    // A transition that ends before its hand-over (the engine ended mid-way)
+    // must not leave the incoming scene running: its actions would keep it alive.
+    if (_handedOver)
+        _inScene->onEnterTransitionDidFinish();
+    else
+        _inScene->onExit();
 }
 
 void TransitionScene::cleanup()
@@ -89,6 +94,8 @@ void TransitionScene::cleanup()
     Scene::cleanup();
     if (_isSendCleanupToScene)
         _outScene->cleanup();
+    if (!_handedOver)
+        _inScene->cleanup();
 }
 
 void TransitionScene::hideOutShowIn()
@@ -109,6 +116,7 @@ void TransitionScene::replaceWithIncomingScene(float)
     unschedule(scheduleSelector(&TransitionScene::replaceWithIncomingScene));
     Director* director = Director::getInstance();
     _isSendCleanupToScene = director->isSendCleanupToScene();
+    _handedOver = true;
     director->replaceScene(_inScene);
     // Shown again for whoever still holds it once the transition is gone.
     _outScene->setVisible(true);

@@ -74,6 +74,9 @@ protected:
     bool _isInSceneOnTop = false;
     /// Copied from the Director at the hand-over: whether the outgoing scene is cleaned up.
     bool _isSendCleanupToScene = false;
+    /// Whether the incoming scene went to the Director; until then this
+    /// transition, which entered it, also exits and cleans it up.
+    bool _handedOver = false;
 };
 
 } // namespace engine

@@ -43,9 +43,13 @@ Staff Staff::readEquipped(const ExSaveData& store)
         engine::log("Staff: the save holds no staff, a plain one is used");
         return Staff();
     }
-    const int last = static_cast<int>(std::min<size_t>(staffs.size() - 1, INT_MAX));
-    const int index = readClamped(store, Range{"EQUIP_MAGIC", 0, 0, last});
-    return fromRecord(*staffs[static_cast<size_t>(index)]);
+    const int count = static_cast<int>(std::min<size_t>(staffs.size(), INT_MAX));
+    return fromRecord(*staffs[static_cast<size_t>(readEquippedIndex(store, count))]);
+}
+
+int Staff::readEquippedIndex(const ExSaveData& store, int staffCount)
+{
+    return readClamped(store, Range{"EQUIP_MAGIC", 0, 0, std::max(staffCount - 1, 0)});
 }
 
 Staff Staff::fromRecord(const ExSaveData& record)

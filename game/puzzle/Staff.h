@@ -30,6 +30,10 @@ struct Staff {
     /// of staffs; a plain staff (type 1, rank 1, no bonus) when there is none.
     static Staff readEquipped(const ExSaveData& store);
 
+    /// "EQUIP_MAGIC" (0 when missing) clamped into 0 ... `staffCount` − 1 and
+    /// logged when it lies outside; 0 when there is no staff.
+    static int readEquippedIndex(const ExSaveData& store, int staffCount);
+
     /// One staff record, each value clamped into the generator's range.
     static Staff fromRecord(const ExSaveData& record);
 };

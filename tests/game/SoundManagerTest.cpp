@@ -288,6 +288,15 @@ TEST_F(SoundManagerTest, MusicLoopsFollowsItsVolumeAndPauses)
     sound->playBgm(folder.file("bgm_missing.dat"));
     EXPECT_EQ(sound->getBgmSource(), 0u) << "no music plays";
     EXPECT_EQ(sourceInt(source, AL_SOURCE_STATE), AL_STOPPED) << "the old music was stopped";
+
+    sound->playBgm(menu);
+    ASSERT_EQ(static_cast<int>(sound->getBgmSource()), source);
+    sound->stopBgm();
+    EXPECT_EQ(sourceInt(source, AL_SOURCE_STATE), AL_STOPPED);
+    EXPECT_EQ(sound->getBgmSource(), 0u) << "stopped music is forgotten";
+    sound->resumeBgm();
+    EXPECT_EQ(sourceInt(source, AL_SOURCE_STATE), AL_STOPPED) << "nothing left to resume";
+    sound->stopBgm(); // none playing: nothing happens
 }
 
 TEST_F(SoundManagerTest, FourThreadsPreloadWhileTheMainThreadLooksUp)

@@ -168,6 +168,21 @@ TEST_F(TransitionFadeTest, ScenesEnterAndLeaveAtTheStartAndTheEndOfTheFade)
     EXPECT_THAT(lifecycle(), ElementsAre("out:exit", "in:enterDone", "out:cleanup", "out:destroyed"));
 }
 
+TEST_F(TransitionFadeTest, EndingTheEngineMidFadeFreesTheFade)
+{
+    director->runWithScene(colouredScene(Color4B::WHITE));
+    step();
+    TransitionFade* fade = TransitionFade::create(0.5f, colouredScene(Color4B::RED), Color3B::BLACK);
+    watch(fade, "transition:destroyed");
+    director->replaceScene(fade);
+    for (int frame = 0; frame < 5; ++frame)
+        step();
+    ASSERT_EQ(director->getRunningScene(), fade);
+    watch(fade->getChildByTag(TransitionFade::FADE_LAYER_TAG), "colour layer:destroyed");
+    testing_support::purgeDirector(); // the window closed while the colour layer still fades
+    EXPECT_THAT(log, testing::IsSupersetOf({"transition:destroyed", "colour layer:destroyed"}));
+}
+
 TEST_F(TransitionFadeTest, RunAsTheFirstSceneItFadesFromAnEmptyScene)
 {
     Scene* incoming = colouredScene(Color4B::RED);

@@ -3,6 +3,7 @@
 #include "support/DirectorTestSupport.h"
 #include "support/Counted.h"
 
+#include "engine/core/actions/DelayTime.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 
@@ -163,13 +164,16 @@ TEST_F(TransitionSceneTest, RunsTheScenesLifecycleAndHandsOverTheTickAfterFinish
 
 TEST_F(TransitionSceneTest, EndingTheEngineDuringATransitionFreesBothScenes)
 {
+    // A running action: the action manager holds the scene until it is cleaned up.
+    in->runAction(engine::DelayTime::create(10.0f));
     director->replaceScene(ManualTransition::create(in));
     step();
     log.clear();
     testing_support::purgeDirector();
     const Log calls = lifecycle();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "in:destroyed"), calls.end());
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "out:destroyed"), calls.end());
+    for (const char* call : {"in:exit", "in:cleanup", "in:destroyed", "out:destroyed"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "in:enterDone"), calls.end()) << "never handed over";
 }
 
 } // namespace

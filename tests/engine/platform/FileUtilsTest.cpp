@@ -437,6 +437,34 @@ TEST_F(FileUtilsTest, ConcurrentLookUpsAgree)
     EXPECT_EQ(wrong, 0);
 }
 
+// Four music threads read while the main thread resolves other names.
+TEST_F(FileUtilsTest, ConcurrentReadsDecipherAlike)
+{
+    useGameSettings();
+    std::vector<std::string> names, plain;
+    for (int i = 0; i < 4; ++i) {
+        names.push_back("bgm" + std::to_string(i) + ".dat");
+        plain.push_back(std::string(4096 + i * 17, static_cast<char>('a' + i)));
+        write("Sound/" + names.back(), xorWithKey(plain.back()));
+    }
+    const std::string other = write("Texture/logo.dat");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (size_t t = 0; t < names.size(); ++t)
+        readers.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                if (toString(files->readFileAsData(names[t])) != plain[t])
+                    ++wrong;
+            }
+        });
+    for (int round = 0; round < 200; ++round)
+        if (files->resolvePath("logo.dat") != other)
+            ++wrong;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+}
+
 /// Writes zip archives with minizip's writer for the member-read tests.
 class ZipMemberTest : public FileUtilsTest {
 protected:
