@@ -53,7 +53,8 @@ engine::Point visibleCentre()
     return engine::Point(origin.x + size.width * 0.5f, origin.y + size.height * 0.5f);
 }
 
-ExTableView* makeMenuList(float height, int count, MenuListCellFactory factory, MenuListTouched touched)
+ExTableView* makeMenuList(float height, int count, ExTableView::CellFactory factory,
+                          ExTableView::CellTouchedCallback touched)
 {
     ExTableView* list = ExTableView::create(engine::Size(LIST_WIDTH, height), CELL_SIZE, std::move(factory), count);
     if (!list)

@@ -14,19 +14,15 @@
 
 #include "engine/base/Point.h"
 #include "engine/base/Size.h"
+#include "game/ui/ExTableView.h"
 
-#include <functional>
 #include <string>
-
-class ExTableView;
 
 namespace engine {
 class Label;
 class Node;
 namespace extension {
 class Scale9Sprite;
-class TableView;
-class TableViewCell;
 } // namespace extension
 } // namespace engine
 
@@ -44,13 +40,9 @@ void slideInFromLeft(engine::Node* layer);
 /// The centre of the Director's visible area.
 engine::Point visibleCentre();
 
-/// Builds the cell of an index of a menu list.
-using MenuListCellFactory = std::function<engine::extension::TableViewCell*(engine::extension::TableView*, int)>;
-/// Hears a touched cell of a menu list.
-using MenuListTouched = std::function<void(engine::extension::TableView*, int)>;
-
 /// The quest and staff lists: `count` cells of 250 × 56 filling bottom-up
 /// (index 0 at the bottom) in a view 254 wide and `height` high, with its
 /// scroll bar, placed left of the centre at the bottom of the visible area and
 /// left alone by the skip. Null (logged) when it cannot be made.
-ExTableView* makeMenuList(float height, int count, MenuListCellFactory factory, MenuListTouched touched);
+ExTableView* makeMenuList(float height, int count, ExTableView::CellFactory factory,
+                          ExTableView::CellTouchedCallback touched);
