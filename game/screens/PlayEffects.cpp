@@ -1,7 +1,6 @@
 #include "game/screens/PlayEffects.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/ActionInstant.h"
@@ -18,6 +17,7 @@
 #include "game/GameHelpers.h"
 #include "game/GameRandom.h"
 #include "game/screens/KanaText.h"
+#include "game/screens/VisibleArea.h"
 
 #include <cmath>
 #include <vector>
@@ -149,19 +149,12 @@ void PlayEffects::popText(const char* ansiText)
     engine::Label* label = createKanaLabel(ansiText);
     if (!label)
         return;
-    label->setPosition(visibleCentre());
+    label->setPosition(VisibleArea().centre());
     label->setScale(0.0f);
     _layer->addChildWithZOrder(label, TEXT_Z);
     label->runAction(engine::Sequence::create(engine::ScaleTo::createWithScale(0.2f, 1.0f),
                                               engine::DelayTime::create(0.8f), engine::FadeTo::create(0.2f, 0),
                                               engine::RemoveSelf::create(), nullptr));
-}
-
-engine::Point PlayEffects::visibleCentre()
-{
-    const engine::Director* director = engine::Director::getInstance();
-    const engine::Size size = director->getVisibleSize();
-    return director->getVisibleOrigin() + engine::Point(size.width * 0.5f, size.height * 0.5f);
 }
 
 float PlayEffects::randomAngle()

@@ -69,9 +69,6 @@ public:
     /// about a second: the shuffle's and the intro's first word.
     void popText(const char* ansiText);
 
-    /// The visible area's centre in design points.
-    static engine::Point visibleCentre();
-
     /// A random angle in degrees, [0, 360).
     static float randomAngle();
 

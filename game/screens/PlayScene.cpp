@@ -104,9 +104,7 @@ bool PlayScene::initWithStage(int stageIndex)
     if (!Layer::init())
         return false;
     _stage = stageIndex;
-    const engine::Director* director = engine::Director::getInstance();
-    _origin = director->getVisibleOrigin();
-    _size = director->getVisibleSize();
+    _area = VisibleArea();
     if (!addBoard() || !addScenery() || !addButtons() || !addCounters())
         return false;
     _effects = std::make_unique<PlayEffects>(this, _board, _scoreNumber, _movesNumber);
@@ -140,8 +138,8 @@ bool PlayScene::addBoard()
         engine::log("PlayScene: the board refused stage %d", _stage);
         return false;
     }
-    _board->setPosition(visible(static_cast<float>(static_cast<int>(_size.width * 0.5f)),
-                                static_cast<float>(static_cast<int>(_size.height * 0.5f))));
+    _board->setPosition(_area.at(static_cast<float>(static_cast<int>(_area.width() * 0.5f)),
+                                static_cast<float>(static_cast<int>(_area.height() * 0.5f))));
     addChildWithZOrder(_board, BOARD_Z);
     return true;
 }
@@ -157,7 +155,7 @@ bool PlayScene::addScenery()
     background->setBaseEnabled(false);
     background->startScroll();
     addChildWithZOrder(background, BACKGROUND_Z);
-    _heroine->setPosition(visible(_size.width - 56.0f, _size.height - 56.0f));
+    _heroine->setPosition(_area.at(_area.width() - 56.0f, _area.height() - 56.0f));
     _heroine->setScale(1.5f);
     addChildWithZOrder(_heroine, HEROINE_Z);
     return true;
@@ -170,8 +168,8 @@ bool PlayScene::addButtons()
     ExMenuItem* right = createTurnButton("btn_right", [board] { board->rotateRight(); });
     if (!left || !right)
         return false;
-    left->setPosition(visible(36.0f, 36.0f));
-    right->setPosition(visible(_size.width - 36.0f, 36.0f));
+    left->setPosition(_area.at(36.0f, 36.0f));
+    right->setPosition(_area.at(_area.width() - 36.0f, 36.0f));
     _buttons = ExMenu::createWithArray({left, right});
     if (!_buttons)
         return false;
@@ -186,12 +184,12 @@ bool PlayScene::addButtons()
 
 bool PlayScene::addCounters()
 {
-    const float top = _size.height;
-    return addLabel(SCORE_TITLE, visible(12.0f, top - 32.0f), engine::Point(0, 0), 0.8f)
-        && (_scoreNumber = addNumber(8, visible(90.0f, top - 48.0f)))
-        && addLabel(MOVES_TITLE, visible(12.0f, top - 80.0f), engine::Point(0, 0), 0.8f)
-        && (_movesNumber = addNumber(3, visible(66.0f, top - 96.0f)))
-        && addLabel(MOVES_UNIT, visible(74.0f, top - 96.0f), engine::Point(0, 0), 0.5f);
+    const float top = _area.height();
+    return addLabel(SCORE_TITLE, _area.at(12.0f, top - 32.0f), engine::Point(0, 0), 0.8f)
+        && (_scoreNumber = addNumber(8, _area.at(90.0f, top - 48.0f)))
+        && addLabel(MOVES_TITLE, _area.at(12.0f, top - 80.0f), engine::Point(0, 0), 0.8f)
+        && (_movesNumber = addNumber(3, _area.at(66.0f, top - 96.0f)))
+        && addLabel(MOVES_UNIT, _area.at(74.0f, top - 96.0f), engine::Point(0, 0), 0.5f);
 }
 
 ExNumber* PlayScene::addNumber(int digits, const engine::Point& position)
@@ -272,7 +270,7 @@ void PlayScene::runIntro()
     }
     _effects->popText(READY);
     if (engine::Label* start = createKanaLabel(START)) {
-        start->setPosition(PlayEffects::visibleCentre());
+        start->setPosition(_area.centre());
         start->setScale(0.0f);
         addChildWithZOrder(start, OVERLAY_Z);
         start->runAction(engine::Sequence::create(
@@ -281,11 +279,6 @@ void PlayScene::runIntro()
                                   engine::EaseSineIn::create(engine::FadeTo::create(1.0f, 0)), nullptr),
             engine::RemoveSelf::create(), nullptr));
     }
-}
-
-engine::Point PlayScene::visible(float x, float y) const
-{
-    return _origin + engine::Point(x, y);
 }
 
 bool PlayScene::addLabel(const char* ansiText, const engine::Point& position, const engine::Point& anchor, float scale)
@@ -343,13 +336,13 @@ void PlayScene::showClear()
     const double score = finalScore();
     const Staff reward = StaffGenerator::generate(static_cast<float>(score), static_cast<float>(_stage));
     if (StaffCard* card = StaffCard::create(reward)) {
-        card->setPosition(PlayEffects::visibleCentre() + engine::Point(0, -90));
+        card->setPosition(_area.centre() + engine::Point(0, -90));
         card->setScale(0.0f);
         addChildWithZOrder(card, OVERLAY_Z);
         card->runAction(engine::Sequence::create(
             engine::DelayTime::create(2.0f), engine::CallFunc::create([this] {
                 openDialog(NEW_STAFF, 0, engine::Size(220, 100), 0.75f,
-                           PlayEffects::visibleCentre() + engine::Point(0, 20), [this] { leaveToMenu(); },
+                           _area.centre() + engine::Point(0, 20), [this] { leaveToMenu(); },
                            [this] { leaveToMenu(); });
             }),
             engine::EaseBackOut::create(engine::ScaleTo::createWithScale(0.3f, 1.0f)), nullptr));
@@ -368,7 +361,7 @@ void PlayScene::showGameOver()
     _heroine->setState(3);
     showResultTitle(GAME_OVER, engine::EaseBackOut::create(engine::ScaleTo::createWithScale(1.0f, 2.0f)),
                     engine::CallFunc::create([this] {
-                        openDialog(RETRY, 1, engine::Size(250, 150), 1.0f, PlayEffects::visibleCentre(),
+                        openDialog(RETRY, 1, engine::Size(250, 150), 1.0f, _area.centre(),
                                    [this] { retry(); }, [this] { leaveToMenu(); });
                     }));
 }
@@ -379,7 +372,7 @@ void PlayScene::showResultTitle(const char* ansiText, engine::ActionInterval* gr
     engine::Label* title = createKanaLabel(ansiText);
     if (!title)
         return;
-    const engine::Point centre = PlayEffects::visibleCentre();
+    const engine::Point centre = _area.centre();
     title->setPosition(centre);
     title->setOpacity(0);
     title->setScaleY(0.0f);

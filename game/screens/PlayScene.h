@@ -29,6 +29,7 @@
 #include "engine/base/Point.h"
 #include "engine/base/Size.h"
 #include "engine/core/Layer.h"
+#include "game/screens/VisibleArea.h"
 
 #include <functional>
 #include <memory>
@@ -100,8 +101,6 @@ private:
     void listenToKeys();
     void runIntro();
 
-    /// A point of the visible area: `x` from its left, `y` from its bottom.
-    engine::Point visible(float x, float y) const;
     /// A label of `ansiText` (code page 932) added at UI_Z; false (logged) without the font.
     [[nodiscard]] bool addLabel(const char* ansiText, const engine::Point& position, const engine::Point& anchor,
                                 float scale);
@@ -131,8 +130,7 @@ private:
     ExMenu* _buttons = nullptr;
     ExSprite* _cursor = nullptr;
     int _stage = 0;
-    engine::Point _origin; ///< the visible area's origin at set-up
-    engine::Size _size;    ///< the visible area's size at set-up
+    VisibleArea _area; ///< as it was at set-up
     std::unique_ptr<PlayEffects> _effects;
     bool _leaving = false;
 };
