@@ -11,6 +11,7 @@ declare -A filters=(
   [test_engine_render]="TextureCacheAsyncTest.*"
   [test_engine_platform]="*Console*:FileUtilsTest.Concurrent*"
   [test_engine_core]="ConsoleCommandsTest.*"
+  [test_game_screens]="SplashSceneTest.*"
 )
 
 if [ ! -f "$build/build.ninja" ]; then

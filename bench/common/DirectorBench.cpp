@@ -14,6 +14,8 @@ namespace bench {
 
 engine::Director* openDirectorWindow(const char* title, float width, float height)
 {
+    // First: the Director hands the view its graphics.
+    engine::Director* director = engine::Director::getInstance();
     engine::GLView* view = engine::GLView::createWithRect(title, engine::Rect(0, 0, width, height), 1.0f);
     if (!view) {
         std::fprintf(stderr, "no window\n");
@@ -21,7 +23,6 @@ engine::Director* openDirectorWindow(const char* title, float width, float heigh
     }
     // Frames as fast as they come: the swap must not wait for the display.
     glfwSwapInterval(0);
-    engine::Director* director = engine::Director::getInstance();
     director->attachView(view);
     return director;
 }

@@ -80,13 +80,14 @@ public:
 
     bool onLaunch() override
     {
+        // First: the Director hands the view its graphics.
+        engine::Director* director = engine::Director::getInstance();
         engine::GLView* view = engine::GLView::createWithRect(
             "idle", engine::Rect(0, 0, bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT), 1.0f);
         if (!view) {
             std::fprintf(stderr, "no window\n");
             return false;
         }
-        engine::Director* director = engine::Director::getInstance();
         director->attachView(view);
         // The texture needs the view: its size is checked against the GL limits.
         engine::Texture2D* disc = bench::textureFromPixels(bench::BunnyField::discPixels(), bench::BunnyField::DISC_SIZE,

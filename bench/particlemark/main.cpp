@@ -9,6 +9,7 @@
 // update_us from there to "director_after_update".
 
 #include "common/BunnyField.h"
+#include "common/DirectorBench.h"
 #include "common/FrameTimes.h"
 
 #include "engine/core/Director.h"
@@ -18,12 +19,10 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleSmoke.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/GLView.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/Texture2D.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -51,6 +50,8 @@ struct Bench {
     Clock::time_point lastSwap, frameStart, afterUpdate, afterDraw;
     std::vector<double> engineTimes, updateTimes;
     unsigned long long drawCalls = 0;
+    unsigned long long quadsDrawn = 0;
+    unsigned long long liveSum = 0; // what was alive (particles) or placed (sprites), summed over the frames
     engine::EventListenerCustom* updateListener = nullptr;
     engine::EventListenerCustom* drawListener = nullptr;
 };
@@ -84,15 +85,9 @@ engine::EventListenerCustom* listenFor(engine::Director* director, const char* e
 
 bool init(Bench& b)
 {
-    engine::GLView* view = engine::GLView::createWithRect(
-        "particlemark", engine::Rect(0, 0, bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT), 1.0f);
-    if (!view) {
-        std::fprintf(stderr, "no window\n");
+    b.director = bench::openDirectorWindow("particlemark", bench::BunnyField::WIDTH, bench::BunnyField::HEIGHT);
+    if (!b.director)
         return false;
-    }
-    glfwSwapInterval(0);
-    b.director = engine::Director::getInstance();
-    b.director->attachView(view);
     if (b.discard)
         glEnable(GL_RASTERIZER_DISCARD);
     b.updateListener = listenFor(b.director, engine::Director::EVENT_AFTER_UPDATE, &b.afterUpdate);
@@ -147,6 +142,12 @@ int liveParticles(const Bench& b)
     return live;
 }
 
+/// What a frame draws: the live particles, or the sprites once they replaced them.
+int liveThisFrame(const Bench& b)
+{
+    return b.smokes.empty() ? int(b.sprites.size()) : liveParticles(b);
+}
+
 bool setUpSprites(Bench& b, int count)
 {
     engine::Texture2D* puff = engine::ParticleSmoke::getDefaultTexture();
@@ -183,11 +184,17 @@ void draw(Bench& b)
     b.lastSwap = Clock::now();
 }
 
-void measure(Bench& b, const char* mode, int live)
+// NOTE: the particles follow the real frame time, so their number moves from
+// frame to frame (births come in lumps of a frame's length, and die together
+// a life later): "live" is the mean over the measured frames, and the quads
+// per draw are those drawn, not those alive before the run.
+void measure(Bench& b, const char* mode)
 {
     b.engineTimes.clear();
     b.updateTimes.clear();
     b.drawCalls = 0;
+    b.quadsDrawn = 0;
+    b.liveSum = 0;
     bench::FrameTimes times = bench::runFrames(
         b.frames,
         [&b] {
@@ -196,17 +203,21 @@ void measure(Bench& b, const char* mode, int live)
             draw(b);
         },
         [&b] {
-            b.drawCalls += b.director->getRenderer()->getDrawCallCount();
+            const engine::CommandRenderer* renderer = b.director->getRenderer();
+            b.drawCalls += renderer->getDrawCallCount();
+            b.quadsDrawn += renderer->getDrawnVertexCount() / engine::CommandRenderer::INDICES_PER_QUAD;
+            b.liveSum += unsigned(liveThisFrame(b));
             b.engineTimes.push_back(microseconds(b.frameStart, b.afterDraw));
             b.updateTimes.push_back(microseconds(b.frameStart, b.afterUpdate));
         });
     const bench::Summary frame = times.summary();
     const double drawsPerFrame = double(b.drawCalls) / b.frames;
+    const int live = int(double(b.liveSum) / b.frames + 0.5);
     std::printf("engine=zorvelle mode=%s emitters=%d per_emitter=%d live=%d frames=%zu mean_us=%.1f median_us=%.1f "
                 "p95_us=%.1f engine_us=%.1f update_us=%.1f draw_calls_per_frame=%.2f quads_per_draw=%.1f\n",
                 mode, b.emitters, b.perEmitter, live, frame.count, frame.mean, frame.median, frame.p95,
                 bench::summarise(b.engineTimes).mean, bench::summarise(b.updateTimes).mean, drawsPerFrame,
-                drawsPerFrame > 0 ? live / drawsPerFrame : 0.0);
+                b.drawCalls > 0 ? double(b.quadsDrawn) / double(b.drawCalls) : 0.0);
     std::fflush(stdout);
 }
 
@@ -219,8 +230,7 @@ void shutdown(Bench& b)
         if (listener)
             b.director->getEventDispatcher()->removeEventListener(listener);
     }
-    b.director->end();
-    b.director->runFrame();
+    bench::closeDirector(b.director);
 }
 
 } // namespace
@@ -236,14 +246,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const int live = liveParticles(b);
-    measure(b, "particles", live);
+    measure(b, "particles");
     b.smokes.clear(); // the old scene goes with the next frame
     if (!setUpSprites(b, live)) {
         std::fprintf(stderr, "cannot set up the sprites\n");
         shutdown(b);
         return 1;
     }
-    measure(b, "sprites", live);
+    measure(b, "sprites");
     shutdown(b);
     return 0;
 }

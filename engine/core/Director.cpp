@@ -22,6 +22,7 @@
 #include "engine/render/GLContextQueries.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/GLViewGraphics.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
@@ -122,6 +123,7 @@ Director::~Director()
         // What the Director handed the lower layers must not outlive it.
         Touch::setLocationConverter(nullptr);
         GLProgram::setTimeSource(nullptr);
+        GLViewProtocol::setGraphics(nullptr);
     }
 }
 
@@ -143,6 +145,7 @@ void Director::handDownToLowerLayers()
         return static_cast<float>(static_cast<double>(_totalFrames) * _animationInterval);
     });
     _textureCache->setTickScheduler(_scheduler);
+    GLViewProtocol::setGraphics(_viewGraphics.get());
 }
 
 void Director::readConfiguration()
@@ -178,6 +181,7 @@ void Director::createOwnedObjects()
         event->setUserData(this);
     _renderer = new CommandRenderer();
     _textureCache = new TextureCache();
+    _viewGraphics = std::make_unique<GLViewGraphics>();
     if (upperLayers.makeStatsDisplay)
         _stats = upperLayers.makeStatsDisplay();
     Scheduler* scheduler = _scheduler;

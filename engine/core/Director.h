@@ -34,6 +34,7 @@ class Console;
 class ConsoleCommands;
 class EventDispatcher;
 class GLView;
+class GLViewGraphics;
 class Scene;
 class Scheduler;
 class TextureCache;
@@ -245,8 +246,8 @@ private:
     /// Hand the view the dispatcher and the design-resolution observer; null takes them back.
     void connectView(GLView* view, bool connected);
     /// Give the layers below what they used to ask the Director for: the
-    /// touches' location conversion, the content scale, the shader time and
-    /// the scheduler that delivers loaded textures.
+    /// touches' location conversion, the content scale, the shader time, the
+    /// scheduler that delivers loaded textures and the views' graphics.
     void handDownToLowerLayers();
     void loadThreeDProjection(float width, float height);
     /// Stop (if it listens) and delete the console, then its commands.
@@ -280,6 +281,7 @@ private:
     ConsoleCommands* _consoleCommands = nullptr;
     NodeEventGraph _nodeEventGraph;
     std::unique_ptr<StatsDisplay> _stats;
+    std::unique_ptr<GLViewGraphics> _viewGraphics;
 };
 
 /// The Director whose frames follow the application's paced loop.

@@ -14,10 +14,11 @@
 ///
 /// Usage:
 /// \code
+/// Director* director = Director::getInstance();  // hands the views their graphics
 /// GLView* view = GLView::createWithRect("Title", Rect(0, 0, 1024, 640), 1.0f);
 /// if (!view)
 ///     return false;                      // no display, or OpenGL below 1.5
-/// Director::getInstance()->attachView(view);      // the Director retains it
+/// director->attachView(view);                     // the Director retains it
 /// \endcode
 
 #include "engine/base/Ref.h"
@@ -35,7 +36,8 @@ class GLView : public GLViewProtocol, public Ref {
 public:
     /// A view whose window is `rect`'s size times `zoom` pixels (the origin is
     /// not used), titled `viewName`; autoreleased, or null when GLFW cannot
-    /// start, the window cannot be made or OpenGL is below 1.5.
+    /// start, no graphics were handed down (make the Director first), the
+    /// window cannot be made or OpenGL is below 1.5.
     static GLView* createWithRect(const std::string& viewName, const Rect& rect, float zoom = 1.0f);
 
     /// Clear the callback view and shut GLFW down (which destroys the window).
@@ -75,23 +77,11 @@ protected:
     GLView();
 
     /// Make the non-resizable window with its context and callbacks, size the
-    /// frame, check the OpenGL version (a message box and false below 1.5) and
-    /// start GLEW (whose failures do not stop the creation).
+    /// frame and have the handed-down graphics start the context (false
+    /// without them, or when they refuse it: OpenGL below 1.5).
     [[nodiscard]] bool createWindow(const std::string& viewName, const Rect& rect, float zoom);
 
-    /// Start GLEW and make sure framebuffers can be used; a message box and
-    /// false when not.
-    static bool initGLExtensions();
-
-    /// Make glGenFramebuffers and its 16 companions callable, loading them
-    /// through GLFW from the ARB or EXT extension when the driver's core
-    /// entry points are missing; false when none can be found.
-    static bool loadFramebufferEntryPoints();
-
 private:
-    /// Load the 17 framebuffer functions named with `suffix` into GLEW's slots.
-    static void loadFramebufferFunctions(const char* suffix);
-
     /// Send a mouse event of `type` at the cursor (y up from the viewport's height).
     void dispatchMouseEvent(EventMouse::MouseEventType type, int button, float scrollX, float scrollY) const;
 

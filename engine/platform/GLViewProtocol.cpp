@@ -4,8 +4,7 @@
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/Touch.h"
 #include "engine/platform/GLView.h"
-
-#include <GL/glew.h>
+#include "engine/platform/ViewGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,8 @@
 
 namespace engine {
 namespace {
+ViewGraphics* viewGraphics = nullptr;
+
 // One touch surface per process, so one table: a slot holds its touch from
 // begin to end or cancel.
 Touch* touchSlots[GLViewProtocol::MAX_TOUCHES] = {};
@@ -40,20 +41,20 @@ void freeSlot(int slot)
     usedSlotMask &= ~(1u << slot);
 }
 
-/// The GL integer box of a rectangle in points scaled into the viewport.
+/// The integer pixel box of a rectangle in points scaled into the viewport.
 struct PixelBox {
-    GLint x;
-    GLint y;
-    GLsizei width;
-    GLsizei height;
+    int x;
+    int y;
+    int width;
+    int height;
 };
 
 PixelBox toPixelBox(float x, float y, float width, float height, float scaleX, float scaleY,
                     const Rect& viewport, float zoom)
 {
-    return PixelBox{static_cast<GLint>((x * scaleX + viewport.origin.x) * zoom),
-                    static_cast<GLint>((y * scaleY + viewport.origin.y) * zoom),
-                    static_cast<GLsizei>(width * scaleX * zoom), static_cast<GLsizei>(height * scaleY * zoom)};
+    return PixelBox{static_cast<int>((x * scaleX + viewport.origin.x) * zoom),
+                    static_cast<int>((y * scaleY + viewport.origin.y) * zoom),
+                    static_cast<int>(width * scaleX * zoom), static_cast<int>(height * scaleY * zoom)};
 }
 
 } // namespace
@@ -159,27 +160,42 @@ void GLViewProtocol::setScissorInPoints(float x, float y, float width, float hei
     applyScissorInPoints(x, y, width, height, 1.0f);
 }
 
+void GLViewProtocol::setGraphics(ViewGraphics* graphics)
+{
+    viewGraphics = graphics;
+}
+
+ViewGraphics* GLViewProtocol::getGraphics()
+{
+    return viewGraphics;
+}
+
 void GLViewProtocol::applyViewportInPoints(float x, float y, float width, float height, float zoom) const
 {
+    if (!viewGraphics)
+        return;
     PixelBox box = toPixelBox(x, y, width, height, _scaleX, _scaleY, _viewPortRect, zoom);
-    glViewport(box.x, box.y, box.width, box.height);
+    viewGraphics->setViewport(box.x, box.y, box.width, box.height);
 }
 
 void GLViewProtocol::applyScissorInPoints(float x, float y, float width, float height, float zoom) const
 {
+    if (!viewGraphics)
+        return;
     PixelBox box = toPixelBox(x, y, width, height, _scaleX, _scaleY, _viewPortRect, zoom);
-    glScissor(box.x, box.y, box.width, box.height);
+    viewGraphics->setScissor(box.x, box.y, box.width, box.height);
 }
 
 bool GLViewProtocol::isScissorEnabled() const
 {
-    return glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    return viewGraphics && viewGraphics->isScissorEnabled();
 }
 
 Rect GLViewProtocol::getScissorRect() const
 {
-    GLint box[4] = {};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
+    int box[4] = {};
+    if (viewGraphics)
+        viewGraphics->getScissorBox(box);
     return Rect((box[0] - _viewPortRect.origin.x) / _scaleX, (box[1] - _viewPortRect.origin.y) / _scaleY,
                 box[2] / _scaleX, box[3] / _scaleY);
 }

@@ -1,8 +1,9 @@
 #pragma once
 /// What a view knows without its window library: the frame size in pixels, the
 /// design resolution in points and the policy that scales one to the other, the
-/// viewport, the visible area, points turned into GL viewport and scissor
-/// calls, and the five-slot table of active touches.
+/// viewport, the visible area, points turned into viewport and scissor boxes
+/// (placed by the graphics the Director hands down), and the five-slot table
+/// of active touches.
 ///
 /// Touches from the platform carry platform ids; the table gives each a slot
 /// (0 to 4), wraps it in an engine::Touch whose id is that slot and sends it in
@@ -32,6 +33,7 @@ namespace engine {
 class Event;
 class EventDispatcher;
 class Touch;
+class ViewGraphics;
 
 class GLViewProtocol {
 public:
@@ -100,17 +102,23 @@ public:
     /// The design size in points (FIXED_HEIGHT and FIXED_WIDTH adjust one side).
     virtual const Size& getDesignResolutionSize() const { return _designResolutionSize; }
 
-    /// glViewport for a rectangle in points, scaled and offset into the viewport.
+    /// The viewport for a rectangle in points, scaled and offset into the viewport.
     virtual void setViewportInPoints(float x, float y, float width, float height);
 
-    /// glScissor for a rectangle in points, scaled and offset into the viewport.
+    /// The scissor box for a rectangle in points, scaled and offset into the viewport.
     virtual void setScissorInPoints(float x, float y, float width, float height);
 
-    /// Whether GL's scissor test is on.
+    /// Whether the scissor test is on (false without graphics).
     virtual bool isScissorEnabled() const;
 
-    /// GL's scissor box mapped back to points.
+    /// The scissor box mapped back to points (zero without graphics).
     virtual Rect getScissorRect() const;
+
+    /// The graphics every view places its boxes and starts its context with
+    /// (not owned; the Director hands in its own and takes it back when it
+    /// goes). Without them a window cannot be made and boxes are not placed.
+    static void setGraphics(ViewGraphics* graphics);
+    static ViewGraphics* getGraphics();
 
     /// Name the view (the window title).
     virtual void setViewName(const std::string& viewName);
@@ -144,7 +152,7 @@ protected:
     /// from the frame and design sizes; nothing while any of them is 0.
     void updateDesignResolution();
 
-    /// glViewport / glScissor for a rectangle in points, every term times `zoom`.
+    /// The viewport / scissor box for a rectangle in points, every term times `zoom`.
     void applyViewportInPoints(float x, float y, float width, float height, float zoom) const;
     void applyScissorInPoints(float x, float y, float width, float height, float zoom) const;
 

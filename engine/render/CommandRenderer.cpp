@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 namespace engine {
 namespace {
@@ -42,26 +41,29 @@ void fillQuadIndices(std::vector<std::uint16_t>& indices)
     }
 }
 
-/// position := modelView × (x, y, z, 1), without the division by w.
-void transformPosition(const Mat4& modelView, Vertex3F& position)
+/// `in` moved to world space by `modelView` (x, y, z, 1; no division by w).
+TexturedVertex transformedVertex(const Mat4& modelView, const TexturedVertex& in)
 {
     const float* m = modelView.m;
-    const float x = position.x;
-    const float y = position.y;
-    const float z = position.z;
-    position.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-    position.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-    position.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    const float x = in.position.x;
+    const float y = in.position.y;
+    const float z = in.position.z;
+    TexturedVertex out = in;
+    out.position.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    out.position.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    out.position.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    return out;
 }
 
-void transformQuads(const Mat4& modelView, TexturedQuad* quads, int count)
+/// `count` quads from `in`, moved to world space, into `out`: one pass, so
+/// each quad is read once and written once.
+void copyTransformedQuads(const Mat4& modelView, const TexturedQuad* in, TexturedQuad* out, int count)
 {
     for (int i = 0; i < count; ++i) {
-        TexturedQuad& quad = quads[i];
-        transformPosition(modelView, quad.topLeft.position);
-        transformPosition(modelView, quad.bottomLeft.position);
-        transformPosition(modelView, quad.topRight.position);
-        transformPosition(modelView, quad.bottomRight.position);
+        out[i].topLeft = transformedVertex(modelView, in[i].topLeft);
+        out[i].bottomLeft = transformedVertex(modelView, in[i].bottomLeft);
+        out[i].topRight = transformedVertex(modelView, in[i].topRight);
+        out[i].bottomRight = transformedVertex(modelView, in[i].bottomRight);
     }
 }
 
@@ -235,9 +237,8 @@ void CommandRenderer::batchQuadCommand(const QuadCommand* command)
 
 void CommandRenderer::appendQuads(const QuadCommand* command, int first, int count)
 {
-    TexturedQuad* out = &_quadBuffer[std::size_t(_quadCount)];
-    std::memcpy(out, command->getQuads() + first, sizeof(TexturedQuad) * std::size_t(count));
-    transformQuads(command->getModelView(), out, count);
+    copyTransformedQuads(command->getModelView(), command->getQuads() + first, &_quadBuffer[std::size_t(_quadCount)],
+                         count);
     _batchedQuads.push_back(BatchedQuads{command, count});
     _quadCount += count;
 }

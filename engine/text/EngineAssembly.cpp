@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/DirectorLoopHost.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/actions/ActionManager.h"
 #include "engine/nodes/AnimationCache.h"
 #include "engine/nodes/DirectorStats.h"
 #include "engine/nodes/SpriteFrameCache.h"
@@ -58,6 +59,9 @@ void EngineAssembly::purge(Director& director, const StepObserver& observer)
     static const PurgeStep steps[] = {
         {"timers", [](Director& d) { d._scheduler->unscheduleAll(); }},
         {"scenes", [](Director& d) { d.releaseScenes(); }},
+        // A node with actions and the manager hold each other: a scene that
+        // was waiting to run (never entered, never cleaned up) would stay.
+        {"actions", [](Director& d) { d._actionManager->removeAllActions(); }},
         {"animation", [](Director& d) { d.stopAnimation(); }},
         {"stats labels",
          [](Director& d) {

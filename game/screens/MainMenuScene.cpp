@@ -15,7 +15,6 @@
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerKeyboard.h"
 #include "engine/core/events/EventListenerMouse.h"
-#include "engine/core/events/EventListenerTouchOneByOne.h"
 #include "engine/core/events/EventMouse.h"
 #include "engine/platform/GLView.h"
 #include "game/GameHelpers.h"
@@ -25,6 +24,7 @@
 #include "game/screens/MenuEquipLayer.h"
 #include "game/screens/MenuQuestLayer.h"
 #include "game/screens/MenuTopLayer.h"
+#include "game/screens/ReleaseListener.h"
 #include "game/screens/VisibleArea.h"
 #include "game/ui/ExLoopLayer.h"
 #include "game/ui/ExMenu.h"
@@ -100,7 +100,7 @@ bool MainMenuScene::init(int mode)
     if (!initWithColor(engine::Color4B(0, 0, 0, 255)) || !addBackground() || !addModeButtons())
         return false;
     runAnimatingTimer(this);
-    listenForSkip();
+    addReleaseListener(this, [this] { skip(); });
     if (!addHeroineAndCursor())
         return false;
     listenForBackspace();
@@ -191,14 +191,6 @@ bool MainMenuScene::addHeroineAndCursor()
     return true;
 }
 
-void MainMenuScene::listenForSkip()
-{
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { skip(); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-}
 
 void MainMenuScene::listenForMouse(engine::Node* cursor)
 {

@@ -8,14 +8,13 @@
 #include "engine/core/actions/DelayTime.h"
 #include "engine/core/actions/Repeat.h"
 #include "engine/core/actions/Sequence.h"
-#include "engine/core/events/EventDispatcher.h"
-#include "engine/core/events/EventListenerTouchOneByOne.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionFade.h"
 #include "engine/render/GLProgram.h"
 #include "game/GameHelpers.h"
 #include "game/SoundManager.h"
 #include "game/screens/MainMenuScene.h"
+#include "game/screens/ReleaseListener.h"
 #include "game/screens/VisibleArea.h"
 
 namespace {
@@ -48,7 +47,7 @@ bool SplashScene::init()
     // Both sequences wait, paused, until the scene enters: they start together.
     runAction(engine::Sequence::create(engine::DelayTime::create(FINISH_SECONDS),
                                        engine::CallFunc::create([this] { finish(); })));
-    listenForRelease();
+    addReleaseListener(this, [this] { finish(); });
     return true;
 }
 
@@ -99,14 +98,6 @@ void SplashScene::startMusicThreads()
         _musicThreads[i] = std::thread([sound, name = MUSIC_FILES[i]] { sound->preloadBgm(name); });
 }
 
-void SplashScene::listenForRelease()
-{
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { finish(); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-}
 
 void SplashScene::stepMosaic()
 {

@@ -77,7 +77,6 @@ private:
     /// The mosaic program from its two files, or null (logged) when it cannot be built.
     static engine::GLProgram* buildMosaicProgram();
     void startMusicThreads();
-    void listenForRelease();
 
     /// One level less, down to 1.
     void stepMosaic();

@@ -4,6 +4,7 @@
 /// running beside this one may just have been.
 
 #include "engine/base/Rect.h"
+#include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
 
 #include <chrono>
@@ -12,9 +13,11 @@
 namespace testing_support {
 
 /// A `width` × `height` window titled `title`, tried for up to 5 s; null when
-/// no display takes it.
+/// no display takes it. Makes the Director first when there is none: it hands
+/// the views their graphics.
 inline engine::GLView* openTestView(const char* title, float width, float height)
 {
+    engine::Director::getInstance();
     engine::GLView* view = nullptr;
     for (int attempt = 0; attempt < 50 && !view; ++attempt) {
         view = engine::GLView::createWithRect(title, engine::Rect(0, 0, width, height), 1.0f);

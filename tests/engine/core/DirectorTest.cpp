@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/events/Touch.h"
+#include "engine/platform/GLViewProtocol.h"
 #include "engine/platform/Image.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Texture2D.h"
@@ -223,15 +224,18 @@ TEST_F(DirectorTest, EndPurgesAtTheNextFrameAndLeavesAFreshDirectorBehind)
     log.clear();
     deltas.clear();
 
+    EXPECT_NE(engine::GLViewProtocol::getGraphics(), nullptr) << "views get their graphics from the Director";
     director->end();
     EXPECT_TRUE(log.empty()) << "end only records the request";
     director->runFrame();
     EXPECT_THAT(log, ElementsAre("exitStart", "exit", "cleanup", "destroyed"));
     EXPECT_TRUE(deltas.empty()) << "the purge frame runs no update";
+    EXPECT_EQ(engine::GLViewProtocol::getGraphics(), nullptr) << "the graphics went with the Director";
 
     Director* fresh = Director::getInstance();
     EXPECT_EQ(fresh->getTotalFrames(), 0u);
     EXPECT_EQ(fresh->getRunningScene(), nullptr);
+    EXPECT_NE(engine::GLViewProtocol::getGraphics(), nullptr);
     director = fresh;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
 #include "engine/core/Director.h"
+#include "engine/platform/ViewGraphics.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -28,12 +29,6 @@ namespace {
 using Policy = engine::GLViewProtocol::ResolutionPolicy;
 
 const std::string TITLE = "GLView test \u3042";
-
-/// Exposes the view's GL start-up steps.
-class GLViewProbe : public engine::GLView {
-public:
-    using GLView::loadFramebufferEntryPoints;
-};
 
 using testing_support::LogCapture;
 
@@ -65,6 +60,8 @@ protected:
     void open(float zoom = 1.0f)
     {
         ASSERT_TRUE(display.isOpen()) << "the tests run on a virtual X display";
+        // The Director hands the view its graphics.
+        engine::Director::getInstance();
         LogCapture log;
         view = engine::GLView::createWithRect(TITLE, engine::Rect(0, 0, 1024, 640), zoom);
         ASSERT_NE(view, nullptr);
@@ -306,23 +303,6 @@ TEST_F(GLViewTest, EndClosesTheWindowAndReleasesOnceOnly)
     view->swapBuffers();
 }
 
-TEST_F(GLViewTest, MissingFramebufferEntryPointsAreLoadedFromTheExtension)
-{
-    open();
-    PFNGLGENFRAMEBUFFERSPROC original = glGenFramebuffers;
-    __glewGenFramebuffers = nullptr;
-    LogCapture log;
-    EXPECT_TRUE(GLViewProbe::loadFramebufferEntryPoints());
-    EXPECT_TRUE(log.contains("OpenGL: glGenFramebuffers is NULL, try to detect an extension"));
-    EXPECT_TRUE(log.contains("OpenGL: ARB_framebuffer_object is supported"));
-    ASSERT_NE(glGenFramebuffers, nullptr);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    EXPECT_NE(framebuffer, 0u);
-    glDeleteFramebuffers(1, &framebuffer);
-    __glewGenFramebuffers = original;
-}
-
 TEST(GLViewStartTest, NoDisplayFailsWithALogLine)
 {
     const char* saved = std::getenv("DISPLAY");
@@ -336,9 +316,21 @@ TEST(GLViewStartTest, NoDisplayFailsWithALogLine)
     EXPECT_TRUE(log.contains("GLFW error")) << "GLFW's own reason is logged";
 }
 
+TEST(GLViewStartTest, NoGraphicsHandedDownFailsWithALogLine)
+{
+    engine::ViewGraphics* saved = engine::GLViewProtocol::getGraphics();
+    engine::GLViewProtocol::setGraphics(nullptr);
+    LogCapture log;
+    engine::GLView* view = engine::GLView::createWithRect("no graphics", engine::Rect(0, 0, 64, 64));
+    engine::GLViewProtocol::setGraphics(saved);
+    EXPECT_EQ(view, nullptr);
+    EXPECT_TRUE(log.contains("GLView: no graphics layer to start a context with"));
+}
+
 // Run only as the child of the next test, with the driver claiming OpenGL 1.4.
 TEST(GLViewOldOpenGL, DISABLED_RefusesTheWindow)
 {
+    engine::Director::getInstance();
     EXPECT_EQ(engine::GLView::createWithRect("old OpenGL", engine::Rect(0, 0, 64, 64)), nullptr);
 }
 

@@ -1,10 +1,12 @@
 #include "engine/text/EngineAssembly.h"
 
 #include "engine/core/Director.h"
+#include "engine/core/actions/DelayTime.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/GLView.h"
 #include "support/DirectorTestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +37,7 @@ TEST_F(EngineAssemblyTest, PurgeRunsItsStepsInTheirOrder)
     });
 
     const Log expected = {
-        "timers", "scenes", "scene:exitStart", "scene:exit", "scene:cleanup", "scene:destroyed", "animation",
+        "timers", "scenes", "scene:exitStart", "scene:exit", "scene:cleanup", "scene:destroyed", "actions", "animation",
         "stats labels", "console", "texture loader", "bitmap font cache", "FreeType", "primitive drawing",
         "animation cache", "sprite frame cache", "shader cache", "file utils", "configuration", "GL state cache", "texture cache", "renderer", "view",
         "window open", "director"};
@@ -43,6 +45,18 @@ TEST_F(EngineAssemblyTest, PurgeRunsItsStepsInTheirOrder)
     EXPECT_FALSE(view->isWindowOpen());
     EXPECT_EQ(view->getEventDispatcher(), nullptr) << "the view no longer reaches the purged dispatcher";
     view->release();
+}
+
+TEST_F(EngineAssemblyTest, PurgeFreesASceneThatWasWaitingToRunWithItsActions)
+{
+    director->runWithScene(RecordingScene::create(&log, "running"));
+    director->runFrame();
+    RecordingScene* next = RecordingScene::create(&log, "next");
+    next->runAction(engine::DelayTime::create(10.0f)); // kept by the action manager until cleaned up
+    director->replaceScene(next);                     // the window closes before it runs
+    log.clear();
+    testing_support::purgeDirector();
+    EXPECT_THAT(log, testing::Contains("next:destroyed"));
 }
 
 TEST_F(EngineAssemblyTest, EndMakesTheNextFrameRunTheInstalledPurge)
