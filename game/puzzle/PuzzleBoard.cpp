@@ -985,6 +985,8 @@ void PuzzleBoard::finishVanish(int index)
     Piece& p = _pieces[index];
     _view.stopPiece(index);
     _view.setPieceOpacity(index, 255);
+    // The vanish grew the piece; the kind refilled here later shows at its own size.
+    _view.setPieceScale(index, 1.0f);
     p.kind = noKind;
     p.state = empty;
     p.wobbling = false;
@@ -1019,6 +1021,8 @@ void PuzzleBoard::shuffleTurned(int index)
 {
     _view.showPiece(index, _pieces[index].kind);
     _view.setPieceOpacity(index, 0);
+    // The new kind fades in at its own size, not the fade-out's growth.
+    _view.setPieceScale(index, 1.0f);
     _pieces[index].wobbling = false;
 }
 

@@ -100,7 +100,10 @@ void ExTableView::tableCellTouched(TableView* table, TableViewCell* cell)
 
 float ExTableView::clampOffsetY(float y) const
 {
-    return std::clamp(y, _table->getMinContainerOffset().y, _table->getMaxContainerOffset().y);
+    // NOTE: not std::clamp: content shorter than the view has its lowest
+    // offset above its highest, and then, as in the scroll view's own
+    // clamping, the content stays at the top.
+    return std::max(_table->getMinContainerOffset().y, std::min(_table->getMaxContainerOffset().y, y));
 }
 
 void ExTableView::setContentOffset(const Point& offset)

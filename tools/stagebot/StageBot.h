@@ -37,9 +37,11 @@ public:
     /// cannot be read or parsed.
     [[nodiscard]] static bool readTable(const std::string& path, StageTable& table);
 
-private:
     /// The swap to play, by trying each on a copy; false when there is none.
+    /// The end-to-end test plays the real game's board with it too.
     static bool chooseSwap(const BoardSimulator& sim, BoardSimulator::Swap& best, long frameCap);
+
+private:
     static bool inPlay(const PuzzleBoard& board);
     static int sealLevels(const PuzzleBoard& board);
 

@@ -129,6 +129,7 @@ TEST_F(PuzzleGummlesTest, AVanishWaitsFadesGrowsAndEmptiesThePiece)
     EXPECT_EQ(p->getState(), PuzzleBoard::empty);
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(p->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(p->getScale(), 1.0f) << "a refill of the cell shows at its own size";
 }
 
 TEST_F(PuzzleGummlesTest, ABounceCurvesToTheHeadingsSideAndBack)

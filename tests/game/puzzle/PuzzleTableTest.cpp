@@ -335,6 +335,22 @@ TEST_F(PuzzleTableTest, ASwapsLineIsReportedScoredAndRefilled)
     for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
         EXPECT_NE(table->getPiece(index)->getKind(), PuzzleBoard::noKind) << "refilled " << index;
         EXPECT_EQ(table->getPiece(index)->getPosition(), PuzzleBoard::basePosition(index));
+        EXPECT_FLOAT_EQ(table->getPiece(index)->getScale(), 1.0f) << "not the vanish's growth " << index;
+    }
+}
+
+TEST_F(PuzzleTableTest, AShuffleShowsTheNewKindsAtTheirOwnSize)
+{
+    ASSERT_NE(playingTable(), nullptr);
+    step(120);
+    board().shuffle();
+    run(3.0);
+    // Lines the new kinds made may still be going; the rest has faded in.
+    for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
+        if (board().piece(index).state == PuzzleBoard::vanishing)
+            continue;
+        EXPECT_FLOAT_EQ(table->getPiece(index)->getScale(), 1.0f) << "not the fade-out's growth " << index;
+        EXPECT_EQ(table->getPiece(index)->getOpacity(), 255) << index;
     }
 }
 

@@ -75,6 +75,19 @@ TEST_F(ExTableViewTest, AnswersForItsTableFromTheTop)
     EXPECT_FLOAT_EQ(table->getContentOffset().y, -800);
 }
 
+TEST_F(ExTableViewTest, AShortListKeepsItsContentAtTheTopWhateverOffsetItIsGiven)
+{
+    ExTableView* list = make(2, 50);
+    TableView* table = list->getTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_FLOAT_EQ(table->getContentOffset().y, 100) << "two cells at the top of the view";
+    for (const float y : {100.0f, 150.0f, 0.0f, -300.0f}) {
+        SCOPED_TRACE(y);
+        list->setContentOffset(Point(0, y));
+        EXPECT_FLOAT_EQ(table->getContentOffset().y, 100);
+    }
+}
+
 TEST_F(ExTableViewTest, AListWithoutAFactoryShowsNoCells)
 {
     ExTableView* list = ExTableView::create(Size(200, 200), Size(200, 50), nullptr, 3);

@@ -1,0 +1,227 @@
+#include "support/BoardReader.h"
+
+#include "game/GameHelpers.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace testing_support {
+namespace {
+
+// The thunder staff's specials and their tint: what the plain first staff makes.
+constexpr int SMALL_SPECIAL = 10;
+constexpr int LARGE_SPECIAL = 11;
+constexpr Rgba THUNDER_TINT{255, 255, 128, 255};
+// The nearest frame must be this near, and the next one this much farther,
+// for a cell to count as read: a piece at rest lies within a few units of its
+// frame, one in motion or under an effect between frames. The star and the
+// yellow gems lie closest together, about 20 apart.
+constexpr double KIND_TOLERANCE = 12.0;
+constexpr double KIND_MARGIN = 10.0;
+// Texels per side of each corner square in which the seal is read.
+constexpr int CORNER = 4;
+constexpr int WOBBLE = 2;
+
+Colour over(const Colour& top, double alpha, const Colour& below)
+{
+    return Colour{top.r * alpha + below.r * (1 - alpha), top.g * alpha + below.g * (1 - alpha),
+                  top.b * alpha + below.b * (1 - alpha)};
+}
+
+void add(Colour& sum, const Colour& colour)
+{
+    sum.r += colour.r;
+    sum.g += colour.g;
+    sum.b += colour.b;
+}
+
+Colour divided(const Colour& sum, int count)
+{
+    return Colour{sum.r / count, sum.g / count, sum.b / count};
+}
+
+/// Calls `visit(u, v)` for every texel of the four corner squares of a cell.
+template <typename Visit>
+void forEachCornerTexel(int size, Visit visit)
+{
+    for (int v = 0; v < size; ++v) {
+        for (int u = 0; u < size; ++u) {
+            const bool nearLeftOrRight = u < CORNER || u >= size - CORNER;
+            const bool nearTopOrBottom = v < CORNER || v >= size - CORNER;
+            if (nearLeftOrRight && nearTopOrBottom)
+                visit(u, v);
+        }
+    }
+}
+
+/// The least of `measure(look, dx, dy)` over the placements a wobble can
+/// take: the hint moves a piece up to two points off its cell.
+template <typename Measure>
+double nearestPlacement(const FrameLook& look, Measure measure)
+{
+    double nearest = std::numeric_limits<double>::max();
+    for (int dx = -WOBBLE; dx <= WOBBLE; ++dx) {
+        for (int dy = -WOBBLE; dy <= WOBBLE; ++dy)
+            nearest = std::min(nearest, measure(look, static_cast<float>(dx), static_cast<float>(dy)));
+    }
+    return nearest;
+}
+
+} // namespace
+
+bool BoardReading::isComplete() const
+{
+    for (int kind : kinds) {
+        if (kind == UNKNOWN)
+            return false;
+    }
+    return true;
+}
+
+std::string BoardReading::describe() const
+{
+    std::string text;
+    for (int j = BoardReader::BOARD_SIZE - 1; j >= 0; --j) {
+        for (int i = 0; i < BoardReader::BOARD_SIZE; ++i) {
+            const int kind = kinds[i * BoardReader::BOARD_SIZE + j];
+            text += kind == UNKNOWN ? '?' : kind >= SMALL_SPECIAL ? static_cast<char>('A' + kind - SMALL_SPECIAL)
+                                                                   : static_cast<char>('0' + kind);
+            text += static_cast<char>('0' + seals[i * BoardReader::BOARD_SIZE + j]);
+            text += ' ';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool BoardReader::init(const std::string& frameFolder, int kinds)
+{
+    _pieces.clear();
+    const auto load = [&frameFolder](FrameLook& look, const std::string& name, const Rgba& tint) {
+        return look.initWithFile(frameFolder + "/" + name, tint);
+    };
+    for (int kind = 0; kind < kinds; ++kind) {
+        _pieces.push_back(Candidate{kind, FrameLook()});
+        if (!load(_pieces.back().look, "gummle" + std::to_string(kind) + ".png", Rgba{255, 255, 255, 255}))
+            return false;
+    }
+    for (const int kind : {SMALL_SPECIAL, LARGE_SPECIAL}) {
+        _pieces.push_back(Candidate{kind, FrameLook()});
+        if (!load(_pieces.back().look, "gem" + std::to_string(kind - SMALL_SPECIAL) + ".png", THUNDER_TINT))
+            return false;
+    }
+    // The play screen's scrolling background shows through the cells' soft corners.
+    const engine::Color3B tint = hsvToRgb({0, 100, 100});
+    FrameLook background;
+    if (!load(background, "bg.png", Rgba{tint.r, tint.g, tint.b, 255}))
+        return false;
+    _background = background.mean();
+    const Rgba white{255, 255, 255, 255};
+    return load(_cells[0], "cell0.png", white) && load(_cells[1], "cell1.png", white) &&
+           load(_seals[0], "seal1.png", white) && load(_seals[1], "seal0.png", white);
+}
+
+BoardReading BoardReader::read(const WindowImage& image, float x, float y) const
+{
+    BoardReading reading;
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        for (int j = 0; j < BOARD_SIZE; ++j) {
+            const float cx = cellX(x, i), cy = cellY(y, j);
+            reading.kinds[i * BOARD_SIZE + j] = readKind(image, cx, cy);
+            reading.seals[i * BOARD_SIZE + j] = readSeal(image, cx, cy, (i + j) % 2);
+        }
+    }
+    return reading;
+}
+
+int BoardReader::readKind(const WindowImage& image, float x, float y) const
+{
+    // The two gems share their colour: they count as one look here, and
+    // their outlines tell them apart below.
+    const auto meanDistance = [&image, x, y](const FrameLook& look, float dx, float dy) {
+        return look.distanceAt(image, x + dx, y + dy);
+    };
+    double nearest = std::numeric_limits<double>::max();
+    double next = nearest;
+    int family = BoardReading::UNKNOWN;
+    for (const Candidate& candidate : _pieces) {
+        const double distance = nearestPlacement(candidate.look, meanDistance);
+        const int candidateFamily = std::min(candidate.kind, SMALL_SPECIAL);
+        if (candidateFamily == family) {
+            nearest = std::min(nearest, distance);
+        } else if (distance < nearest) {
+            next = nearest;
+            nearest = distance;
+            family = candidateFamily;
+        } else if (distance < next) {
+            next = distance;
+        }
+    }
+    if (nearest >= KIND_TOLERANCE || next - nearest <= KIND_MARGIN)
+        return BoardReading::UNKNOWN;
+    return family == SMALL_SPECIAL ? readSpecial(image, x, y) : family;
+}
+
+int BoardReader::readSpecial(const WindowImage& image, float x, float y) const
+{
+    const auto texelDistance = [&image, x, y](const FrameLook& look, float dx, float dy) {
+        return look.texelDistanceAt(image, x + dx, y + dy);
+    };
+    int kind = SMALL_SPECIAL;
+    double nearest = std::numeric_limits<double>::max();
+    for (const Candidate& candidate : _pieces) {
+        if (candidate.kind < SMALL_SPECIAL)
+            continue;
+        const double distance = nearestPlacement(candidate.look, texelDistance);
+        if (distance < nearest) {
+            nearest = distance;
+            kind = candidate.kind;
+        }
+    }
+    return kind;
+}
+
+int BoardReader::readSeal(const WindowImage& image, float x, float y, int parity) const
+{
+    const Colour shown = cornersOf(image, x, y);
+    int level = 0;
+    double nearest = colourDistance(shown, predictedCorners(parity, nullptr));
+    for (int seal = 0; seal < 2; ++seal) {
+        const double distance = colourDistance(shown, predictedCorners(parity, &_seals[seal]));
+        if (distance < nearest) {
+            nearest = distance;
+            level = seal + 1;
+        }
+    }
+    return level;
+}
+
+Colour BoardReader::cornersOf(const WindowImage& image, float x, float y) const
+{
+    const int size = _cells[0].width();
+    Colour sum;
+    int count = 0;
+    forEachCornerTexel(size, [&](int u, int v) {
+        const Rgba pixel = image.atDesign(FrameLook::texelX(x, size, u), FrameLook::texelY(y, size, v));
+        add(sum, Colour{static_cast<double>(pixel.r), static_cast<double>(pixel.g), static_cast<double>(pixel.b)});
+        ++count;
+    });
+    return divided(sum, count);
+}
+
+Colour BoardReader::predictedCorners(int parity, const FrameLook* seal) const
+{
+    const FrameLook& cell = _cells[parity];
+    Colour sum;
+    int count = 0;
+    forEachCornerTexel(cell.width(), [&](int u, int v) {
+        Colour colour = over(cell.texel(u, v), cell.alpha(u, v), _background);
+        if (seal)
+            colour = over(seal->texel(u, v), seal->alpha(u, v), colour);
+        add(sum, colour);
+        ++count;
+    });
+    return divided(sum, count);
+}
+
+} // namespace testing_support
