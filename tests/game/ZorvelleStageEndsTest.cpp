@@ -103,10 +103,14 @@ protected:
         });
     }
 
-    /// Turn the board with the last move; the stage is lost: the dark layer,
-    /// the title, then the retry dialog.
+    /// After the intro, the one move left; a turn of the board spends it and
+    /// the stage is lost: the dark layer, the title, then the retry dialog.
     void loseByATurn(const std::string& step)
     {
+        ASSERT_TRUE(waitForPlay());
+        ASSERT_TRUE(waitForScreen(step + "-one-move", [this](const WindowImage& image) {
+            return showsPlayScreen(image, LOSING_MOVES, false);
+        }));
         ASSERT_TRUE(window->click(RIGHT_TURN_X, TURN_Y));
         ASSERT_TRUE(window->moveTo(REST_X, REST_Y));
         ASSERT_TRUE(waitForScreen(step + "-game-over", [this](const WindowImage& image) {
@@ -134,20 +138,12 @@ TEST_F(ZorvelleStageEndsTest, ALostStageRetriesWithItsMovesBackOrLeavesWithOnlyI
     session.writeAsset("Data/stage.dat", oneSealStageTable(LOSING_MOVES));
     ASSERT_TRUE(startToQuestList());
     ASSERT_TRUE(chooseStage(0));
-    ASSERT_TRUE(waitForPlay());
-    ASSERT_TRUE(waitForScreen("one-move", [this](const WindowImage& image) {
-        return showsPlayScreen(image, LOSING_MOVES, false);
-    }));
     ASSERT_NO_FATAL_FAILURE(loseByATurn("first"));
 
     // OK: the stage again, from its intro, with its move back.
     ASSERT_TRUE(window->click(CONFIRM_OK_X, CONFIRM_BUTTONS_Y));
     ASSERT_TRUE(waitForScreen("intro-again", [this](const WindowImage& image) {
         return showsPlayScreen(image, LOSING_MOVES, true) && !showsTwoButtonDialog(image);
-    }));
-    ASSERT_TRUE(waitForPlay());
-    ASSERT_TRUE(waitForScreen("move-back", [this](const WindowImage& image) {
-        return showsPlayScreen(image, LOSING_MOVES, false);
     }));
     ASSERT_NO_FATAL_FAILURE(loseByATurn("second"));
 
