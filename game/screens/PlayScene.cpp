@@ -15,14 +15,9 @@
 #include "engine/core/actions/ScaleTo.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/actions/Spawn.h"
-#include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventKeyboard.h"
-#include "engine/core/events/EventListenerKeyboard.h"
-#include "engine/core/events/EventListenerMouse.h"
-#include "engine/core/events/EventMouse.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionFade.h"
-#include "engine/platform/GLView.h"
 #include "engine/text/Label.h"
 #include "game/ExSaveData.h"
 #include "game/GameHelpers.h"
@@ -30,11 +25,13 @@
 #include "game/SoundManager.h"
 #include "game/puzzle/PuzzleTable.h"
 #include "game/puzzle/Staff.h"
+#include "game/screens/DrawnCursor.h"
 #include "game/screens/KanaText.h"
 #include "game/screens/MainMenuScene.h"
 #include "game/screens/MenuQuestLayer.h"
 #include "game/screens/PlayEffects.h"
 #include "game/screens/PlaySaves.h"
+#include "game/screens/ReleaseListener.h"
 #include "game/screens/StaffCard.h"
 #include "game/screens/StaffGenerator.h"
 #include "game/ui/Dialog.h"
@@ -42,7 +39,6 @@
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/ExNumber.h"
-#include "game/ui/ExSprite.h"
 #include "game/ui/Hexie.h"
 
 namespace {
@@ -109,9 +105,10 @@ bool PlayScene::initWithStage(int stageIndex)
         return false;
     _effects = std::make_unique<PlayEffects>(this, _board, _scoreNumber, _movesNumber);
     bindBoardEffects();
-    if (!addCursor())
+    _cursor = addDrawnCursor(this, CURSOR_Z);
+    if (!_cursor)
         return false;
-    listenToKeys();
+    addKeyReleaseListener(this, engine::EventKeyboard::KeyCode::KEY_BACKSPACE, [this] { leaveToMenu(); });
     SoundManager::getInstance()->stopBgm();
     runAction(engine::Sequence::create(engine::CallFunc::create([this] { runIntro(); }),
                                        engine::DelayTime::create(INTRO_SECONDS),
@@ -203,25 +200,6 @@ ExNumber* PlayScene::addNumber(int digits, const engine::Point& position)
     return number;
 }
 
-bool PlayScene::addCursor()
-{
-    _cursor = ExSprite::create("cursor.png", getMouseLocationInView());
-    if (!_cursor)
-        return false;
-    _cursor->setAnchorPoint(engine::Point(0, 1));
-    _cursor->setBaseEnabled(false);
-    addChildWithZOrder(_cursor, CURSOR_Z);
-    auto* mouse = engine::EventListenerMouse::create();
-    mouse->onMouseMove = [this](engine::Event* event) {
-        const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-        const auto* moved = static_cast<engine::EventMouse*>(event);
-        if (view && view->getScaleX() > 0.0f)
-            _cursor->setPosition(engine::Point(moved->getCursorX(), moved->getCursorY()) * (1.0f / view->getScaleX()));
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
-    return true;
-}
-
 void PlayScene::bindBoardEffects()
 {
     PlayEffects* effects = _effects.get();
@@ -246,16 +224,6 @@ void PlayScene::bindBoardEffects()
     _board->onStormCell = strike(&PlayEffects::strikeStorm);
     _board->onFireCell = strike(&PlayEffects::strikeFire);
     _board->onShuffle = [effects] { effects->popText(SHUFFLE); };
-}
-
-void PlayScene::listenToKeys()
-{
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
-        if (code == engine::EventKeyboard::KeyCode::KEY_BACKSPACE)
-            leaveToMenu();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 void PlayScene::runIntro()
