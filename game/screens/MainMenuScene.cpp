@@ -15,7 +15,6 @@
 #include "game/GameHelpers.h"
 #include "game/SoundManager.h"
 #include "game/screens/DrawnCursor.h"
-#include "game/screens/MenuButtons.h"
 #include "game/screens/MenuConfigLayer.h"
 #include "game/screens/MenuEquipLayer.h"
 #include "game/screens/MenuQuestLayer.h"
@@ -26,6 +25,7 @@
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/Hexie.h"
+#include "game/ui/MenuButtons.h"
 
 #include <limits>
 
