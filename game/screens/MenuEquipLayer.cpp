@@ -20,6 +20,7 @@
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/ExTableView.h"
+#include "game/ui/MenuButtons.h"
 
 #include <algorithm>
 
@@ -98,24 +99,15 @@ void MenuEquipLayer::showDetails(const Staff& staff)
 
 void MenuEquipLayer::addDumpButton()
 {
-    ExMenuItem* button = ExMenuItem::create(engine::Sprite::createWithSpriteFrameName("btn_dump_up.png"),
-                                            engine::Sprite::createWithSpriteFrameName("btn_dump_down.png"),
-                                            engine::Sprite::createWithSpriteFrameName("btn_dump_down.png"),
-                                            [this](engine::Ref*) { confirmDump(); });
-    ExMenu* menu = button ? ExMenu::createWithArray({button}) : nullptr;
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Point at = director->getVisibleOrigin() + engine::Point(30, director->getVisibleSize().height - 14);
+    ExMenuItem* button = createMenuButton("dump", at, [this](engine::Ref*) { confirmDump(); });
+    ExMenu* menu = button ? createSoundMenu({button}) : nullptr;
     if (!menu) {
         engine::log("MenuEquipLayer: the throw-away button is missing");
         return;
     }
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Point at = director->getVisibleOrigin() + engine::Point(30, director->getVisibleSize().height - 14);
-    button->setPosition(at);
-    button->setBasePosition(at);
     button->setSelectedScale(1.1f);
-    menu->setPosition(engine::Point(0, 0));
-    menu->setSelectSe("se_select.dat");
-    menu->setUnselectSe("se_unselect.dat");
-    menu->setActivateSe("se_activate.dat");
     menu->setBaseEnabled(false);
     addChild(menu);
 }

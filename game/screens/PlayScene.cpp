@@ -16,7 +16,6 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/actions/Spawn.h"
 #include "engine/core/events/EventKeyboard.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionFade.h"
 #include "engine/text/Label.h"
 #include "game/ExSaveData.h"
@@ -40,6 +39,7 @@
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/ExNumber.h"
 #include "game/ui/Hexie.h"
+#include "game/ui/MenuButtons.h"
 
 namespace {
 
@@ -60,19 +60,6 @@ constexpr float INTRO_SECONDS = 2.0f;
 constexpr float FADE_SECONDS = 0.5f;
 constexpr std::uint8_t DARK_OPACITY = 100;
 const engine::Color3B BLACK(0, 0, 0);
-
-/// A turn button of the frames `name`_up.png and `name`_down.png calling `turn`.
-ExMenuItem* createTurnButton(const std::string& name, std::function<void()> turn)
-{
-    const std::string down = name + "_down.png";
-    ExMenuItem* button = ExMenuItem::create(engine::Sprite::createWithSpriteFrameName(name + "_up.png"),
-                                            engine::Sprite::createWithSpriteFrameName(down),
-                                            engine::Sprite::createWithSpriteFrameName(down),
-                                            [turn = std::move(turn)](engine::Ref*) { turn(); });
-    if (button)
-        button->setSelectedScale(1.2f);
-    return button;
-}
 
 /// A black layer of `opacity` over the whole screen.
 engine::LayerColor* createDarkLayer(std::uint8_t opacity)
@@ -161,20 +148,13 @@ bool PlayScene::addScenery()
 bool PlayScene::addButtons()
 {
     PuzzleTable* board = _board;
-    ExMenuItem* left = createTurnButton("btn_left", [board] { board->rotateLeft(); });
-    ExMenuItem* right = createTurnButton("btn_right", [board] { board->rotateRight(); });
-    if (!left || !right)
-        return false;
-    left->setPosition(_area.at(36.0f, 36.0f));
-    right->setPosition(_area.at(_area.width() - 36.0f, 36.0f));
-    _buttons = ExMenu::createWithArray({left, right});
+    ExMenuItem* left = createMenuButton("left", _area.at(36.0f, 36.0f), [board](engine::Ref*) { board->rotateLeft(); });
+    ExMenuItem* right = createMenuButton("right", _area.at(_area.width() - 36.0f, 36.0f),
+                                         [board](engine::Ref*) { board->rotateRight(); });
+    _buttons = left && right ? createSoundMenu({left, right}) : nullptr;
     if (!_buttons)
         return false;
-    _buttons->setSelectSe("se_select.dat");
-    _buttons->setUnselectSe("se_unselect.dat");
-    _buttons->setActivateSe("se_activate.dat");
     _buttons->setBaseEnabled(false);
-    _buttons->setPosition(engine::Point(0, 0));
     addChildWithZOrder(_buttons, UI_Z);
     return true;
 }
