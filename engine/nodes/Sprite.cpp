@@ -71,7 +71,8 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
         log("Sprite::createWithSpriteFrame: no frame");
         return nullptr;
     }
-    return createWith("Sprite::createWithSpriteFrame", new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createWith("Sprite::createWithSpriteFrame", new Sprite(),
+                      [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name)
@@ -81,7 +82,8 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name)
 
 Sprite* Sprite::createWithTexture(Texture2D* texture)
 {
-    return createWith("Sprite::createWithTexture", new Sprite(), [texture](Sprite* s) { return s->initWithTexture(texture); });
+    return createWith("Sprite::createWithTexture", new Sprite(),
+                      [texture](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTextureRectRotated(Texture2D* texture, const Rect& rect, bool rotated)

@@ -30,7 +30,8 @@ protected:
     template <class T>
     static T* createOnCell(const char* who, T* sprite, const char* frameName)
     {
-        return engine::createWith(who, sprite, [frameName](PuzzleCellSprite* cell) { return cell->initOnCell(frameName); });
+        return engine::createWith(who, sprite,
+                                  [frameName](PuzzleCellSprite* cell) { return cell->initOnCell(frameName); });
     }
 
     /// Show the model's current value for the cell.

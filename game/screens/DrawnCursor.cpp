@@ -19,7 +19,8 @@ ExSprite* addDrawnCursor(engine::Node* screen, int zOrder)
     screen->addChildWithZOrder(cursor, zOrder);
     auto* listener = engine::EventListenerMouse::create();
     listener->onMouseMove = [cursor](engine::Event* event) {
-        if (const std::optional<engine::Point> location = getEventLocationInView(*static_cast<engine::EventMouse*>(event)))
+        const auto* mouse = static_cast<const engine::EventMouse*>(event);
+        if (const std::optional<engine::Point> location = getEventLocationInView(*mouse))
             cursor->setPosition(*location);
     };
     screen->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, screen);

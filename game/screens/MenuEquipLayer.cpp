@@ -98,7 +98,8 @@ void MenuEquipLayer::showDetails(const Staff& staff)
 void MenuEquipLayer::addDumpButton()
 {
     const VisibleArea area;
-    ExMenuItem* button = createMenuButton("dump", area.at(30, area.height() - 14), [this](engine::Ref*) { confirmDump(); });
+    ExMenuItem* button =
+        createMenuButton("dump", area.at(30, area.height() - 14), [this](engine::Ref*) { confirmDump(); });
     ExMenu* menu = button ? createSoundMenu({button}) : nullptr;
     if (!menu) {
         engine::log("MenuEquipLayer: the throw-away button is missing");

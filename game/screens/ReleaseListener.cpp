@@ -19,7 +19,8 @@ void addReleaseListener(engine::Node* node, std::function<void()> onRelease)
 void addKeyReleaseListener(engine::Node* node, engine::EventKeyboard::KeyCode key, std::function<void()> onRelease)
 {
     auto* listener = engine::EventListenerKeyboard::create();
-    listener->onKeyReleased = [key, onRelease = std::move(onRelease)](engine::EventKeyboard::KeyCode released, engine::Event*) {
+    listener->onKeyReleased = [key, onRelease = std::move(onRelease)](engine::EventKeyboard::KeyCode released,
+                                                                      engine::Event*) {
         if (released == key)
             onRelease();
     };

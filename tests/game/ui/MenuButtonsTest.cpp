@@ -28,7 +28,8 @@ protected:
 
 TEST_F(MenuButtonsTest, ButtonTakesItsUpAndDownFramesAndRestsOnItsBasePosition)
 {
-    ExMenuItem* ok = createMenuButton("ok", Point(40, 30), [this](engine::Ref* sender) { activations.push_back(sender); });
+    ExMenuItem* ok =
+        createMenuButton("ok", Point(40, 30), [this](engine::Ref* sender) { activations.push_back(sender); });
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(shown(ok->getNormalImage()), "btn_ok_up.png");
     EXPECT_EQ(shown(ok->getSelectedImage()), "btn_ok_down.png");
