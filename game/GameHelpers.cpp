@@ -5,6 +5,7 @@
 #include "engine/core/actions/BezierBy.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/events/EventMouse.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrame.h"
@@ -61,6 +62,16 @@ void appendDescendants(engine::Node* node, int depth, engine::Vector<engine::Nod
         appendDescendants(child, depth - 1, nodes);
         nodes.pushBack(child);
     }
+}
+
+/// The view's pixel point (`x`, `y`), origin bottom left, in design points;
+/// none without a view or a scale to divide by.
+std::optional<engine::Point> inDesignPoints(const engine::GLView* view, float x, float y)
+{
+    const float scale = view ? view->getScaleX() : 0.0f;
+    if (!(scale > 0.0f))
+        return std::nullopt;
+    return engine::Point(x / scale, y / scale);
 }
 
 } // namespace
@@ -166,9 +177,11 @@ engine::Point getMouseLocationInView()
     glfwGetCursorPos(view->getWindow(), &x, &y);
     if (x == 0.0 && y == 0.0)
         return engine::Point(0, 0);
-    const float scale = view->getScaleX();
-    if (!(scale > 0.0f))
-        return engine::Point(0, 0);
     const float height = view->getViewPortRect().size.height;
-    return engine::Point(static_cast<float>(x) / scale, (height - static_cast<float>(y)) / scale);
+    return inDesignPoints(view, static_cast<float>(x), height - static_cast<float>(y)).value_or(engine::Point(0, 0));
+}
+
+std::optional<engine::Point> getEventLocationInView(const engine::EventMouse& event)
+{
+    return inDesignPoints(engine::Director::getInstance()->getOpenGLView(), event.getCursorX(), event.getCursorY());
 }

@@ -19,12 +19,14 @@
 #include "engine/core/Vector.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 class Animate;
 class BezierTo;
+class EventMouse;
 class Node;
 class Sprite;
 } // namespace engine
@@ -71,3 +73,8 @@ engine::Vector<engine::Node*> collectDescendants(engine::Node* node, int depth);
 /// The cursor in design points (origin bottom left) over the Director's view;
 /// (0, 0) without a view, or when the window reports the cursor at exactly (0, 0).
 engine::Point getMouseLocationInView();
+
+/// Where the cursor of the mouse event `event` stands in design points
+/// (origin bottom left) over the Director's view; none without a view, or
+/// while the view has no scale to divide by.
+std::optional<engine::Point> getEventLocationInView(const engine::EventMouse& event);

@@ -1,5 +1,6 @@
 #include "engine/nodes/Sprite.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/base/StringFormat.h"
@@ -22,19 +23,6 @@
 
 namespace engine {
 namespace {
-
-/// A new autoreleased sprite initialised by `init`; null (logged with `name`) when that fails.
-template <class Init>
-Sprite* makeSprite(const char* name, Sprite* sprite, Init init)
-{
-    if (!init(sprite)) {
-        log("Sprite::%s: init failed", name);
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 
 Color4B multiplied(const Color3B& color, std::uint8_t opacity, bool byOpacity)
 {
@@ -69,12 +57,12 @@ Vertex3F transformed(const Mat4* m, float x, float y, float z)
 
 Sprite* Sprite::create()
 {
-    return makeSprite("create", new Sprite(), [](Sprite* s) { return s->init(); });
+    return createWith("Sprite::create", new Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::createWithFile(const std::string& path)
 {
-    return makeSprite("createWithFile", new Sprite(), [&](Sprite* s) { return s->initWithFile(path); });
+    return createWith("Sprite::createWithFile", new Sprite(), [&](Sprite* s) { return s->initWithFile(path); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
@@ -83,7 +71,8 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
         log("Sprite::createWithSpriteFrame: no frame");
         return nullptr;
     }
-    return makeSprite("createWithSpriteFrame", new Sprite(), [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createWith("Sprite::createWithSpriteFrame", new Sprite(),
+                      [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name)
@@ -93,12 +82,13 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name)
 
 Sprite* Sprite::createWithTexture(Texture2D* texture)
 {
-    return makeSprite("createWithTexture", new Sprite(), [texture](Sprite* s) { return s->initWithTexture(texture); });
+    return createWith("Sprite::createWithTexture", new Sprite(),
+                      [texture](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTextureRectRotated(Texture2D* texture, const Rect& rect, bool rotated)
 {
-    return makeSprite("createWithTextureRectRotated", new Sprite(),
+    return createWith("Sprite::createWithTextureRectRotated", new Sprite(),
                       [&](Sprite* s) { return s->initWithTextureRectRotated(texture, rect, rotated); });
 }
 

@@ -1,32 +1,24 @@
 #include "game/puzzle/PuzzleBlock.h"
 
-#include "engine/base/CreateWith.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "game/GameHelpers.h"
 #include "game/puzzle/PieceActions.h"
 #include "game/puzzle/PuzzleBoard.h"
 
 PuzzleBlock::PuzzleBlock(PuzzleBoard& board, int index)
-    : _board(board)
-    , _index(index)
+    : PuzzleCellSprite(board, index)
 {
 }
 
 PuzzleBlock* PuzzleBlock::create(PuzzleBoard& board, int index)
 {
-    return engine::createWith("PuzzleBlock::create", new PuzzleBlock(board, index),
-                              [](PuzzleBlock* block) { return block->initForCell(); });
+    // No frame yet: a cell without a block never shows one.
+    return createOnCell("PuzzleBlock::create", new PuzzleBlock(board, index), nullptr);
 }
 
-bool PuzzleBlock::initForCell()
+void PuzzleBlock::showCell()
 {
-    // No frame yet: a cell without a block never shows one.
-    if (!init())
-        return false;
-    setPosition(PuzzleBoard::basePosition(_index));
-    setBaseState(getPosition());
     showKind(getKind());
-    return true;
 }
 
 int PuzzleBlock::getKind() const

@@ -13,11 +13,11 @@
 /// block->breakBlock(0, 0.5f); // fades out growing, then is gone
 /// \endcode
 
-#include "game/ui/ExSprite.h"
+#include "game/puzzle/PuzzleCellSprite.h"
 
 class PuzzleBoard;
 
-class PuzzleBlock : public ExSprite {
+class PuzzleBlock : public PuzzleCellSprite {
 public:
     /// A new autoreleased block sprite for cell `index` of `board`, on the
     /// cell's centre, showing the board's kind.
@@ -42,8 +42,5 @@ public:
 private:
     PuzzleBlock(PuzzleBoard& board, int index);
 
-    [[nodiscard]] bool initForCell();
-
-    PuzzleBoard& _board;
-    const int _index;
+    void showCell() override;
 };

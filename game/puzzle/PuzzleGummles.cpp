@@ -1,6 +1,5 @@
 #include "game/puzzle/PuzzleGummles.h"
 
-#include "engine/base/CreateWith.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/FadeTo.h"
 #include "engine/core/actions/MoveBy.h"
@@ -35,23 +34,18 @@ const Hsv plainEffectColours[] = {
 } // namespace
 
 PuzzleGummles::PuzzleGummles(PuzzleBoard& board, int index)
-    : _board(board)
-    , _index(index)
+    : PuzzleCellSprite(board, index)
 {
 }
 
 PuzzleGummles* PuzzleGummles::create(PuzzleBoard& board, int index)
 {
-    return engine::createWith("PuzzleGummles::create", new PuzzleGummles(board, index),
-                              [](PuzzleGummles* piece) { return piece->initForCell(); });
+    return createOnCell("PuzzleGummles::create", new PuzzleGummles(board, index), "gummle0.png");
 }
 
-bool PuzzleGummles::initForCell()
+void PuzzleGummles::showCell()
 {
-    if (!initWithFrameAt("gummle0.png", PuzzleBoard::basePosition(_index)))
-        return false;
     updateImage();
-    return true;
 }
 
 // ---------------------------------------------------------------- the record

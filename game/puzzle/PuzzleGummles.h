@@ -21,7 +21,7 @@
 /// \endcode
 
 #include "engine/base/Color3B.h"
-#include "game/ui/ExSprite.h"
+#include "game/puzzle/PuzzleCellSprite.h"
 
 #include <array>
 #include <functional>
@@ -32,7 +32,7 @@ class FiniteTimeAction;
 
 class PuzzleBoard;
 
-class PuzzleGummles : public ExSprite {
+class PuzzleGummles : public PuzzleCellSprite {
 public:
     /// A new autoreleased sprite for the piece of cell `index` of `board`,
     /// resting on the cell's centre (its base position) and showing the
@@ -109,9 +109,6 @@ public:
 private:
     PuzzleGummles(PuzzleBoard& board, int index);
 
-    [[nodiscard]] bool initForCell();
+    void showCell() override;
     void runAnimation(engine::FiniteTimeAction* action);
-
-    PuzzleBoard& _board;
-    const int _index;
 };

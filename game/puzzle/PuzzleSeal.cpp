@@ -1,27 +1,21 @@
 #include "game/puzzle/PuzzleSeal.h"
 
-#include "engine/base/CreateWith.h"
 #include "game/GameHelpers.h"
 #include "game/puzzle/PuzzleBoard.h"
 
 PuzzleSeal::PuzzleSeal(PuzzleBoard& board, int index)
-    : _board(board)
-    , _index(index)
+    : PuzzleCellSprite(board, index)
 {
 }
 
 PuzzleSeal* PuzzleSeal::create(PuzzleBoard& board, int index)
 {
-    return engine::createWith("PuzzleSeal::create", new PuzzleSeal(board, index),
-                              [](PuzzleSeal* seal) { return seal->initForCell(); });
+    return createOnCell("PuzzleSeal::create", new PuzzleSeal(board, index), "seal0.png");
 }
 
-bool PuzzleSeal::initForCell()
+void PuzzleSeal::showCell()
 {
-    if (!initWithFrameAt("seal0.png", PuzzleBoard::basePosition(_index)))
-        return false;
     showLevel(getLevel());
-    return true;
 }
 
 int PuzzleSeal::getLevel() const

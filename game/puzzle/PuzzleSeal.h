@@ -12,11 +12,11 @@
 /// seal->damage(); // 2 -> 1: the weak seal shows
 /// \endcode
 
-#include "game/ui/ExSprite.h"
+#include "game/puzzle/PuzzleCellSprite.h"
 
 class PuzzleBoard;
 
-class PuzzleSeal : public ExSprite {
+class PuzzleSeal : public PuzzleCellSprite {
 public:
     /// A new autoreleased seal sprite for cell `index` of `board`, on the
     /// cell's centre, showing the board's level; null (logged) without the frame.
@@ -34,8 +34,5 @@ public:
 private:
     PuzzleSeal(PuzzleBoard& board, int index);
 
-    [[nodiscard]] bool initForCell();
-
-    PuzzleBoard& _board;
-    const int _index;
+    void showCell() override;
 };

@@ -12,14 +12,9 @@
 #include "engine/core/actions/ScaleTo.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/actions/Spawn.h"
-#include "engine/core/events/EventDispatcher.h"
-#include "engine/core/events/EventListenerKeyboard.h"
-#include "engine/core/events/EventListenerMouse.h"
-#include "engine/core/events/EventMouse.h"
-#include "engine/platform/GLView.h"
 #include "game/GameHelpers.h"
 #include "game/SoundManager.h"
-#include "game/screens/MenuButtons.h"
+#include "game/screens/DrawnCursor.h"
 #include "game/screens/MenuConfigLayer.h"
 #include "game/screens/MenuEquipLayer.h"
 #include "game/screens/MenuQuestLayer.h"
@@ -29,8 +24,8 @@
 #include "game/ui/ExLoopLayer.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
-#include "game/ui/ExSprite.h"
 #include "game/ui/Hexie.h"
+#include "game/ui/MenuButtons.h"
 
 #include <limits>
 
@@ -103,7 +98,7 @@ bool MainMenuScene::init(int mode)
     addReleaseListener(this, [this] { skip(); });
     if (!addHeroineAndCursor())
         return false;
-    listenForBackspace();
+    addKeyReleaseListener(this, engine::EventKeyboard::KeyCode::KEY_BACKSPACE, [this] { onBackspace(); });
     SoundManager::getInstance()->playBgm(MENU_MUSIC);
 
     engine::Layer* content = createModeLayer(mode);
@@ -178,40 +173,11 @@ bool MainMenuScene::addModeButtons()
 bool MainMenuScene::addHeroineAndCursor()
 {
     _heroine = Hexie::create();
-    ExSprite* cursor = ExSprite::create("cursor.png", getMouseLocationInView());
-    if (!_heroine || !cursor)
+    if (!_heroine)
         return false;
     _heroine->setScale(HEROINE_SCALE);
     addChildWithZOrder(_heroine, HEROINE_Z);
-    // The system cursor is hidden: this sprite is the pointer, its top-left corner the hot spot.
-    cursor->setAnchorPoint(engine::Point(0.0f, 1.0f));
-    cursor->setBaseEnabled(false);
-    addChildWithZOrder(cursor, CURSOR_Z);
-    listenForMouse(cursor);
-    return true;
-}
-
-
-void MainMenuScene::listenForMouse(engine::Node* cursor)
-{
-    auto* listener = engine::EventListenerMouse::create();
-    listener->onMouseMove = [cursor](engine::Event* event) {
-        auto* mouse = static_cast<engine::EventMouse*>(event);
-        engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-        const float scale = view && view->getScaleX() > 0.0f ? view->getScaleX() : 1.0f;
-        cursor->setPosition(engine::Point(mouse->getCursorX() / scale, mouse->getCursorY() / scale));
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-}
-
-void MainMenuScene::listenForBackspace()
-{
-    auto* listener = engine::EventListenerKeyboard::create();
-    listener->onKeyReleased = [this](engine::EventKeyboard::KeyCode key, engine::Event*) {
-        if (key == engine::EventKeyboard::KeyCode::KEY_BACKSPACE)
-            onBackspace();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    return addDrawnCursor(this, CURSOR_Z) != nullptr;
 }
 
 bool MainMenuScene::isDialogOpen() const

@@ -84,8 +84,6 @@ private:
     [[nodiscard]] bool addBackground();
     [[nodiscard]] bool addModeButtons();
     [[nodiscard]] bool addHeroineAndCursor();
-    void listenForBackspace();
-    void listenForMouse(engine::Node* cursor);
     /// Whether a menu dialog is open: it disables the menus under the scene, the mode buttons' included.
     bool isDialogOpen() const;
 

@@ -13,6 +13,7 @@
 #include "game/GameHelpers.h"
 #include "game/SoundManager.h"
 #include "game/screens/MenuLayout.h"
+#include "game/screens/VisibleArea.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ bool MenuConfigLayer::init()
     engine::extension::Scale9Sprite* window = makeWindow(engine::Size(WINDOW_SIDE, WINDOW_SIDE));
     if (!window)
         return false;
-    window->setPosition(visibleCentre() + engine::Point(-70, 0));
+    window->setPosition(VisibleArea().centre() + engine::Point(-70, 0));
     addChildWithZOrder(window, 0);
 
     const float half = WINDOW_SIDE * 0.5f;

@@ -4,7 +4,6 @@
 #include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
-#include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/Scale9Sprite.h"
@@ -16,10 +15,12 @@
 #include "game/screens/MenuLayout.h"
 #include "game/screens/ModalShade.h"
 #include "game/screens/StaffCard.h"
+#include "game/screens/VisibleArea.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/ExTableView.h"
+#include "game/ui/MenuButtons.h"
 
 #include <algorithm>
 
@@ -60,9 +61,9 @@ bool MenuEquipLayer::init()
     setBaseState(engine::Point(0, 0));
     loadStaffs();
 
-    engine::Director* director = engine::Director::getInstance();
+    const VisibleArea area;
     _list = makeMenuList(
-        director->getVisibleSize().height - DETAIL_HEIGHT, getStaffCount(),
+        area.height() - DETAIL_HEIGHT, getStaffCount(),
         [this](engine::extension::TableView* table, int index) { return staffCell(table, index); },
         [this](engine::extension::TableView*, int index) { showStaff(true, index); });
     if (!_list)
@@ -70,7 +71,7 @@ bool MenuEquipLayer::init()
     addChild(_list);
     showStaff(false, _equipped);
 
-    _counter = makeKanaLabel("", engine::Point(1, 0), director->getVisibleOrigin() + engine::Point(60, 6));
+    _counter = makeKanaLabel("", engine::Point(1, 0), area.at(60, 6));
     if (!_counter)
         return false;
     addChild(_counter);
@@ -85,11 +86,9 @@ void MenuEquipLayer::showDetails(const Staff& staff)
     StaffCard* card = StaffCard::create(staff);
     if (!card)
         return;
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Point origin = director->getVisibleOrigin();
-    const engine::Size size = director->getVisibleSize();
+    const VisibleArea area;
     card->setAnchorPoint(engine::Point(0, 1));
-    card->setPosition(engine::Point(origin.x + size.width * 0.5f - 195, origin.y + size.height));
+    card->setPosition(area.at(area.width() * 0.5f - 195, area.height()));
     if (_card)
         _card->removeFromParent();
     _card = card;
@@ -98,24 +97,15 @@ void MenuEquipLayer::showDetails(const Staff& staff)
 
 void MenuEquipLayer::addDumpButton()
 {
-    ExMenuItem* button = ExMenuItem::create(engine::Sprite::createWithSpriteFrameName("btn_dump_up.png"),
-                                            engine::Sprite::createWithSpriteFrameName("btn_dump_down.png"),
-                                            engine::Sprite::createWithSpriteFrameName("btn_dump_down.png"),
-                                            [this](engine::Ref*) { confirmDump(); });
-    ExMenu* menu = button ? ExMenu::createWithArray({button}) : nullptr;
+    const VisibleArea area;
+    ExMenuItem* button =
+        createMenuButton("dump", area.at(30, area.height() - 14), [this](engine::Ref*) { confirmDump(); });
+    ExMenu* menu = button ? createSoundMenu({button}) : nullptr;
     if (!menu) {
         engine::log("MenuEquipLayer: the throw-away button is missing");
         return;
     }
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Point at = director->getVisibleOrigin() + engine::Point(30, director->getVisibleSize().height - 14);
-    button->setPosition(at);
-    button->setBasePosition(at);
     button->setSelectedScale(1.1f);
-    menu->setPosition(engine::Point(0, 0));
-    menu->setSelectSe("se_select.dat");
-    menu->setUnselectSe("se_unselect.dat");
-    menu->setActivateSe("se_activate.dat");
     menu->setBaseEnabled(false);
     addChild(menu);
 }

@@ -1,12 +1,12 @@
 #include "game/screens/MenuLayout.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/MoveBy.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/TableView.h"
+#include "game/screens/VisibleArea.h"
 #include "game/ui/ExTableView.h"
 
 namespace {
@@ -40,17 +40,8 @@ engine::extension::Scale9Sprite* makeWindow(const engine::Size& size)
 
 void slideInFromLeft(engine::Node* layer)
 {
-    const float width = engine::Director::getInstance()->getVisibleSize().width;
-    layer->setPosition(engine::Point(-width, 0));
+    layer->setPosition(engine::Point(-VisibleArea().width(), 0));
     layer->runAction(engine::EaseBackOut::create(engine::MoveTo::create(SLIDE_SECONDS, engine::Point(0, 0))));
-}
-
-engine::Point visibleCentre()
-{
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Point origin = director->getVisibleOrigin();
-    const engine::Size size = director->getVisibleSize();
-    return engine::Point(origin.x + size.width * 0.5f, origin.y + size.height * 0.5f);
 }
 
 ExTableView* makeMenuList(float height, int count, ExTableView::CellFactory factory,
@@ -64,9 +55,8 @@ ExTableView* makeMenuList(float height, int count, ExTableView::CellFactory fact
     // The bar's length follows the content size, known once the fill order is set.
     list->setScrollBar(engine::extension::Scale9Sprite::createWithSpriteFrameName("scrollbar.png"),
                        engine::extension::Scale9Sprite::createWithSpriteFrameName("scrollbar_back.png"));
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Point origin = director->getVisibleOrigin();
-    list->setPosition(engine::Point(origin.x + director->getVisibleSize().width * 0.5f - 195, origin.y));
+    const VisibleArea area;
+    list->setPosition(area.at(area.width() * 0.5f - 195, 0));
     list->setBaseEnabled(false);
     return list;
 }

@@ -37,9 +37,6 @@ engine::extension::Scale9Sprite* makeWindow(const engine::Size& size);
 /// Put `layer` one visible width to the left and ease it back to (0, 0) in 0.5 s.
 void slideInFromLeft(engine::Node* layer);
 
-/// The centre of the Director's visible area.
-engine::Point visibleCentre();
-
 /// The quest and staff lists: `count` cells of 250 × 56 filling bottom-up
 /// (index 0 at the bottom) in a view 254 wide and `height` high, with its
 /// scroll bar, placed left of the centre at the bottom of the visible area and

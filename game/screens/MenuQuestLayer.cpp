@@ -18,6 +18,7 @@
 #include "game/screens/MenuLayout.h"
 #include "game/screens/ModalShade.h"
 #include "game/screens/PlayScene.h"
+#include "game/screens/VisibleArea.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/ExNumber.h"
 #include "game/ui/ExTableView.h"
@@ -61,9 +62,9 @@ bool MenuQuestLayer::init()
     readStages();
 
     const int listed = std::min(_cleared + 1, static_cast<int>(_names.size()));
-    engine::Director* director = engine::Director::getInstance();
+    const VisibleArea area;
     _list = makeMenuList(
-        director->getVisibleSize().height, listed,
+        area.height(), listed,
         [this](engine::extension::TableView* table, int index) { return stageCell(table, index); },
         [this](engine::extension::TableView* table, int index) { onStageTouched(table, index); });
     if (!_list)
@@ -71,8 +72,7 @@ bool MenuQuestLayer::init()
     restoreListOffset();
     addChild(_list);
 
-    const engine::Point origin = director->getVisibleOrigin();
-    addChild(makeKanaLabel(progressText(), engine::Point(1, 0), origin + engine::Point(60, 6)));
+    addChild(makeKanaLabel(progressText(), engine::Point(1, 0), area.at(60, 6)));
     slideInFromLeft(this);
     return true;
 }

@@ -12,11 +12,11 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/actions/Spawn.h"
 #include "engine/core/actions/TintTo.h"
-#include "game/screens/MenuButtons.h"
 #include "game/screens/VisibleArea.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/ExSprite.h"
+#include "game/ui/MenuButtons.h"
 
 namespace {
 constexpr int FIRST_TITLE_Z = 3;

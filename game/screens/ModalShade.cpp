@@ -8,7 +8,7 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/nodes/Menu.h"
 #include "game/GameHelpers.h"
-#include "game/screens/MenuLayout.h"
+#include "game/screens/VisibleArea.h"
 #include "game/ui/Dialog.h"
 
 namespace {
@@ -67,7 +67,7 @@ Dialog* ModalShade::showDialog(const std::string& text, int kind, float textScal
         return nullptr;
     }
     dialog->setBaseEnabled(false);
-    dialog->setPosition(visibleCentre());
+    dialog->setPosition(VisibleArea().centre());
     dialog->setOkCallback(std::move(ok));
     dialog->setCancelCallback(std::move(cancel));
     _parent->addChildWithZOrder(dialog, MODAL_Z);

@@ -15,14 +15,8 @@
 #include "engine/core/actions/ScaleTo.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/actions/Spawn.h"
-#include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventKeyboard.h"
-#include "engine/core/events/EventListenerKeyboard.h"
-#include "engine/core/events/EventListenerMouse.h"
-#include "engine/core/events/EventMouse.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionFade.h"
-#include "engine/platform/GLView.h"
 #include "engine/text/Label.h"
 #include "game/ExSaveData.h"
 #include "game/GameHelpers.h"
@@ -30,11 +24,13 @@
 #include "game/SoundManager.h"
 #include "game/puzzle/PuzzleTable.h"
 #include "game/puzzle/Staff.h"
+#include "game/screens/DrawnCursor.h"
 #include "game/screens/KanaText.h"
 #include "game/screens/MainMenuScene.h"
 #include "game/screens/MenuQuestLayer.h"
 #include "game/screens/PlayEffects.h"
 #include "game/screens/PlaySaves.h"
+#include "game/screens/ReleaseListener.h"
 #include "game/screens/StaffCard.h"
 #include "game/screens/StaffGenerator.h"
 #include "game/ui/Dialog.h"
@@ -42,8 +38,8 @@
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/ExNumber.h"
-#include "game/ui/ExSprite.h"
 #include "game/ui/Hexie.h"
+#include "game/ui/MenuButtons.h"
 
 namespace {
 
@@ -64,19 +60,6 @@ constexpr float INTRO_SECONDS = 2.0f;
 constexpr float FADE_SECONDS = 0.5f;
 constexpr std::uint8_t DARK_OPACITY = 100;
 const engine::Color3B BLACK(0, 0, 0);
-
-/// A turn button of the frames `name`_up.png and `name`_down.png calling `turn`.
-ExMenuItem* createTurnButton(const std::string& name, std::function<void()> turn)
-{
-    const std::string down = name + "_down.png";
-    ExMenuItem* button = ExMenuItem::create(engine::Sprite::createWithSpriteFrameName(name + "_up.png"),
-                                            engine::Sprite::createWithSpriteFrameName(down),
-                                            engine::Sprite::createWithSpriteFrameName(down),
-                                            [turn = std::move(turn)](engine::Ref*) { turn(); });
-    if (button)
-        button->setSelectedScale(1.2f);
-    return button;
-}
 
 /// A black layer of `opacity` over the whole screen.
 engine::LayerColor* createDarkLayer(std::uint8_t opacity)
@@ -109,9 +92,10 @@ bool PlayScene::initWithStage(int stageIndex)
         return false;
     _effects = std::make_unique<PlayEffects>(this, _board, _scoreNumber, _movesNumber);
     bindBoardEffects();
-    if (!addCursor())
+    _cursor = addDrawnCursor(this, CURSOR_Z);
+    if (!_cursor)
         return false;
-    listenToKeys();
+    addKeyReleaseListener(this, engine::EventKeyboard::KeyCode::KEY_BACKSPACE, [this] { leaveToMenu(); });
     SoundManager::getInstance()->stopBgm();
     runAction(engine::Sequence::create(engine::CallFunc::create([this] { runIntro(); }),
                                        engine::DelayTime::create(INTRO_SECONDS),
@@ -164,20 +148,13 @@ bool PlayScene::addScenery()
 bool PlayScene::addButtons()
 {
     PuzzleTable* board = _board;
-    ExMenuItem* left = createTurnButton("btn_left", [board] { board->rotateLeft(); });
-    ExMenuItem* right = createTurnButton("btn_right", [board] { board->rotateRight(); });
-    if (!left || !right)
-        return false;
-    left->setPosition(_area.at(36.0f, 36.0f));
-    right->setPosition(_area.at(_area.width() - 36.0f, 36.0f));
-    _buttons = ExMenu::createWithArray({left, right});
+    ExMenuItem* left = createMenuButton("left", _area.at(36.0f, 36.0f), [board](engine::Ref*) { board->rotateLeft(); });
+    ExMenuItem* right = createMenuButton("right", _area.at(_area.width() - 36.0f, 36.0f),
+                                         [board](engine::Ref*) { board->rotateRight(); });
+    _buttons = left && right ? createSoundMenu({left, right}) : nullptr;
     if (!_buttons)
         return false;
-    _buttons->setSelectSe("se_select.dat");
-    _buttons->setUnselectSe("se_unselect.dat");
-    _buttons->setActivateSe("se_activate.dat");
     _buttons->setBaseEnabled(false);
-    _buttons->setPosition(engine::Point(0, 0));
     addChildWithZOrder(_buttons, UI_Z);
     return true;
 }
@@ -201,25 +178,6 @@ ExNumber* PlayScene::addNumber(int digits, const engine::Point& position)
     number->setAnchorPoint(engine::Point(1, 0));
     addChildWithZOrder(number, UI_Z);
     return number;
-}
-
-bool PlayScene::addCursor()
-{
-    _cursor = ExSprite::create("cursor.png", getMouseLocationInView());
-    if (!_cursor)
-        return false;
-    _cursor->setAnchorPoint(engine::Point(0, 1));
-    _cursor->setBaseEnabled(false);
-    addChildWithZOrder(_cursor, CURSOR_Z);
-    auto* mouse = engine::EventListenerMouse::create();
-    mouse->onMouseMove = [this](engine::Event* event) {
-        const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-        const auto* moved = static_cast<engine::EventMouse*>(event);
-        if (view && view->getScaleX() > 0.0f)
-            _cursor->setPosition(engine::Point(moved->getCursorX(), moved->getCursorY()) * (1.0f / view->getScaleX()));
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, this);
-    return true;
 }
 
 void PlayScene::bindBoardEffects()
@@ -246,16 +204,6 @@ void PlayScene::bindBoardEffects()
     _board->onStormCell = strike(&PlayEffects::strikeStorm);
     _board->onFireCell = strike(&PlayEffects::strikeFire);
     _board->onShuffle = [effects] { effects->popText(SHUFFLE); };
-}
-
-void PlayScene::listenToKeys()
-{
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
-        if (code == engine::EventKeyboard::KeyCode::KEY_BACKSPACE)
-            leaveToMenu();
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 void PlayScene::runIntro()

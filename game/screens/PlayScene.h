@@ -94,11 +94,9 @@ private:
     [[nodiscard]] bool addScenery();
     [[nodiscard]] bool addButtons();
     [[nodiscard]] bool addCounters();
-    [[nodiscard]] bool addCursor();
     /// A counter of `digits` digits anchored at its bottom right on `position`, at UI_Z; null (logged) on failure.
     ExNumber* addNumber(int digits, const engine::Point& position);
     void bindBoardEffects();
-    void listenToKeys();
     void runIntro();
 
     /// A label of `ansiText` (code page 932) added at UI_Z; false (logged) without the font.

@@ -8,33 +8,18 @@
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerTouchOneByOne.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/Scale9Sprite.h"
 #include "game/SoundManager.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
+#include "game/ui/MenuButtons.h"
 
 #include <vector>
 
 namespace {
 
 constexpr float POP_SECONDS = 0.25f;
-constexpr float BUTTON_ZOOM = 1.2f;
-
-/// A button of the frames NAME_up.png (normal) and NAME_down.png (selected and disabled).
-ExMenuItem* makeButton(const std::string& name, std::function<void()> onChosen)
-{
-    engine::Sprite* up = engine::Sprite::createWithSpriteFrameName(name + "_up.png");
-    engine::Sprite* down = engine::Sprite::createWithSpriteFrameName(name + "_down.png");
-    engine::Sprite* disabled = engine::Sprite::createWithSpriteFrameName(name + "_down.png");
-    if (!up || !down || !disabled)
-        return nullptr;
-    ExMenuItem* button = ExMenuItem::create(up, down, disabled, [onChosen](engine::Ref*) { onChosen(); });
-    if (button)
-        button->setSelectedScale(BUTTON_ZOOM);
-    return button;
-}
 
 } // namespace
 
@@ -81,28 +66,25 @@ bool Dialog::init(const std::string& text, int kind, unsigned width, unsigned he
 bool Dialog::addButtons(int kind, const engine::Size& size)
 {
     const float buttonY = size.height * 0.25f;
-    ExMenuItem* ok = makeButton("btn_ok", [this] { onOk(); });
+    const bool withCancel = kind == OK_CANCEL;
+    ExMenuItem* ok = createMenuButton("ok", engine::Point(size.width * (withCancel ? 0.3f : 0.5f), buttonY),
+                                      [this](engine::Ref*) { onOk(); });
     if (!ok)
         return false;
-    std::vector<engine::MenuItem*> buttons{ok};
-    if (kind == OK_CANCEL) {
-        ExMenuItem* cancel = makeButton("btn_cancel", [this] { onCancel(); });
+    std::vector<ExMenuItem*> buttons{ok};
+    if (withCancel) {
+        ExMenuItem* cancel = createMenuButton("cancel", engine::Point(size.width * 0.7f, buttonY),
+                                              [this](engine::Ref*) { onCancel(); });
         if (!cancel)
             return false;
-        ok->setPosition(engine::Point(size.width * 0.3f, buttonY));
-        cancel->setPosition(engine::Point(size.width * 0.7f, buttonY));
         buttons.push_back(cancel);
-    } else {
-        ok->setPosition(engine::Point(size.width * 0.5f, buttonY));
     }
-    _menu = ExMenu::createWithArray(buttons);
+    _menu = createSoundMenu(buttons);
     if (!_menu)
         return false;
-    _menu->setSelectSe("se_select.dat");
-    _menu->setUnselectSe("se_unselect.dat");
+    // Closing plays the dialog's own sound for OK and for cancel alike.
     _menu->setActivateSe(nullptr);
     _menu->setBaseEnabled(false);
-    _menu->setPosition(engine::Point(0, 0));
     _window->addChild(_menu);
     return true;
 }

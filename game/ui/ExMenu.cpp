@@ -2,15 +2,15 @@
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/RetainGuard.h"
-#include "engine/core/Director.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerMouse.h"
 #include "engine/core/events/EventMouse.h"
 #include "engine/nodes/MenuItem.h"
-#include "engine/platform/GLView.h"
+#include "game/GameHelpers.h"
 #include "game/SoundManager.h"
 
 #include <algorithm>
+#include <optional>
 
 ExMenu* ExMenu::create(std::initializer_list<engine::MenuItem*> items)
 {
@@ -69,12 +69,9 @@ void ExMenu::hover(engine::Event* event)
     // A menu on a hidden screen must not pick buttons nobody sees.
     if (!_enabled || !isVisibleWithAncestors())
         return;
-    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    const float scale = view ? view->getScaleX() : 0.0f;
-    if (!(scale > 0.0f))
-        return;
     const auto* mouse = static_cast<const engine::EventMouse*>(event);
-    moveSelectionTo(getItemForLocation(engine::Point(mouse->getCursorX() / scale, mouse->getCursorY() / scale)));
+    if (const std::optional<engine::Point> location = getEventLocationInView(*mouse))
+        moveSelectionTo(getItemForLocation(*location));
 }
 
 bool ExMenu::onTouchBegan(engine::Touch* touch, engine::Event*)

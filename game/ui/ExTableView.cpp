@@ -7,13 +7,13 @@
 #include "engine/core/events/EventListenerTouchOneByOne.h"
 #include "engine/core/events/EventMouse.h"
 #include "engine/core/events/Touch.h"
-#include "engine/platform/GLView.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
 #include "game/GameHelpers.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using engine::Point;
@@ -120,11 +120,10 @@ void ExTableView::stopScrolling()
 
 void ExTableView::onWheel(const engine::EventMouse* event)
 {
-    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    const float scale = view ? view->getScaleX() : 0.0f;
-    if (!(scale > 0.0f))
+    const std::optional<Point> location = getEventLocationInView(*event);
+    if (!location)
         return;
-    const Point point = convertToNodeSpace(Point(event->getCursorX() / scale, event->getCursorY() / scale));
+    const Point point = convertToNodeSpace(*location);
     if (!_table->getBoundingBox().contains(point))
         return;
     const Point offset = _table->getContentOffset();

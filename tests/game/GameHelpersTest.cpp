@@ -5,6 +5,7 @@
 #include "engine/base/PoolManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/events/EventMouse.h"
 #include "engine/core/actions/BezierBy.h"
 #include "engine/nodes/Animate.h"
 #include "engine/nodes/Animation.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -113,6 +115,9 @@ TEST(GameHelpersViewTest, MouseWithoutAViewIsAtTheOrigin)
     const Point mouse = getMouseLocationInView();
     EXPECT_EQ(mouse.x, 0.0f);
     EXPECT_EQ(mouse.y, 0.0f);
+    engine::EventMouse moved(engine::EventMouse::MouseEventType::MOUSE_MOVE);
+    moved.setCursorPosition(200, 120);
+    EXPECT_FALSE(getEventLocationInView(moved).has_value());
 }
 
 /// A 1024 × 640 view with the game's 512 × 320 design, attached to the
@@ -158,6 +163,16 @@ TEST_F(GameHelpersMouseTest, MouseComesInDesignPointsFromTheBottomLeft)
         EXPECT_EQ(mouse.x, point.x);
         EXPECT_EQ(mouse.y, point.y);
     }
+}
+
+TEST_F(GameHelpersMouseTest, MouseEventsComeInDesignPointsThroughTheViewScale)
+{
+    ASSERT_EQ(view->getScaleX(), 2.0f);
+    engine::EventMouse moved(engine::EventMouse::MouseEventType::MOUSE_MOVE);
+    moved.setCursorPosition(200, 120);
+    const std::optional<Point> point = getEventLocationInView(moved);
+    ASSERT_TRUE(point.has_value());
+    EXPECT_EQ(*point, Point(100, 60));
 }
 
 /// The game's generated sprite sheet loaded into the sprite-frame cache.

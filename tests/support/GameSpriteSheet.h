@@ -23,13 +23,6 @@
 
 namespace testing_support {
 
-/// The game's assets and sprite sheet, as the window tests take them; needs a
-/// current GL context (a window's or `GLTestContext`'s).
-[[nodiscard]] inline bool useGameAssets()
-{
-    return loadGameSpriteSheet();
-}
-
 class GameSpriteSheet : public ::testing::Test {
 protected:
     void SetUp() override

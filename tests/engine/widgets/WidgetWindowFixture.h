@@ -1,10 +1,9 @@
 #pragma once
-/// The scroll and table tests' window: the Director's real test window
-/// running a scene (orthographic projection), frames stepped by a manual clock (1/60 s
-/// each), real pointer input through xdotool, touches through the view's
-/// touch table, and pixels read back before the buffer swap.
+/// The scroll and table tests' window: the Director's running test window
+/// (see DirectorSceneFixture) with real pointer input through xdotool, touches
+/// through the view's touch table, and pixels read back before the buffer swap.
 
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorSceneFixture.h"
 #include "engine/platform/InputRecorder.h"
 
 #include "engine/base/Color4B.h"
@@ -31,28 +30,20 @@
 namespace testing_support {
 
 /// The Director's test window (512 × 320), running a scene.
-class WidgetWindowFixture : public DirectorViewFixture {
+class WidgetWindowFixture : public DirectorSceneFixture {
 protected:
-    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
-
     void SetUp() override
     {
-        DirectorViewFixture::SetUp();
+        DirectorSceneFixture::SetUp();
         if (HasFatalFailure())
             return;
         // Opened once the window holds the server, which then accepts clients.
         display = std::make_unique<X11Display>();
         ASSERT_TRUE(display->isOpen()) << "the tests run on a virtual X display";
-        // Orthographic, so that window pixels become points exactly.
-        director->applyProjection(engine::Director::Projection::TWO_D);
         window = display->waitForWindow("director test", 10);
         ASSERT_NE(window, 0u);
         xdotool("windowraise %w windowfocus %w");
-        scene = engine::Scene::create();
-        director->runWithScene(scene);
         recorder = std::make_unique<InputRecorder>(director->getEventDispatcher());
-        // The first frames start the scene and the delta-time clock.
-        frames(2);
     }
 
     void TearDown() override
@@ -61,16 +52,7 @@ protected:
         if (_pressed)
             xdotool("mouseup 1");
         recorder.reset();
-        DirectorViewFixture::TearDown();
-    }
-
-    /// Run `count` Director frames, the clock moving 1/60 s before each.
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            clock.advanceSeconds(FRAME_SECONDS);
-            director->runFrame();
-        }
+        DirectorSceneFixture::TearDown();
     }
 
     /// Run xdotool against the window (`%w` in `arguments` is its id).
@@ -150,9 +132,7 @@ protected:
         return patch;
     }
 
-    ManualClock clock;
     std::unique_ptr<X11Display> display;
-    engine::Scene* scene = nullptr;
     std::unique_ptr<InputRecorder> recorder;
     unsigned long window = 0;
 

@@ -1,8 +1,7 @@
 #pragma once
-/// The menu content layers' window: the Director's real 512 × 320 test
-/// window with a 512 × 320 design (one point per pixel), the game's assets and
-/// sprite sheet, a running scene to add the layers to, frames stepped by a
-/// manual clock, and touches through the view's touch table.
+/// The menu content layers' window: the Director's running test window (see
+/// DirectorSceneFixture) with a 512 × 320 design (one point per pixel), the
+/// game's assets and sprite sheet, and touches through the view's touch table.
 ///
 /// The save store is the game's process-wide one; the first fixture points it
 /// at a temporary folder kept until the program ends, and every test starts
@@ -15,8 +14,8 @@
 #include "game/ExSaveData.h"
 #include "game/ui/Dialog.h"
 #include "engine/widgets/Scale9Sprite.h"
-#include "support/DirectorTestSupport.h"
-#include "support/GameSpriteSheet.h"
+#include "support/DirectorSceneFixture.h"
+#include "support/GameAssets.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -35,22 +34,18 @@ struct StoreRelease {
 };
 using StoreCopy = std::unique_ptr<ExSaveData, StoreRelease>;
 
-class MenuScreenFixture : public testing_support::DirectorViewFixture {
+class MenuScreenFixture : public testing_support::DirectorSceneFixture {
 protected:
-    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
-
     void SetUp() override
     {
-        DirectorViewFixture::SetUp();
+        DirectorSceneFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The game's design resolution gives the view its viewport and scale.
         view->setDesignResolutionSize(WIDTH, HEIGHT, engine::GLViewProtocol::ResolutionPolicy::FIXED_HEIGHT);
         director->applyProjection(engine::Director::Projection::TWO_D);
-        ASSERT_TRUE(testing_support::useGameAssets());
+        ASSERT_TRUE(testing_support::loadGameSpriteSheet());
         resetStore();
-        scene = engine::Scene::create();
-        director->runWithScene(scene);
-        frames(2);
     }
 
     /// Run Director frames for `seconds`, the clock moving 1/60 s before each.
@@ -58,14 +53,6 @@ protected:
     {
         for (double done = 0; done + FRAME_SECONDS / 2 < seconds; done += FRAME_SECONDS)
             frames(1);
-    }
-
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            clock.advanceSeconds(FRAME_SECONDS);
-            director->runFrame();
-        }
     }
 
     /// One touch at design point `at` (y up), through the view (y down).
@@ -158,9 +145,6 @@ protected:
         store()->setArray("MAGIC_DATA", staffs);
         store()->setInt("EQUIP_MAGIC", equipped);
     }
-
-    engine::Scene* scene = nullptr;
-    testing_support::ManualClock clock;
 
 private:
     void touch(void (engine::GLViewProtocol::*phase)(int, const intptr_t[], const float[], const float[]),

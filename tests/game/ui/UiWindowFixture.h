@@ -8,7 +8,7 @@
 
 #include "PlayedSounds.h"
 #include "engine/widgets/WidgetWindowFixture.h"
-#include "support/GameSpriteSheet.h"
+#include "support/GameAssets.h"
 
 #include "engine/core/Node.h"
 
@@ -31,7 +31,7 @@ protected:
         // The game's design resolution gives the view its viewport and scale.
         view->setDesignResolutionSize(WIDTH, HEIGHT, engine::GLViewProtocol::ResolutionPolicy::FIXED_HEIGHT);
         director->applyProjection(engine::Director::Projection::TWO_D);
-        ASSERT_TRUE(useGameAssets());
+        ASSERT_TRUE(loadGameSpriteSheet());
         sounds = std::make_unique<PlayedSounds>(
             std::initializer_list<const char*>{"se_select.dat", "se_unselect.dat", "se_activate.dat"});
         ASSERT_TRUE(sounds->isReady()) << "no sound device: run with ALSOFT_DRIVERS=null";

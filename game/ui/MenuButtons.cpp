@@ -1,4 +1,4 @@
-#include "game/screens/MenuButtons.h"
+#include "game/ui/MenuButtons.h"
 
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
