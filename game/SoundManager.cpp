@@ -208,9 +208,12 @@ SoundManager* SoundManager::getInstance()
     return instance;
 }
 
-SoundManager::SoundManager()
+SoundManager::SoundManager() = default;
+
+bool SoundManager::hasDevice()
 {
-    openDevice();
+    std::call_once(_deviceOpened, [this] { openDevice(); });
+    return _context != nullptr;
 }
 
 void SoundManager::openDevice()
@@ -329,7 +332,7 @@ void SoundManager::playBgm(const std::string& name)
 
 void SoundManager::stopBgm()
 {
-    if (!hasDevice() || !_bgmSource)
+    if (!_bgmSource)
         return;
     checkedAlCall("stopping the music", [source = _bgmSource] { alSourceStop(source); });
     _bgmSource = 0;
@@ -365,7 +368,8 @@ int SoundManager::playVoice(const std::string& name)
 void SoundManager::setBgmVolume(float volume)
 {
     _bgmVolume = clampVolume(volume);
-    if (hasDevice() && _bgmSource)
+    // Without a source there is nothing to apply, nor a reason to open the device.
+    if (_bgmSource)
         checkedAlCall("setting the music volume",
                       [source = _bgmSource, gain = _bgmVolume] { alSourcef(source, AL_GAIN, gain); });
 }
@@ -382,12 +386,12 @@ void SoundManager::setVoiceVolume(float volume)
 
 void SoundManager::pauseBgm()
 {
-    if (hasDevice() && _bgmSource)
+    if (_bgmSource)
         changeSourceState(_bgmSource, AL_PLAYING, alSourcePause, "pausing the music");
 }
 
 void SoundManager::resumeBgm()
 {
-    if (hasDevice() && _bgmSource)
+    if (_bgmSource)
         changeSourceState(_bgmSource, AL_PAUSED, alSourcePlay, "resuming the music");
 }

@@ -12,8 +12,11 @@
 /// outside it. The OpenAL calls of every thread share one error state and go
 /// through `checkedAlCall` one at a time. Everything else is for the main thread.
 ///
-/// With no sound device the manager logs that once and every call does
-/// nothing: the game goes on silent.
+/// The default sound device is opened when a sound is first loaded or played
+/// (the first music thread, as a rule), not when the manager is made: opening
+/// it probes the system's audio back ends, which would hold up the first
+/// frame. Setting a volume needs no device. With no sound device the manager
+/// logs that once and every call does nothing: the game goes on silent.
 ///
 /// Usage:
 /// \code
@@ -35,7 +38,7 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    /// The manager, created with the default sound device on the first call and never destroyed.
+    /// The manager, created on the first call and never destroyed.
     static SoundManager* getInstance();
 
     /// Decode the sound file `name` (read through the file layer) into a new
@@ -87,8 +90,9 @@ public:
     /// Play the current music on from where it was paused, when it is paused.
     void resumeBgm();
 
-    /// Whether a sound device and context are in use (false: everything is silent).
-    bool hasDevice() const { return _context != nullptr; }
+    /// Whether a sound device and context are in use (false: everything is
+    /// silent). The first call, from any thread, opens the device; the others wait for it.
+    bool hasDevice();
 
 private:
     /// One decoded sound: its buffer and the source that plays it.
@@ -122,6 +126,7 @@ private:
     float _seVolume = 1.0f;
     float _voiceVolume = 1.0f;
     std::mutex _mutex;           ///< guards both caches and path resolution
+    std::once_flag _deviceOpened;
     ALCdevice_struct* _device = nullptr;   ///< null when there is no sound device
     ALCcontext_struct* _context = nullptr; ///< null when there is no sound device
 };

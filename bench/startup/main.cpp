@@ -9,7 +9,11 @@
 // killed. The game and the baseline alternate run by run, so both see the
 // same machine load.
 //
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/rel/bench/startup [RUNS]
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/rel/bench/startup [RUNS [GAME...]]
+//
+// Further game binaries (built from other trees, say) join the rotation, so
+// that variants are compared under the same load; each is reported under its
+// file name.
 //
 // Prints, for the game and then for the baseline (whose "menu" figure is its
 // peak once its window shows, as it has no menu):
@@ -42,7 +46,7 @@ constexpr double WAIT_SECONDS = 60.0;
 constexpr int POLL_MICROSECONDS = 2000;
 
 struct Program {
-    const char* engine;
+    std::string engine;
     std::string path;
     bool hasMenu;
 };
@@ -211,7 +215,7 @@ void report(const Program& program, const std::vector<Sample>& samples)
     }
     std::printf("engine=%s bench=startup runs=%zu first_frame_median_ms=%.0f first_frame_p95_ms=%.0f "
                 "peak_rss_first_frame_mib=%.1f peak_rss_menu_mib=%.1f\n",
-                program.engine, samples.size(), percentile(times, 0.5), percentile(times, 0.95),
+                program.engine.c_str(), samples.size(), percentile(times, 0.5), percentile(times, 0.95),
                 percentile(peaksFirst, 0.5), percentile(peaksMenu, 0.5));
 }
 
@@ -225,18 +229,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "startup: no X display (run it under xvfb-run)\n");
         return 1;
     }
-    const Program programs[] = {{"zorvelle", ZV_GAME_PATH, true}, {"baseline", ZV_BASELINE_PATH, false}};
-    std::vector<Sample> samples[2];
+    std::vector<Program> programs = {{"zorvelle", ZV_GAME_PATH, true}, {"baseline", ZV_BASELINE_PATH, false}};
+    for (int i = 2; i < argc; ++i) {
+        const std::string path = argv[i];
+        programs.push_back({path.substr(path.find_last_of('/') + 1), path, true});
+    }
+    std::vector<std::vector<Sample>> samples(programs.size());
     for (int run = 0; run < runs; ++run)
-        for (int p = 0; p < 2; ++p) {
+        for (size_t p = 0; p < programs.size(); ++p) {
             std::optional<Sample> sample = measure(display, programs[p], ZV_ASSET_DIR);
             if (!sample)
                 std::fprintf(stderr, "startup: run %d of %s showed no first frame or menu\n", run,
-                             programs[p].engine);
+                             programs[p].engine.c_str());
             else
                 samples[p].push_back(*sample);
         }
-    for (int p = 0; p < 2; ++p)
+    for (size_t p = 0; p < programs.size(); ++p)
         report(programs[p], samples[p]);
     XCloseDisplay(display);
     return 0;

@@ -74,6 +74,14 @@ const std::vector<ProgramRecipe>& builtinRecipes()
     return recipes;
 }
 
+const ProgramRecipe* findRecipe(const std::string& key)
+{
+    for (const ProgramRecipe& recipe : builtinRecipes())
+        if (key == recipe.key)
+            return &recipe;
+    return nullptr;
+}
+
 /// The program of `recipe`, ready to use; null (logged) when it fails to build.
 GLProgram* buildProgram(const ProgramRecipe& recipe)
 {
@@ -96,10 +104,8 @@ GLProgram* buildProgram(const ProgramRecipe& recipe)
 
 ShaderCache* ShaderCache::getInstance()
 {
-    if (!instance) {
+    if (!instance)
         instance = new ShaderCache();
-        instance->loadDefaultPrograms();
-    }
     return instance;
 }
 
@@ -115,21 +121,29 @@ void ShaderCache::destroyInstance()
 ShaderCache::~ShaderCache()
 {
     for (auto& entry : _programs)
-        entry.second->release();
+        if (entry.second)
+            entry.second->release();
 }
 
-GLProgram* ShaderCache::getProgram(const std::string& key) const
+GLProgram* ShaderCache::getProgram(const std::string& key)
 {
     auto found = _programs.find(key);
-    return found == _programs.end() ? nullptr : found->second;
+    if (found != _programs.end())
+        return found->second;
+    const ProgramRecipe* recipe = findRecipe(key);
+    if (!recipe)
+        return nullptr;
+    GLProgram* program = buildProgram(*recipe);
+    _programs.emplace(recipe->key, program);
+    return program;
 }
 
-void ShaderCache::loadDefaultPrograms()
+std::size_t ShaderCache::getBuiltCount() const
 {
-    for (const ProgramRecipe& recipe : builtinRecipes()) {
-        if (GLProgram* program = buildProgram(recipe))
-            _programs.emplace(recipe.key, program);
-    }
+    std::size_t built = 0;
+    for (const auto& entry : _programs)
+        built += entry.second ? 1 : 0;
+    return built;
 }
 
 } // namespace engine

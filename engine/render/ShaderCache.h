@@ -1,8 +1,11 @@
 #pragma once
 /// The engine's built-in shader programs, built once and handed out by key.
 ///
-/// The first `getInstance` builds all fifteen programs. A program that fails
-/// to build is logged and left out, so its key gives null. The cache owns one
+/// Each of the fifteen programs is built the first time its key is asked
+/// for: a program costs the driver a compile and a link (tens of
+/// milliseconds and megabytes through a software rasteriser), and a window's
+/// first frame needs only three of them. A program that fails to build is
+/// logged once and left out, so its key gives null. The cache owns one
 /// reference to each program; `getProgram` lends it, and whoever keeps it
 /// retains it. Main thread only.
 ///
@@ -42,8 +45,7 @@ struct BuiltinProgramKey {
 
 class ShaderCache : public Ref {
 public:
-    /// The singleton; the first call builds the built-in programs. Needs a
-    /// current GL context.
+    /// The singleton. Needs a current GL context.
     static ShaderCache* getInstance();
 
     /// Release the singleton and forget it; the next `getInstance` builds again.
@@ -52,15 +54,18 @@ public:
     /// Releases every program held.
     ~ShaderCache() override;
 
-    /// The program under `key`, or null. Not retained for the caller.
-    GLProgram* getProgram(const std::string& key) const;
+    /// The program under `key`, built on the first request, or null (a key
+    /// that names no built-in program, or one that failed to build). Not
+    /// retained for the caller.
+    GLProgram* getProgram(const std::string& key);
+
+    /// How many programs have been built so far.
+    std::size_t getBuiltCount() const;
 
 private:
     ShaderCache() = default;
 
-    /// Build the fifteen built-in programs.
-    void loadDefaultPrograms();
-
+    /// Null entries stand for programs that failed: they are not tried again.
     std::unordered_map<std::string, GLProgram*> _programs;
 };
 

@@ -6,6 +6,7 @@
 #include "support/TempFolder.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <vorbis/vorbisenc.h>
 
 #include <gtest/gtest.h>
@@ -422,6 +423,12 @@ TEST_F(SoundManagerProcessTest, MusicAtVolumeZeroIsSilent)
     EXPECT_EQ(*loudest, 0.0);
 }
 
+TEST_F(SoundManagerProcessTest, TheDeviceOpensAtTheFirstLoadNotBefore)
+{
+    const std::string tone = folder.write("tone.ogg", encodeTone(1, 22050, 2205, 0.5f));
+    EXPECT_EQ(runChild("DISABLED_OpensTheDeviceAtTheFirstLoad", "wave", tone), 0) << folder.read("child.log");
+}
+
 class SoundManagerNoDeviceTest : public SoundManagerProcessTest {
 protected:
     // A recording file in a folder that does not exist: the back end cannot open.
@@ -461,6 +468,34 @@ TEST(SoundManagerChildTest, DISABLED_PlaysMusicAtVolumeZero)
     sound->playBgm(std::getenv("ZV_SOUND_FILE"));
     ASSERT_NE(sound->getBgmSource(), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
+}
+
+TEST(SoundManagerChildTest, DISABLED_OpensTheDeviceAtTheFirstLoad)
+{
+    SoundManager* sound = SoundManager::getInstance();
+    const std::string tone = std::getenv("ZV_SOUND_FILE");
+    // What the launch does before the first frame: volumes only.
+    sound->setBgmVolume(0.5f);
+    sound->setSeVolume(0.5f);
+    sound->setVoiceVolume(0.5f);
+    sound->pauseBgm();
+    sound->resumeBgm();
+    sound->stopBgm();
+    EXPECT_EQ(alcGetCurrentContext(), nullptr) << "no device yet";
+
+    // The splash's four threads all reach the closed device at once: one of
+    // them opens it, the others wait and then load into it.
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([sound, tone] { sound->preloadBgm(tone); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ALCcontext* context = alcGetCurrentContext();
+    EXPECT_NE(context, nullptr);
+    EXPECT_TRUE(sound->hasDevice());
+    sound->playBgm(tone);
+    EXPECT_NE(sound->getBgmSource(), 0u) << "played from the cache the threads filled";
+    EXPECT_EQ(alcGetCurrentContext(), context) << "one device for the whole process";
 }
 
 TEST(SoundManagerChildTest, DISABLED_RunsWithoutADevice)

@@ -49,19 +49,28 @@ protected:
     GLTestContext gl;
 };
 
-TEST_F(ShaderCacheTest, BuildsAllFifteenProgramsOnFirstUse)
+TEST_F(ShaderCacheTest, BuildsEachOfTheFifteenProgramsWhenFirstAskedFor)
 {
+    ShaderCache* cache = ShaderCache::getInstance();
+    EXPECT_EQ(cache->getBuiltCount(), 0u) << "nothing is compiled before it is needed";
+    EXPECT_EQ(program("NoSuchProgram"), nullptr);
+    EXPECT_EQ(cache->getBuiltCount(), 0u);
     testing::internal::CaptureStdout();
-    ShaderCache::getInstance();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // no compile or link complaint
+    std::vector<GLProgram*> built;
     for (const char* key : ALL_KEYS) {
-        SCOPED_TRACE(key);
-        GLProgram* built = program(key);
-        ASSERT_NE(built, nullptr);
+        built.push_back(program(key));
+        EXPECT_EQ(cache->getBuiltCount(), built.size()) << key;
+        EXPECT_EQ(program(key), built.back()) << key << ": built once";
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // no compile or link complaint
+    EXPECT_EQ(cache->getBuiltCount(), 15u);
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        SCOPED_TRACE(ALL_KEYS[i]);
+        ASSERT_NE(built[i], nullptr);
         GLint linked = GL_FALSE;
-        glGetProgramiv(built->getProgram(), GL_LINK_STATUS, &linked);
+        glGetProgramiv(built[i]->getProgram(), GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_TRUE);
-        EXPECT_EQ(built->getReferenceCount(), 1u); // the cache's own reference
+        EXPECT_EQ(built[i]->getReferenceCount(), 1u); // the cache's own reference
     }
 }
 
