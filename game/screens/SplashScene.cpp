@@ -43,13 +43,10 @@ bool SplashScene::init()
     if (!initWithColor(engine::Color4B(255, 255, 255, 255)))
         return false;
     addLogo();
+    startMusicThreads();
     // Both sequences wait, paused, until the scene enters: they start together.
     runAction(engine::Sequence::create(engine::DelayTime::create(FINISH_SECONDS),
                                        engine::CallFunc::create([this] { finish(); })));
-    // The music threads start with the first update after the scene entered,
-    // that is once its first frame is on screen: four whole songs decoding
-    // beside the first frame would slow it and raise its memory peak.
-    runAction(engine::CallFunc::create([this] { startMusicThreads(); }));
     addReleaseListener(this, [this] { finish(); });
     return true;
 }
@@ -96,13 +93,11 @@ engine::GLProgram* SplashScene::buildMosaicProgram()
 void SplashScene::startMusicThreads()
 {
     // Made here, on the main thread: the threads only use it.
-    if (_musicThreadsStarted)
-        return;
-    _musicThreadsStarted = true;
     SoundManager* sound = SoundManager::getInstance();
     for (std::size_t i = 0; i < MUSIC_FILES.size(); ++i)
         _musicThreads[i] = std::thread([sound, name = MUSIC_FILES[i]] { sound->preloadBgm(name); });
 }
+
 
 void SplashScene::stepMosaic()
 {
@@ -134,10 +129,7 @@ void SplashScene::finish()
     stopAllActions();
     _mosaicLevel = 1;
     applyMosaicLevel();
-    // The main menu plays its music from the cache the threads fill; a
-    // release that came before they started (it dropped their start with the
-    // actions) starts them now.
-    startMusicThreads();
+    // The main menu plays its music from the cache the threads fill.
     joinMusicThreads();
     engine::Scene* menu = engine::Scene::create();
     MainMenuScene* title = MainMenuScene::create(TITLE_MODE);

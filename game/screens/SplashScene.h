@@ -6,8 +6,6 @@
 ///
 /// Time line (from the moment the scene starts running): level 99 on the first
 /// frame, one level less every 0.025 s down to 1 at 2.45 s, the finish at 3 s.
-/// The music threads start at the first update after the scene entered, so
-/// the first frame is drawn (and on screen) before they decode.
 /// The finish runs once: a second release, or the 3 s call after a release,
 /// finds it done, so the threads are joined exactly once. A splash that goes
 /// without finishing (the window closed) joins its threads when destroyed,
@@ -67,9 +65,6 @@ public:
     /// Whether the finish has run (threads joined, fade to the menu requested).
     bool isFinished() const { return _finished; }
 
-    /// Whether the four music threads have been started.
-    bool hasStartedMusicThreads() const { return _musicThreadsStarted; }
-
     /// The logo, null when "logo.dat" could not be loaded.
     engine::Sprite* getLogo() const { return _logo; }
 
@@ -81,7 +76,6 @@ private:
     void addLogo();
     /// The mosaic program from its two files, or null (logged) when it cannot be built.
     static engine::GLProgram* buildMosaicProgram();
-    /// Start the four threads in their order; once.
     void startMusicThreads();
 
     /// One level less, down to 1.
@@ -96,6 +90,5 @@ private:
     engine::GLProgram* _program = nullptr;   ///< retained by the logo
     int _mosaicLevel = START_LEVEL;
     bool _finished = false;
-    bool _musicThreadsStarted = false;
     std::array<std::thread, MUSIC_FILES.size()> _musicThreads;
 };

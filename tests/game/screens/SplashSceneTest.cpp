@@ -213,44 +213,6 @@ TEST_F(SplashSceneTest, AReleaseFinishesAtOnceOnlyAfterTheMusicThreadsEnd)
     ASSERT_NE(runningFade(), nullptr);
 }
 
-TEST_F(SplashSceneTest, TheMusicThreadsStartOnceTheFirstFrameIsDrawn)
-{
-    scene = engine::Scene::create();
-    splash = SplashScene::create();
-    ASSERT_NE(splash, nullptr);
-    scene->addChild(splash);
-    director->replaceScene(scene);
-    frames(1);
-    EXPECT_TRUE(splash->isRunning()) << "the splash's first frame is drawn";
-    EXPECT_FALSE(splash->hasStartedMusicThreads());
-    frames(1);
-    EXPECT_TRUE(splash->hasStartedMusicThreads()) << "the next update starts them";
-    advance(3.05);
-    EXPECT_TRUE(splash->isFinished());
-}
-
-TEST_F(SplashSceneTest, AReleaseBeforeTheThreadsStartStillLoadsAllFourFiles)
-{
-    holdMusic();
-    splash = showSplash();
-    ASSERT_NE(splash, nullptr);
-    EXPECT_FALSE(splash->hasStartedMusicThreads());
-    testing_support::LogCapture log;
-    std::thread releaser = held->releaseSoon();
-    touchBegin({10, 10});
-    touchEnd({10, 10});
-    const bool releasedBeforeFinish = held->isReleased();
-    releaser.join();
-    EXPECT_TRUE(splash->isFinished());
-    EXPECT_TRUE(splash->hasStartedMusicThreads());
-    EXPECT_TRUE(releasedBeforeFinish) << "the finish started the threads and waited for them";
-    // Each thread tried its file (the held ones read empty; the menu then tries its own music once more).
-    for (const char* name : SplashScene::MUSIC_FILES)
-        EXPECT_GE(log.count(std::string("/") + name), 1u) << name;
-    frames(1);
-    EXPECT_NE(runningFade(), nullptr);
-}
-
 TEST_F(SplashSceneTest, TheFinishRunsOnce)
 {
     splash = showSplash();
