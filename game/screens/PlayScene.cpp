@@ -6,7 +6,9 @@
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/actions/ActionEase.h"
+#include "engine/core/actions/ActionManager.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/DelayTime.h"
 #include "engine/core/actions/FadeTo.h"
@@ -41,6 +43,8 @@
 #include "game/ui/Hexie.h"
 #include "game/ui/MenuButtons.h"
 
+#include <limits>
+
 namespace {
 
 // UI texts in code page 932, the readable text beside each.
@@ -60,6 +64,18 @@ constexpr float INTRO_SECONDS = 2.0f;
 constexpr float FADE_SECONDS = 0.5f;
 constexpr std::uint8_t DARK_OPACITY = 100;
 const engine::Color3B BLACK(0, 0, 0);
+
+/// Stops `screen` and everything in it where it stands: its actions and its
+/// per-frame updates no longer advance, while it is still drawn.
+void freeze(engine::Node* screen)
+{
+    engine::Vector<engine::Node*> nodes = collectDescendants(screen, std::numeric_limits<int>::max());
+    nodes.pushBack(screen);
+    for (engine::Node* node : nodes) {
+        node->getScheduler()->pauseTarget(node);
+        node->getActionManager()->pauseTarget(node);
+    }
+}
 
 /// A black layer of `opacity` over the whole screen.
 engine::LayerColor* createDarkLayer(std::uint8_t opacity)
@@ -363,5 +379,9 @@ void PlayScene::leaveFor(const std::function<engine::Layer*()>& makeNext)
     if (!fade)
         return;
     _leaving = true;
+    // The screen stays on view while the fade runs: frozen, an intro or a
+    // clear under way neither starts its music over the next screen nor
+    // saves a result after the player has left.
+    freeze(this);
     engine::Director::getInstance()->replaceScene(fade);
 }

@@ -304,6 +304,18 @@ TEST_F(PlaySceneTest, BackspaceLeavesOnceAtAnyMoment)
     EXPECT_NE(dynamic_cast<MainMenuScene*>(director->getRunningScene()->getChildren().at(0)), nullptr);
 }
 
+TEST_F(PlaySceneTest, LeavingFreezesTheScreenWhileItFadesOut)
+{
+    frames(1);
+    advance(1.8f);
+    pressBackspace();
+    advance(0.4f);
+    ASSERT_NE(dynamic_cast<engine::TransitionFade*>(director->getRunningScene()), nullptr) << "still fading";
+    EXPECT_EQ(play->getBoard()->getState(), 0) << "the intro's start at 2 s must not come on a screen being left";
+    ASSERT_FALSE(childrenOfType<engine::LayerColor>(20).empty());
+    EXPECT_EQ(childrenOfType<engine::LayerColor>(20)[0]->getOpacity(), 100) << "the dark layer stands where it was";
+}
+
 TEST_F(PlaySceneTest, AStageTheBoardRefusesMakesNoScreen)
 {
     testing_support::LogCapture log;
