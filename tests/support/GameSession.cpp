@@ -115,6 +115,12 @@ std::vector<std::string> GameSession::environment()
         "ALSOFT_CONF=" + _home.file("alsoft.conf"),
         "ALSOFT_DRIVERS", // the configuration file chooses the wave driver
     };
+    // NOTE: LeakSanitizer's stop-the-world tracer crashes now and then at the
+    // exit of the game, whose sound and loader threads are still winding down,
+    // and the game then exits 1 though nothing leaked. The game's screens are
+    // leak-checked in process; the binary runs keep the address checks only.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    changes.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0");
     if (_asOrdinaryUser)
         prepareOrdinaryUser(changes);
     changes.insert(changes.end(), _environmentChanges.begin(), _environmentChanges.end());
