@@ -189,6 +189,7 @@ bool PlayerPathFixture::waitForPlay()
 BoardOutcome PlayerPathFixture::waitForBoard(const BoardReading& before, BoardReading& board)
 {
     BoardReading last;
+    BoardReading latest;
     bool haveLast = false;
     Clock::time_point since;
     BoardOutcome outcome = BoardOutcome::timedOut;
@@ -198,6 +199,7 @@ BoardOutcome PlayerPathFixture::waitForBoard(const BoardReading& before, BoardRe
             return true;
         }
         const BoardReading now = reader.read(image, CENTRE_X, CENTRE_Y);
+        latest = now;
         if (!now.isComplete() || now == before) {
             haveLast = false;
             return false;
@@ -216,7 +218,8 @@ BoardOutcome PlayerPathFixture::waitForBoard(const BoardReading& before, BoardRe
     const WindowImage shot = window->waitForImage(settled, MOVE_SECONDS);
     if (outcome == BoardOutcome::timedOut)
         shot.writePpm(session.file("board.ppm"));
-    board = last;
+    // A board that never settled is reported as the screen last showed it.
+    board = outcome == BoardOutcome::timedOut ? latest : last;
     return outcome;
 }
 
@@ -248,15 +251,17 @@ BoardOutcome PlayerPathFixture::playStage(const StageData& stage)
     BoardReading board;
     BoardReading before;
     before.kinds.fill(BoardReading::UNKNOWN);
+    BoardSimulator::Swap swap{-1, -1};
     for (int turn = 0; turn < MOST_TURNS; ++turn) {
         const BoardOutcome outcome = waitForBoard(before, board);
         if (outcome != BoardOutcome::still) {
             if (outcome == BoardOutcome::timedOut)
-                ADD_FAILURE() << "turn " << turn << ": the board did not settle after\n"
-                              << before.describe() << "see " << session.file("board.ppm");
+                ADD_FAILURE() << "turn " << turn << ": the board did not settle after the drag from cell " << swap.a
+                              << " to " << swap.b << " on\n"
+                              << before.describe() << "the screen last showed\n"
+                              << board.describe() << "see " << session.file("board.ppm");
             return outcome;
         }
-        BoardSimulator::Swap swap{};
         if (!chooseSwap(stage, board, swap)) {
             ADD_FAILURE() << "turn " << turn << ": no swap on a still board\n" << board.describe();
             return BoardOutcome::timedOut;

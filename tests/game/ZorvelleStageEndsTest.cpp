@@ -1,6 +1,6 @@
 // The other ways out of a stage with the real binary, on test stage tables
 // of one seal: a lost stage, its retry and its way back to the quest list,
-// and Backspace during the intro and during a clear's result.
+// and Backspace as soon as the play screen takes input and during a clear's result.
 
 #include "PlayerPathFixture.h"
 
@@ -63,6 +63,14 @@ protected:
     {
         return shows(image, "btn_left_up.png", LEFT_TURN_X, TURN_Y, 1.0f, darkened) &&
                shownMoves(image, darkened) == moves;
+    }
+
+    /// The play screen with `moves` left, in its intro or after it: a
+    /// loaded machine can draw the whole two-second intro before a grab
+    /// sees it (the intro's moments are the in-process tests' business).
+    bool showsPlayScreenFromItsIntro(const WindowImage& image, int moves) const
+    {
+        return showsPlayScreen(image, moves, true) || showsPlayScreen(image, moves, false);
     }
 
     bool showsResultTitle(const WindowImage& image) const
@@ -140,10 +148,10 @@ TEST_F(ZorvelleStageEndsTest, ALostStageRetriesWithItsMovesBackOrLeavesWithOnlyI
     ASSERT_TRUE(chooseStage(0));
     ASSERT_NO_FATAL_FAILURE(loseByATurn("first"));
 
-    // OK: the stage again, from its intro, with its move back.
+    // OK: the stage again, with its move back.
     ASSERT_TRUE(window->click(CONFIRM_OK_X, CONFIRM_BUTTONS_Y));
-    ASSERT_TRUE(waitForScreen("intro-again", [this](const WindowImage& image) {
-        return showsPlayScreen(image, LOSING_MOVES, true) && !showsTwoButtonDialog(image);
+    ASSERT_TRUE(waitForScreen("play-screen-again", [this](const WindowImage& image) {
+        return showsPlayScreenFromItsIntro(image, LOSING_MOVES) && !showsTwoButtonDialog(image);
     }));
     ASSERT_NO_FATAL_FAILURE(loseByATurn("second"));
 
@@ -156,7 +164,7 @@ TEST_F(ZorvelleStageEndsTest, ALostStageRetriesWithItsMovesBackOrLeavesWithOnlyI
     EXPECT_EQ(session.stop(), 0) << session.log();
 }
 
-TEST_F(ZorvelleStageEndsTest, BackspaceLeavesDuringTheIntroAndDuringTheResultWithTheClearSaved)
+TEST_F(ZorvelleStageEndsTest, BackspaceLeavesAsSoonAsThePlayScreenTakesInputAndDuringTheResultWithTheClearSaved)
 {
     const std::string table = oneSealStageTable(CLEARING_MOVES);
     StageTable stages;
@@ -165,12 +173,12 @@ TEST_F(ZorvelleStageEndsTest, BackspaceLeavesDuringTheIntroAndDuringTheResultWit
     session.writeAsset("Data/stage.dat", table);
     ASSERT_TRUE(startToQuestList());
     ASSERT_TRUE(chooseStage(0));
-    ASSERT_TRUE(waitForScreen("intro", [this](const WindowImage& image) {
-        return showsPlayScreen(image, CLEARING_MOVES, true);
+    ASSERT_TRUE(waitForScreen("play-screen", [this](const WindowImage& image) {
+        return showsPlayScreenFromItsIntro(image, CLEARING_MOVES);
     }));
     ASSERT_TRUE(waitForInput());
     ASSERT_TRUE(window->key("BackSpace"));
-    ASSERT_TRUE(waitForScreen("quest-list-after-the-intro", [this](const WindowImage& image) {
+    ASSERT_TRUE(waitForScreen("quest-list-after-the-start", [this](const WindowImage& image) {
         return showsQuestListWith(image, nullptr);
     }));
     expectSaved(R"([{"NEW_FLAG":false}])", 1);

@@ -21,6 +21,9 @@ constexpr double KIND_MARGIN = 10.0;
 // Texels per side of each corner square in which the seal is read.
 constexpr int CORNER = 4;
 constexpr int WOBBLE = 2;
+// The hint's wobble leaves pieces between pixels, which blends their edges
+// (the star's thin points most): a piece's colour is read inside its outline.
+constexpr int PIECE_INSET = 1;
 
 Colour over(const Colour& top, double alpha, const Colour& below)
 {
@@ -97,17 +100,17 @@ std::string BoardReading::describe() const
 bool BoardReader::init(const std::string& frameFolder, int kinds)
 {
     _pieces.clear();
-    const auto load = [&frameFolder](FrameLook& look, const std::string& name, const Rgba& tint) {
-        return look.initWithFile(frameFolder + "/" + name, tint);
+    const auto load = [&frameFolder](FrameLook& look, const std::string& name, const Rgba& tint, int inset = 0) {
+        return look.initWithFile(frameFolder + "/" + name, tint, inset);
     };
     for (int kind = 0; kind < kinds; ++kind) {
         _pieces.push_back(Candidate{kind, FrameLook()});
-        if (!load(_pieces.back().look, "gummle" + std::to_string(kind) + ".png", Rgba{255, 255, 255, 255}))
+        if (!load(_pieces.back().look, "gummle" + std::to_string(kind) + ".png", Rgba{255, 255, 255, 255}, PIECE_INSET))
             return false;
     }
     for (const int kind : {SMALL_SPECIAL, LARGE_SPECIAL}) {
         _pieces.push_back(Candidate{kind, FrameLook()});
-        if (!load(_pieces.back().look, "gem" + std::to_string(kind - SMALL_SPECIAL) + ".png", THUNDER_TINT))
+        if (!load(_pieces.back().look, "gem" + std::to_string(kind - SMALL_SPECIAL) + ".png", THUNDER_TINT, PIECE_INSET))
             return false;
     }
     // The play screen's scrolling background shows through the cells' soft corners.

@@ -11,7 +11,7 @@ double colourDistance(const Colour& a, const Colour& b)
     return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
 }
 
-bool FrameLook::initWithFile(const std::string& path, const Rgba& tint)
+bool FrameLook::initWithFile(const std::string& path, const Rgba& tint, int inset)
 {
     engine::Image* image = new engine::Image();
     const bool decoded = image->initWithResolvedPath(path);
@@ -32,11 +32,12 @@ bool FrameLook::initWithFile(const std::string& path, const Rgba& tint)
         _alphas.push_back(channels == 4 ? texel[3] / 255.0 : 1.0);
     }
     image->release();
+    countTexels(inset);
 
     Colour sum;
     int count = 0;
     for (size_t i = 0; i < _colours.size(); ++i) {
-        if (_alphas[i] < OPAQUE)
+        if (!_counted[i])
             continue;
         sum.r += _colours[i].r;
         sum.g += _colours[i].g;
@@ -45,6 +46,26 @@ bool FrameLook::initWithFile(const std::string& path, const Rgba& tint)
     }
     _mean = count ? Colour{sum.r / count, sum.g / count, sum.b / count} : Colour{};
     return true;
+}
+
+bool FrameLook::isOpaque(int u, int v) const
+{
+    return u >= 0 && v >= 0 && u < _width && v < _height && alpha(u, v) >= OPAQUE;
+}
+
+void FrameLook::countTexels(int inset)
+{
+    _counted.assign(_colours.size(), false);
+    for (int v = 0; v < _height; ++v) {
+        for (int u = 0; u < _width; ++u) {
+            bool inside = true;
+            for (int dv = -inset; dv <= inset && inside; ++dv) {
+                for (int du = -inset; du <= inset && inside; ++du)
+                    inside = isOpaque(u + du, v + dv);
+            }
+            _counted[static_cast<size_t>(v) * _width + u] = inside;
+        }
+    }
 }
 
 Colour FrameLook::texel(int u, int v) const
@@ -63,7 +84,7 @@ Colour FrameLook::meanAt(const WindowImage& image, float x, float y, float scale
     int count = 0;
     for (int v = 0; v < _height; ++v) {
         for (int u = 0; u < _width; ++u) {
-            if (alpha(u, v) < OPAQUE)
+            if (!counts(u, v))
                 continue;
             const Rgba pixel = image.atDesign(texelX(x, _width, u, scale), texelY(y, _height, v, scale));
             sum.r += pixel.r;
@@ -86,7 +107,7 @@ double FrameLook::texelDistanceAt(const WindowImage& image, float x, float y) co
     int count = 0;
     for (int v = 0; v < _height; ++v) {
         for (int u = 0; u < _width; ++u) {
-            if (alpha(u, v) < OPAQUE)
+            if (!counts(u, v))
                 continue;
             const Rgba pixel = image.atDesign(texelX(x, _width, u), texelY(y, _height, v));
             sum += colourDistance(Colour{static_cast<double>(pixel.r), static_cast<double>(pixel.g),

@@ -41,8 +41,12 @@ public:
     static constexpr double SHOWN_TOLERANCE = 24.0;
 
     /// Decode the PNG at `path` and multiply its colours by `tint` as the
-    /// sprite's colour does; false when it cannot be read.
-    [[nodiscard]] bool initWithFile(const std::string& path, const Rgba& tint = Rgba{255, 255, 255, 255});
+    /// sprite's colour does; false when it cannot be read. With an `inset`,
+    /// only opaque texels whose neighbours within that many texels are opaque
+    /// too count: the edge of a sprite drawn between pixels blends with what
+    /// lies behind it, its inside does not.
+    [[nodiscard]] bool initWithFile(const std::string& path, const Rgba& tint = Rgba{255, 255, 255, 255},
+                                    int inset = 0);
 
     int width() const { return _width; }
     int height() const { return _height; }
@@ -51,7 +55,7 @@ public:
     Colour texel(int u, int v) const;
     double alpha(int u, int v) const;
 
-    /// The mean tinted colour of the opaque texels (black when none is opaque,
+    /// The mean tinted colour of the counted texels (black when none counts,
     /// as in a see-through overlay).
     const Colour& mean() const { return _mean; }
 
@@ -79,10 +83,16 @@ private:
     /// Texels at least this opaque count as the frame's own.
     static constexpr double OPAQUE = 0.9;
 
+    bool isOpaque(int u, int v) const;
+    /// Whether texel (u, v) is one the means and distances count.
+    bool counts(int u, int v) const { return _counted[static_cast<size_t>(v) * _width + u]; }
+    void countTexels(int inset);
+
     int _width = 0;
     int _height = 0;
     std::vector<Colour> _colours; ///< row by row from the top left, tinted
     std::vector<double> _alphas;
+    std::vector<bool> _counted;
     Colour _mean;
 };
 
