@@ -6,7 +6,9 @@
 // sprites:   as many free sprites as particles were alive, moved every frame.
 // discard:   GL_RASTERIZER_DISCARD on, so the rasteriser's work drops out.
 // engine_us runs from the last swap's return to "director_after_draw",
-// update_us from there to "director_after_update".
+// update_us from there to "director_after_update"; engine_cpu_us is the main
+// thread's CPU time over engine_us's span (steadier on a loaded machine: time
+// the thread waits for a core does not count).
 
 #include "common/BunnyField.h"
 #include "common/DirectorBench.h"
@@ -25,6 +27,7 @@
 #include <GL/glew.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +36,19 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// A moment of the frame: wall clock and the main thread's CPU time.
+struct Mark {
+    Clock::time_point wall;
+    double cpuMicroseconds = 0.0;
+
+    static Mark now()
+    {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return Mark{Clock::now(), double(cpu.tv_sec) * 1e6 + double(cpu.tv_nsec) / 1e3};
+    }
+};
 
 constexpr float FRAME_STEP = 1.0f / 60;
 constexpr float PARTICLE_SIZE = 4.0f;
@@ -47,8 +63,8 @@ struct Bench {
     std::vector<engine::ParticleSmoke*> smokes; // held by the scene graph
     std::vector<engine::Sprite*> sprites;       // held by the scene graph
     bench::BunnyField* field = nullptr;
-    Clock::time_point lastSwap, frameStart, afterUpdate, afterDraw;
-    std::vector<double> engineTimes, updateTimes;
+    Mark lastSwap, frameStart, afterUpdate, afterDraw;
+    std::vector<double> engineTimes, updateTimes, engineCpuTimes;
     unsigned long long drawCalls = 0;
     unsigned long long quadsDrawn = 0;
     unsigned long long liveSum = 0; // what was alive (particles) or placed (sprites), summed over the frames
@@ -56,9 +72,9 @@ struct Bench {
     engine::EventListenerCustom* drawListener = nullptr;
 };
 
-double microseconds(Clock::time_point from, Clock::time_point to)
+double microseconds(const Mark& from, const Mark& to)
 {
-    return std::chrono::duration<double, std::micro>(to - from).count();
+    return std::chrono::duration<double, std::micro>(to.wall - from.wall).count();
 }
 
 bool parseArguments(int argc, char** argv, Bench& b)
@@ -76,9 +92,9 @@ bool parseArguments(int argc, char** argv, Bench& b)
     return true;
 }
 
-engine::EventListenerCustom* listenFor(engine::Director* director, const char* event, Clock::time_point* when)
+engine::EventListenerCustom* listenFor(engine::Director* director, const char* event, Mark* when)
 {
-    auto* listener = engine::EventListenerCustom::create(event, [when](engine::EventCustom*) { *when = Clock::now(); });
+    auto* listener = engine::EventListenerCustom::create(event, [when](engine::EventCustom*) { *when = Mark::now(); });
     director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     return listener;
 }
@@ -181,7 +197,7 @@ void moveSprites(Bench& b)
 void draw(Bench& b)
 {
     b.director->runFrame();
-    b.lastSwap = Clock::now();
+    b.lastSwap = Mark::now();
 }
 
 // NOTE: the particles follow the real frame time, so their number moves from
@@ -192,6 +208,7 @@ void measure(Bench& b, const char* mode)
 {
     b.engineTimes.clear();
     b.updateTimes.clear();
+    b.engineCpuTimes.clear();
     b.drawCalls = 0;
     b.quadsDrawn = 0;
     b.liveSum = 0;
@@ -209,15 +226,18 @@ void measure(Bench& b, const char* mode)
             b.liveSum += unsigned(liveThisFrame(b));
             b.engineTimes.push_back(microseconds(b.frameStart, b.afterDraw));
             b.updateTimes.push_back(microseconds(b.frameStart, b.afterUpdate));
+            b.engineCpuTimes.push_back(b.afterDraw.cpuMicroseconds - b.frameStart.cpuMicroseconds);
         });
     const bench::Summary frame = times.summary();
     const double drawsPerFrame = double(b.drawCalls) / b.frames;
     const int live = int(double(b.liveSum) / b.frames + 0.5);
     std::printf("engine=zorvelle mode=%s emitters=%d per_emitter=%d live=%d frames=%zu mean_us=%.1f median_us=%.1f "
-                "p95_us=%.1f engine_us=%.1f update_us=%.1f draw_calls_per_frame=%.2f quads_per_draw=%.1f\n",
+                "p95_us=%.1f engine_us=%.1f update_us=%.1f draw_calls_per_frame=%.2f quads_per_draw=%.1f "
+                "engine_cpu_us=%.1f\n",
                 mode, b.emitters, b.perEmitter, live, frame.count, frame.mean, frame.median, frame.p95,
                 bench::summarise(b.engineTimes).mean, bench::summarise(b.updateTimes).mean, drawsPerFrame,
-                b.drawCalls > 0 ? double(b.quadsDrawn) / double(b.drawCalls) : 0.0);
+                b.drawCalls > 0 ? double(b.quadsDrawn) / double(b.drawCalls) : 0.0,
+                bench::summarise(b.engineCpuTimes).mean);
     std::fflush(stdout);
 }
 

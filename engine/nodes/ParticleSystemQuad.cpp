@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -29,6 +30,27 @@ Color4B particleColor(const Color4F& c, bool opacityModifiesRGB)
     if (opacityModifiesRGB)
         return Color4B(channelByte(c.r * c.a), channelByte(c.g * c.a), channelByte(c.b * c.a), channelByte(c.a));
     return Color4B(channelByte(c.r), channelByte(c.g), channelByte(c.b), channelByte(c.a));
+}
+
+enum class Placement { Inside, OnEdge, Outside };
+
+/// Where `quad`, moved by the 2D part of `m`, falls against the window's rectangle of the world.
+Placement placementOf(const TexturedQuad& quad, const float* m, const Size& window)
+{
+    float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    for (const TexturedVertex* corner : {&quad.topLeft, &quad.bottomLeft, &quad.topRight, &quad.bottomRight}) {
+        const float x = m[0] * corner->position.x + m[4] * corner->position.y + m[12];
+        const float y = m[1] * corner->position.x + m[5] * corner->position.y + m[13];
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    }
+    if (right <= 0.0f || left >= window.width || top <= 0.0f || bottom >= window.height)
+        return Placement::Outside;
+    if (left >= 0.0f && right <= window.width && bottom >= 0.0f && top <= window.height)
+        return Placement::Inside;
+    return Placement::OnEdge;
 }
 
 unsigned int nameOf(const Texture2D* texture)
@@ -167,12 +189,49 @@ void ParticleSystemQuad::updateQuadWithParticle(Particle* particle, const Point&
     quad.topRight.position = corner(h, h);
 }
 
+int ParticleSystemQuad::arrangeQuadsForDrawing(const Mat4& transform)
+{
+    // NOTE: the driver's vertex stage clips a whole run of vertices on its
+    // slow path as soon as one vertex in it lies outside the window: quads
+    // scattered across the buffer that cross the edge (smoke drifting out
+    // of view) would send nearly every run there. Particles are drawn in no
+    // fixed order (a death moves the last one into its place), so the quads
+    // on the edge are gathered behind the others and those wholly outside
+    // are not drawn.
+    const Size window = Director::getInstance()->getWinSize();
+    TexturedQuad* quads = _quads.get();
+    int inside = 0;
+    int next = 0;
+    int drawn = getParticleIdx();
+    while (next < drawn) {
+        switch (placementOf(quads[next], transform.m, window)) {
+        case Placement::Inside:
+            if (inside != next)
+                std::swap(quads[inside], quads[next]);
+            ++inside;
+            ++next;
+            break;
+        case Placement::OnEdge:
+            ++next;
+            break;
+        case Placement::Outside:
+            --drawn;
+            std::swap(quads[next], quads[drawn]);
+            break;
+        }
+    }
+    return drawn;
+}
+
 void ParticleSystemQuad::draw(CommandRenderer* renderer, const Mat4& transform, bool)
 {
     if (getParticleIdx() <= 0 || !renderer)
         return;
-    _quadCommand.init(_globalZOrder, nameOf(getTexture()), _shaderProgram, getBlendFunc(), _quads.get(),
-                      getParticleIdx(), transform);
+    const int drawn = arrangeQuadsForDrawing(transform);
+    if (drawn <= 0)
+        return;
+    _quadCommand.init(_globalZOrder, nameOf(getTexture()), _shaderProgram, getBlendFunc(), _quads.get(), drawn,
+                      transform);
     renderer->addCommand(&_quadCommand);
 }
 

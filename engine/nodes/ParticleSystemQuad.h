@@ -52,10 +52,12 @@ public:
     /// around `position`, turned by the particle's rotation.
     void updateQuadWithParticle(Particle* particle, const Point& position) override;
 
-    /// Queue one quad command of the particles drawn by the last update; nothing when there are none.
+    /// Queue one quad command of the particles drawn by the last update that
+    /// show in the window (those crossing its edge last); nothing when none show.
     void draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated) override;
 
-    /// One quad per allocated particle.
+    /// One quad per allocated particle; the first `getParticleIdx()` are the
+    /// last update's, in particle order until a draw rearranges them.
     const TexturedQuad* getQuads() const { return _quads.get(); }
 
 protected:
@@ -63,6 +65,9 @@ protected:
 
     /// Fill the first `count` quads' indices: 4i, 4i+1, 4i+2, 4i+3, 4i+2, 4i+1.
     void fillIndices(int count);
+    /// Move the quads that show whole in the window first, those on its edge
+    /// after them and those outside it last; returns how many show.
+    int arrangeQuadsForDrawing(const Mat4& transform);
     /// Every quad shows the whole texture; nothing without one.
     void initTexCoordsFromTexture();
 

@@ -102,6 +102,8 @@ void CommandRenderer::initGLObjects()
 {
     if (_glObjectsReady)
         return;
+    _mapsVertexBuffer = (GLEW_VERSION_3_0 || GLEW_ARB_map_buffer_range) && glMapBufferRange &&
+                        glFlushMappedBufferRange && glUnmapBuffer;
     fillQuadIndices(_indexBuffer);
     GLuint buffers[2] = {};
     glGenBuffers(2, buffers);
@@ -237,10 +239,48 @@ void CommandRenderer::batchQuadCommand(const QuadCommand* command)
 
 void CommandRenderer::appendQuads(const QuadCommand* command, int first, int count)
 {
-    copyTransformedQuads(command->getModelView(), command->getQuads() + first, &_quadBuffer[std::size_t(_quadCount)],
-                         count);
+    if (!_quadDestination)
+        _quadDestination = beginQuadWrites();
+    copyTransformedQuads(command->getModelView(), command->getQuads() + first, _quadDestination + _quadCount, count);
     _batchedQuads.push_back(BatchedQuads{command, count});
     _quadCount += count;
+}
+
+TexturedQuad* CommandRenderer::beginQuadWrites()
+{
+    if (!_mapsVertexBuffer)
+        return _quadBuffer.data();
+    // The whole buffer is given up (the driver may hand out fresh storage
+    // while earlier draws still read the old one), and the quads are moved to
+    // world space straight into it: no second copy by the driver.
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBufferObject);
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(TexturedQuad) * _quadBuffer.size()),
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (mapped) {
+        _vertexBufferMapped = true;
+        return static_cast<TexturedQuad*>(mapped);
+    }
+    log("CommandRenderer: the vertex buffer cannot be mapped; quads go through a copy from now on");
+    _mapsVertexBuffer = false;
+    return _quadBuffer.data();
+}
+
+/// False when a mapped buffer lost its contents (the driver may say so at unmap): nothing to draw then.
+bool CommandRenderer::finishQuadWrites()
+{
+    const auto bytes = GLsizeiptr(sizeof(TexturedQuad) * std::size_t(_quadCount));
+    _quadDestination = nullptr;
+    if (!_vertexBufferMapped) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, _quadBuffer.data(), GL_DYNAMIC_DRAW);
+        return true;
+    }
+    _vertexBufferMapped = false;
+    glFlushMappedBufferRange(GL_ARRAY_BUFFER, 0, bytes);
+    if (glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE)
+        return true;
+    log("CommandRenderer: the vertex buffer's contents were lost; %d quads are not drawn", _quadCount);
+    return false;
 }
 
 void CommandRenderer::flushQuads()
@@ -248,8 +288,15 @@ void CommandRenderer::flushQuads()
     if (_quadCount < 1 || _batchedQuads.empty())
         return;
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBufferObject);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(TexturedQuad) * std::size_t(_quadCount)),
-                 _quadBuffer.data(), GL_DYNAMIC_DRAW);
+    if (finishQuadWrites())
+        drawBatchedRuns();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    _batchedQuads.clear();
+    _quadCount = 0;
+}
+
+void CommandRenderer::drawBatchedRuns()
+{
     pointAttributesAtQuads();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBufferObject);
 
@@ -268,11 +315,7 @@ void CommandRenderer::flushQuads()
         runLength += batched.quadCount;
     }
     drawRun(runStart, runLength);
-
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    _batchedQuads.clear();
-    _quadCount = 0;
 }
 
 void CommandRenderer::drawRun(int runStart, int runLength)

@@ -3,8 +3,10 @@
 ///
 /// `render` sorts each render queue by global order and walks it. Consecutive
 /// quad commands are moved to world space on the CPU into one fixed buffer and
-/// drawn with one indexed draw call per run of equal material ids; a flush
-/// uploads the buffer once. Custom, batch and group commands draw the pending
+/// drawn with one indexed draw call per run of equal material ids. Where the
+/// context can map buffer ranges, that buffer is the GL vertex buffer itself,
+/// mapped from the first quad to the flush; elsewhere a CPU copy is uploaded
+/// once per flush. Custom, batch and group commands draw the pending
 /// quads first. A group's queue is drawn, whole, where the group falls.
 ///
 /// Borrows every queued command until the end of the render pass. The
@@ -103,6 +105,10 @@ private:
 
     void batchQuadCommand(const QuadCommand* command);
     void appendQuads(const QuadCommand* command, int first, int count);
+    /// Where the next quads are written: the mapped vertex buffer, else the CPU copy.
+    TexturedQuad* beginQuadWrites();
+    bool finishQuadWrites();
+    void drawBatchedRuns();
     void drawRun(int runStart, int runLength);
     void resetRenderPass();
     bool isQueueId(int renderQueueId) const;
@@ -118,8 +124,11 @@ private:
     std::vector<std::uint16_t> _indexBuffer;
     unsigned int _vertexBufferObject = 0;
     unsigned int _indexBufferObject = 0;
+    TexturedQuad* _quadDestination = nullptr; ///< null until the first quads after a flush
     int _quadCount = 0;
     bool _glObjectsReady = false;
+    bool _mapsVertexBuffer = false; ///< whether the context can map buffer ranges
+    bool _vertexBufferMapped = false;
 };
 
 } // namespace engine

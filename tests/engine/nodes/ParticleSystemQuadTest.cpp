@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 using namespace engine;
 using testing_support::Rgba;
@@ -43,7 +45,29 @@ void expectTexCoord(const TexCoord& actual, float u, float v, const char* name)
     EXPECT_FLOAT_EQ(actual.v, v) << name;
 }
 
-class ParticleSystemQuadTest : public testing_support::NodesWindowFixture {};
+class ParticleSystemQuadTest : public testing_support::NodesWindowFixture {
+protected:
+    /// A still, white system of square particles `size` points wide at
+    /// `places` (node space), their quads written; nothing more is emitted.
+    QuadSystem* makeStillSystem(const std::vector<Point>& places, float size = 10.0f)
+    {
+        QuadSystem* system = QuadSystem::make(int(places.size()));
+        system->setTexture(makeFilledTexture(8, 8, Rgba{255, 255, 255, 255}));
+        system->setPositionType(ParticleSystem::PositionType::GROUPED);
+        system->setEmissionRate(0.0f);
+        for (const Point& place : places) {
+            EXPECT_TRUE(system->addParticle());
+            Particle& particle = system->getParticles()[system->getParticleCount() - 1];
+            particle = Particle();
+            particle.pos = place;
+            particle.size = size;
+            particle.color = Color4F(1, 1, 1, 1);
+            particle.timeToLive = 100.0f;
+        }
+        system->update(0.0f);
+        return system;
+    }
+};
 
 TEST_F(ParticleSystemQuadTest, InitGivesZeroedQuadsIndicesInTheQuadPatternAndTheProjectionProgram)
 {
@@ -174,6 +198,55 @@ TEST_F(ParticleSystemQuadTest, NothingIsQueuedWithoutParticles)
     system->update(0.1f);
     drawFrame(system);
     EXPECT_EQ(renderer->getDrawCallCount(), 0u);
+}
+
+TEST_F(ParticleSystemQuadTest, OnlyQuadsThatShowInTheWindowAreDrawn)
+{
+    // The window is 256 x 256; the quads are 10 points wide, 20 under the scaled parent.
+    struct Case {
+        const char* what;
+        float parentScale;
+        Point place;
+        bool drawn;
+        Point lit; // a window pixel the quad covers when it is drawn
+    };
+    const Case cases[] = {
+        {"inside", 1, {50, 50}, true, {50, 50}},
+        {"across the right edge", 1, {253, 100}, true, {254, 100}},
+        {"across the bottom left corner", 1, {2, 2}, true, {0, 0}},
+        {"touching the left edge from outside", 1, {-5, 100}, false, {}},
+        {"beyond the top", 1, {100, 270}, false, {}},
+        {"inside only once scaled", 2, {60, 60}, true, {120, 120}},
+        {"outside once scaled", 2, {140, 60}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* parent = Node::create();
+        parent->setScale(c.parentScale);
+        parent->addChild(makeStillSystem({c.place}));
+        drawFrame(parent);
+        EXPECT_EQ(renderer->getDrawnVertexCount(), c.drawn ? 6u : 0u);
+        EXPECT_EQ(renderer->getDrawCallCount(), c.drawn ? 1u : 0u);
+        if (c.drawn)
+            EXPECT_EQ(readPixel(int(c.lit.x), int(c.lit.y)), (Rgba{255, 255, 255, 255}));
+    }
+}
+
+TEST_F(ParticleSystemQuadTest, QuadsOnTheWindowsEdgeAreDrawnAfterThoseInside)
+{
+    // Outside, on the edge, inside, inside: drawn as inside, inside, edge.
+    QuadSystem* system = makeStillSystem({{300, 100}, {252, 100}, {50, 50}, {100, 200}});
+    drawFrame(system);
+    EXPECT_EQ(renderer->getDrawnVertexCount(), 18u);
+    const auto centreX = [system](int quad) {
+        const TexturedQuad& q = system->getQuads()[quad];
+        return (q.bottomLeft.position.x + q.topRight.position.x) / 2;
+    };
+    EXPECT_EQ(std::set<float>({centreX(0), centreX(1)}), std::set<float>({50.0f, 100.0f}));
+    EXPECT_EQ(centreX(2), 252.0f);
+    EXPECT_EQ(centreX(3), 300.0f) << "kept, but not drawn";
+    for (const Point& lit : {Point(50, 50), Point(100, 200), Point(255, 100)})
+        EXPECT_EQ(readPixel(int(lit.x), int(lit.y)), (Rgba{255, 255, 255, 255})) << lit.x << ", " << lit.y;
 }
 
 } // namespace

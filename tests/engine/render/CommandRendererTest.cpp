@@ -85,6 +85,27 @@ GLuint findBufferOfSize(GLint bytes)
     return 0;
 }
 
+/// Uploads of the quad buffer, whichever way the renderer takes: a copy, or a
+/// mapping of the GL buffer written in place.
+struct UploadCounter {
+    GLCallCounter<__glewBufferData> copies;
+    GLCallCounter<__glewMapBufferRange> mappings;
+    int calls() const { return copies.calls() + mappings.calls(); }
+};
+
+/// While it lives, the context seems to have no buffer mapping.
+class NoBufferMapping {
+public:
+    NoBufferMapping() { __glewMapBufferRange = nullptr; }
+    ~NoBufferMapping() { __glewMapBufferRange = _saved; }
+
+    NoBufferMapping(const NoBufferMapping&) = delete;
+    NoBufferMapping& operator=(const NoBufferMapping&) = delete;
+
+private:
+    PFNGLMAPBUFFERRANGEPROC _saved = __glewMapBufferRange;
+};
+
 /// A command of no type the renderer knows.
 class UnknownCommand : public RenderCommand {};
 
@@ -202,7 +223,7 @@ TEST_F(CommandRendererTest, FlushPointsTheAttributesAtTheVertexRecord)
 
 TEST_F(CommandRendererTest, FrameWithoutCommandsDrawsNothing)
 {
-    GLCallCounter<__glewBufferData> uploads;
+    UploadCounter uploads;
     renderer.addDrawStats(3, 9); // from the last frame
     renderer.render();
     EXPECT_EQ(uploads.calls(), 0);
@@ -304,7 +325,7 @@ TEST_F(CommandRendererTest, FullBufferTakesOneUploadAndOneQuadMoreTakesTwo)
             queueQuads(&quads[std::size_t(first)], size, white);
             first += size;
         }
-        GLCallCounter<__glewBufferData> uploads;
+        UploadCounter uploads;
         renderer.render();
         EXPECT_EQ(uploads.calls(), test.uploads);
         EXPECT_EQ(renderer.getDrawCallCount(), test.draws);
@@ -320,7 +341,7 @@ TEST_F(CommandRendererTest, ACommandLargerThanTheBufferFillsWhatIsLeftBeforeIt)
     std::vector<TexturedQuad> quads(CAPACITY + 11, makeQuad(-50, -50, 4));
     queueQuads(&quads[0], 10, white);
     queueQuads(&quads[10], CAPACITY + 1, white);
-    GLCallCounter<__glewBufferData> uploads;
+    UploadCounter uploads;
     renderer.render();
     EXPECT_EQ(uploads.calls(), 2);
     EXPECT_EQ(renderer.getDrawCallCount(), 2u);
@@ -424,7 +445,7 @@ TEST_F(CommandRendererTest, QuadCommandsWithoutQuadsAreSkipped)
     queueQuads(nullptr, 3, white);
     queueQuads(&quad, 0, white);
     queueQuads(&quad, -2, white);
-    GLCallCounter<__glewBufferData> uploads;
+    UploadCounter uploads;
     renderer.render();
     EXPECT_EQ(uploads.calls(), 0);
     EXPECT_EQ(renderer.getDrawCallCount(), 0u);
@@ -475,6 +496,53 @@ TEST_F(CommandRendererTest, MaterialIsAppliedAgainAfterACommandThatChangedGLStat
     renderer.render();
     EXPECT_EQ(gl.readPixel(5, 5), RED);
     EXPECT_EQ(gl.readPixel(25, 5), EMPTY);
+}
+
+TEST_F(CommandRendererTest, TheMappedBufferAndTheCopyDrawTheSamePixels)
+{
+    // More quads than one buffer holds, so a frame maps (or copies) twice;
+    // the last ones land in the second buffer, moved by their matrix.
+    std::vector<TexturedQuad> quads(CAPACITY + 3, makeQuad(-50, -50, 4));
+    quads[0] = makeQuad(0, 0, 10, Color4B::BLUE);
+    quads[CAPACITY] = makeQuad(0, 0, 10);
+    quads[CAPACITY + 1] = makeQuad(12, 0, 10, Color4B::GREEN);
+    quads[CAPACITY + 2] = makeQuad(24, 3, 5, Color4B(255, 255, 255, 128));
+    const auto drawScene = [&](CommandRenderer& target) {
+        gl.clear();
+        QuadCommand& command = quadCommands.emplace_back();
+        command.init(0.0f, white, program, BlendFunc::STRAIGHT_ALPHA, quads.data(), CAPACITY,
+                     translation(0, 0));
+        target.addCommand(&command);
+        QuadCommand& moved = quadCommands.emplace_back();
+        moved.init(0.0f, red, program, BlendFunc::STRAIGHT_ALPHA, &quads[CAPACITY], 3, translation(30, 40));
+        target.addCommand(&moved);
+        target.render();
+        std::vector<Rgba> pixels;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 70; ++x)
+                pixels.push_back(gl.readPixel(x, y));
+        }
+        return pixels;
+    };
+    // One counter at a time: counters of one entry point must not overlap.
+    const auto drawCounted = [&](CommandRenderer& target, int expectedMappings, int expectedCopies) {
+        UploadCounter uploads;
+        std::vector<Rgba> pixels = drawScene(target);
+        EXPECT_EQ(uploads.mappings.calls(), expectedMappings);
+        EXPECT_EQ(uploads.copies.calls(), expectedCopies);
+        return pixels;
+    };
+    const std::vector<Rgba> mapped = drawCounted(renderer, 2, 0);
+    CommandRenderer copying;
+    {
+        NoBufferMapping noMapping;
+        copying.initGLObjects();
+    }
+    const std::vector<Rgba> copied = drawCounted(copying, 0, 2);
+    EXPECT_EQ(copied, mapped);
+    EXPECT_EQ(mapped[5], BLUE) << "the first buffer's quad";
+    EXPECT_EQ(mapped[std::size_t(45 * 70 + 35)], RED) << "the second buffer's first quad, moved";
+    EXPECT_EQ(mapped[std::size_t(45 * 70 + 47)], (Rgba{0, 0, 0, 255})) << "the red quad tinted green";
 }
 
 } // namespace
