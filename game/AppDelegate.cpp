@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/posix/CodePage.h"
+#include "engine/render/GLStateCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "game/DesignResolution.h"
@@ -37,6 +38,17 @@ void centreOnPrimaryMonitor(GLFWwindow* window)
                      static_cast<int>(mode->height * 0.5 - WINDOW_HEIGHT / 2));
 }
 
+/// Fill the new window with the splash's white at once. Attaching the view,
+/// loading the sheet, the save and the splash, and compiling the shaders of the
+/// splash's first frame take a good part of a second; the window would stay
+/// black all that time. Attaching the view puts the Director's clear colour back.
+void showSplashWhite(engine::GLView& view)
+{
+    engine::GLStateCache::setClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    engine::GLStateCache::clearFrame();
+    view.swapBuffers();
+}
+
 bool createView(engine::Director* director)
 {
     engine::GLView* view =
@@ -45,6 +57,7 @@ bool createView(engine::Director* director)
         return false;
     centreOnPrimaryMonitor(view->getWindow());
     glfwSetInputMode(view->getWindow(), GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
+    showSplashWhite(*view);
     director->attachView(view);
     return true;
 }

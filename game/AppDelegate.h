@@ -1,6 +1,6 @@
 #pragma once
-/// The game's application delegate: configures the window and the engine, then
-/// starts the first scene.
+/// The game's application delegate: configures the window (shown white at once,
+/// before the rest loads) and the engine, then starts the first scene.
 
 #include "engine/platform/Application.h"
 

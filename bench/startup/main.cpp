@@ -5,9 +5,9 @@
 // program's window is mapped and shows white (the splash's first frame, or
 // the baseline's clear), then, for the game, until the main menu's tiled
 // background shows in its upper left corner. At each of the two moments the
-// program's peak resident memory (VmHWM) is read. Shutdown: the program is
-// killed. The game and the baseline alternate run by run, so both see the
-// same machine load.
+// program's peak resident memory (VmHWM) is read, at the first frame with the
+// program stopped for the read. Shutdown: the program is killed. The game and
+// the baseline alternate run by run, so both see the same machine load.
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/rel/bench/startup [RUNS [GAME...]]
 //
@@ -70,6 +70,20 @@ double peakRssMib(pid_t pid)
         if (line.rfind("VmHWM:", 0) == 0)
             return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
     return 0.0;
+}
+
+/// The peak of `pid` with the program stopped while it is read: a program that
+/// goes on loading after its first frame would otherwise count what it did
+/// between the frame and the read (a poll and an X round trip, more under load).
+double peakRssMibStopped(pid_t pid)
+{
+    if (kill(pid, SIGSTOP) != 0)
+        return peakRssMib(pid);
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    const double peak = peakRssMib(pid);
+    kill(pid, SIGCONT);
+    return peak;
 }
 
 /// The mapped window that `pid` made (GLFW sets _NET_WM_PID), or 0.
@@ -181,7 +195,7 @@ std::optional<Sample> measure(Display* display, const Program& program, const st
     if (waitForCorner(display, pid, isWhite)) {
         Sample s;
         s.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        s.peakFirstFrameMib = peakRssMib(pid);
+        s.peakFirstFrameMib = peakRssMibStopped(pid);
         if (program.hasMenu) {
             if (waitForCorner(display, pid, isMenuBackground))
                 sample = Sample{s.firstFrameMs, s.peakFirstFrameMib, peakRssMib(pid)};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -77,6 +78,28 @@ TEST(ZorvelleBinaryTest, FailedLaunchSaysWhyExitsWithOneAndLeavesTheSave)
         chmod(session.savePath().c_str(), 0644);
         EXPECT_EQ(session.rawSave(), before) << "the save is byte for byte as it was";
     }
+}
+
+TEST(ZorvelleBinaryTest, TheWindowShowsTheSplashWhiteWhileTheLaunchStillLoads)
+{
+    GameSession session;
+    // A named pipe as the sprite sheet holds the launch in its open until the
+    // test opens the other end; the pipe then reads empty and the launch fails.
+    const char SHEET[] = "Texture/tp_sprites.dat";
+    session.removeAsset(SHEET);
+    const std::string sheet = session.file(std::string("game/") + SHEET);
+    ASSERT_EQ(mkfifo(sheet.c_str(), 0600), 0);
+    ASSERT_TRUE(session.start());
+    testing_support::GameWindow& window = session.waitForWindow();
+    ASSERT_NE(window.id(), 0u) << session.log();
+    const testing_support::Rgba whole = window.grab().averageOver(0, 0, 512, 320);
+    EXPECT_GT(whole.r + whole.g + whole.b, 3 * 250) << "white, not black, before the splash is made";
+
+    const int writer = open(sheet.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    close(writer);
+    EXPECT_EQ(session.waitForExit(), 1) << session.log();
+    EXPECT_NE(session.log().find("\"tp_sprites.dat\""), std::string::npos) << session.log();
 }
 
 TEST(ZorvelleBinaryTest, ReadOnlySaveFolderRunsAndKeepsTheFile)
