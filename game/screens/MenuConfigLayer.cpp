@@ -2,7 +2,6 @@
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerTouchOneByOne.h"
 #include "engine/nodes/Sprite.h"

@@ -79,11 +79,10 @@ bool Dialog::addButtons(int kind, const engine::Size& size)
             return false;
         buttons.push_back(cancel);
     }
-    _menu = createSoundMenu(buttons);
+    // Closing plays the dialog's own sound for OK and for cancel alike.
+    _menu = createSoundMenu(buttons, ActivateSound::NONE);
     if (!_menu)
         return false;
-    // Closing plays the dialog's own sound for OK and for cancel alike.
-    _menu->setActivateSe(nullptr);
     _menu->setBaseEnabled(false);
     _window->addChild(_menu);
     return true;

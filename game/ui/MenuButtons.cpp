@@ -27,14 +27,14 @@ ExMenuItem* createMenuButton(const std::string& name, const engine::Point& baseP
     return button;
 }
 
-ExMenu* createSoundMenu(const std::vector<ExMenuItem*>& buttons)
+ExMenu* createSoundMenu(const std::vector<ExMenuItem*>& buttons, ActivateSound activate)
 {
     ExMenu* menu = ExMenu::createWithArray(std::vector<engine::MenuItem*>(buttons.begin(), buttons.end()));
     if (!menu)
         return nullptr;
     menu->setSelectSe("se_select.dat");
     menu->setUnselectSe("se_unselect.dat");
-    menu->setActivateSe("se_activate.dat");
+    menu->setActivateSe(activate == ActivateSound::PLAYED ? "se_activate.dat" : nullptr);
     menu->setPosition(engine::Point::ZERO);
     return menu;
 }

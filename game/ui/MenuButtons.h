@@ -24,6 +24,11 @@ class ExMenuItem;
 ExMenuItem* createMenuButton(const std::string& name, const engine::Point& basePosition,
                              engine::MenuItem::Callback callback);
 
+/// Whether a sound menu plays the activate sound once a button's callback ran.
+/// A menu whose callbacks play their own closing sound goes without.
+enum class ActivateSound { PLAYED, NONE };
+
 /// A new autoreleased menu of `buttons` (none may be null) at (0, 0) with the
-/// select, unselect and activate sounds; null (logged) on failure.
-ExMenu* createSoundMenu(const std::vector<ExMenuItem*>& buttons);
+/// select and unselect sounds, and the activate sound as `activate` says;
+/// null (logged) on failure.
+ExMenu* createSoundMenu(const std::vector<ExMenuItem*>& buttons, ActivateSound activate = ActivateSound::PLAYED);

@@ -5,22 +5,46 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <string>
 
 namespace testing_support {
+namespace {
+
+// The process's one descriptor of the lock file, locked while `holders` > 0.
+int lockFile = -1;
+int holders = 0;
+
+bool takeLock()
+{
+    lockFile = ::open(DisplayInputLock::filePath().c_str(), O_RDWR | O_CREAT, 0666);
+    if (lockFile >= 0 && flock(lockFile, LOCK_EX) == 0)
+        return true;
+    if (lockFile >= 0)
+        close(lockFile);
+    lockFile = -1;
+    return false;
+}
+
+} // namespace
+
+std::string DisplayInputLock::filePath()
+{
+    const char* name = std::getenv("DISPLAY");
+    return "/tmp/zv-input-" + std::string(name ? name : "") + ".lock";
+}
 
 DisplayInputLock::DisplayInputLock()
 {
-    const char* name = std::getenv("DISPLAY");
-    std::string path = "/tmp/zv-input-" + std::string(name ? name : "") + ".lock";
-    _file = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);
-    _held = _file >= 0 && flock(_file, LOCK_EX) == 0;
+    _held = holders > 0 || takeLock();
+    if (_held)
+        ++holders;
 }
 
 DisplayInputLock::~DisplayInputLock()
 {
-    if (_file >= 0)
-        close(_file);
+    if (_held && --holders == 0) {
+        close(lockFile);
+        lockFile = -1;
+    }
 }
 
 } // namespace testing_support

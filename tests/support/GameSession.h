@@ -7,7 +7,8 @@
 /// enciphered asset or save in place before the start, or take one away. The
 /// run gets a fixed random seed and records what it plays through OpenAL
 /// Soft's wave driver. While the game runs the session holds the display's
-/// input lock, so no other test's window takes the focus or the pointer.
+/// input lock, so no other test's window takes the focus or the pointer; a
+/// game started without a display has no window and does not wait for it.
 ///
 /// Usage:
 /// \code
@@ -142,7 +143,7 @@ private:
     std::vector<std::string> _environmentChanges;
     std::uint32_t _seed = 1;
     bool _asOrdinaryUser = false;
-    std::unique_ptr<DisplayInputLock> _inputLock;  ///< taken by `start`
+    std::unique_ptr<DisplayInputLock> _inputLock;  ///< taken by `start` when the game has a display
     std::unique_ptr<ChildProcess> _game;           ///< ends before the lock goes
     std::unique_ptr<GameWindow> _window;
 };

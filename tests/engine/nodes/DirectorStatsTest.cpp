@@ -87,7 +87,8 @@ TEST_F(DirectorStatsTest, AttachingTheViewMakesTheThreeLabelsFromTheGlyphStrip)
     EXPECT_EQ(labels[0]->getItemsPerRow(), '~' - '.' + 1);
 }
 
-TEST_F(DirectorStatsTest, TheGlyphStripIsTheEmbeddedPng)
+// Decoding needs no window, so it does not wait for one.
+TEST(DirectorStatsImageTest, TheGlyphStripIsTheEmbeddedPng)
 {
     auto* image = new engine::Image();
     EXPECT_TRUE(image->initWithImageData(engine::StatsDigitImage::getData(),

@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/ViewGraphics.h"
 #include "support/ChildProcess.h"
+#include "support/DisplayInputLock.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/X11Display.h"
@@ -17,9 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -38,21 +36,12 @@ protected:
     // The pointer and the keyboard focus belong to the whole display, and the
     // cases of this program may run side by side: each holds the display's
     // input lock while it runs.
-    void SetUp() override
-    {
-        const char* name = std::getenv("DISPLAY");
-        std::string path = "/tmp/zv-input-" + std::string(name ? name : "") + ".lock";
-        _inputLock = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);
-        ASSERT_GE(_inputLock, 0);
-        ASSERT_EQ(flock(_inputLock, LOCK_EX), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(inputLock.isHeld()); }
 
     void TearDown() override
     {
         if (view)
             view->release();
-        if (_inputLock >= 0)
-            close(_inputLock);
     }
 
     /// Open the 1024 × 640 view at `zoom` and find its X window; the test then
@@ -113,14 +102,13 @@ protected:
         });
     }
 
+    // First, so it is taken before and released after everything below it.
+    testing_support::DisplayInputLock inputLock;
     testing_support::X11Display display;
     testing_support::InputRecorder recorder;
     engine::GLView* view = nullptr;
     unsigned long window = 0;
     std::vector<std::string> startLog;
-
-private:
-    int _inputLock = -1;
 };
 
 TEST_F(GLViewTest, OpensAFixedSizeWindowWithItsTitleAndAGLContext)

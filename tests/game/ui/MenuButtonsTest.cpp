@@ -48,19 +48,33 @@ TEST_F(MenuButtonsTest, ButtonWithoutItsFramesIsNullAndNamed)
     EXPECT_TRUE(log.contains("\"no_such_button\""));
 }
 
-TEST_F(MenuButtonsTest, SoundMenuHoldsTheButtonsAtTheOriginWithTheThreeSounds)
+TEST_F(MenuButtonsTest, SoundMenuHoldsTheButtonsAtTheOriginWithItsSounds)
 {
-    ExMenuItem* ok = createMenuButton("ok", Point(40, 30), nullptr);
-    ExMenuItem* cancel = createMenuButton("cancel", Point(80, 30), nullptr);
-    ASSERT_NE(ok, nullptr);
-    ASSERT_NE(cancel, nullptr);
-    ExMenu* menu = createSoundMenu({ok, cancel});
+    struct Case {
+        ActivateSound activate;
+        const char* activateSe;
+    };
+    for (const Case& c : {Case{ActivateSound::PLAYED, "se_activate.dat"}, Case{ActivateSound::NONE, nullptr}}) {
+        SCOPED_TRACE(c.activateSe ? c.activateSe : "no activate sound");
+        ExMenuItem* ok = createMenuButton("ok", Point(40, 30), nullptr);
+        ExMenuItem* cancel = createMenuButton("cancel", Point(80, 30), nullptr);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        ExMenu* menu = createSoundMenu({ok, cancel}, c.activate);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getPosition(), Point(0, 0));
+        EXPECT_EQ(ok->getParent(), menu);
+        EXPECT_EQ(cancel->getParent(), menu);
+        EXPECT_STREQ(menu->getSelectSe(), "se_select.dat");
+        EXPECT_STREQ(menu->getUnselectSe(), "se_unselect.dat");
+        EXPECT_STREQ(menu->getActivateSe(), c.activateSe);
+    }
+}
+
+TEST_F(MenuButtonsTest, SoundMenuPlaysTheActivateSoundByDefault)
+{
+    ExMenu* menu = createSoundMenu({});
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getPosition(), Point(0, 0));
-    EXPECT_EQ(ok->getParent(), menu);
-    EXPECT_EQ(cancel->getParent(), menu);
-    EXPECT_STREQ(menu->getSelectSe(), "se_select.dat");
-    EXPECT_STREQ(menu->getUnselectSe(), "se_unselect.dat");
     EXPECT_STREQ(menu->getActivateSe(), "se_activate.dat");
 }
 
