@@ -93,7 +93,7 @@ TEST(ZorvelleBinaryTest, TheWindowShowsTheSplashWhiteWhileTheLaunchStillLoads)
     // test opens the other end; the pipe then reads empty and the launch fails.
     const char SHEET[] = "Texture/tp_sprites.dat";
     session.removeAsset(SHEET);
-    const std::string sheet = session.file(std::string("game/") + SHEET);
+    const std::string sheet = session.assetPath(SHEET);
     ASSERT_EQ(mkfifo(sheet.c_str(), 0600), 0);
     ASSERT_TRUE(session.start());
     testing_support::GameWindow& window = session.waitForWindow();

@@ -97,16 +97,21 @@ void GameSession::writeSoundConfig()
     _home.write("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + wavePath() + "\n");
 }
 
+std::string GameSession::assetPath(const std::string& path) const
+{
+    return (fs::path(workingFolder()) / path).string();
+}
+
 void GameSession::writeAsset(const std::string& path, const std::string& plainBytes)
 {
     // The built asset is only linked: writing through the link would change it for every test.
-    fs::remove(fs::path(workingFolder()) / path);
+    fs::remove(assetPath(path));
     _home.write("game/" + path, encipher(plainBytes));
 }
 
 void GameSession::removeAsset(const std::string& path)
 {
-    fs::remove_all(fs::path(workingFolder()) / path);
+    fs::remove_all(assetPath(path));
 }
 
 void GameSession::writeSave(const std::string& json)

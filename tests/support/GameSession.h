@@ -119,6 +119,9 @@ public:
     /// The WAV file that holds everything the game played.
     std::string wavePath() const { return _home.file("sound.wav"); }
 
+    /// Where the game finds the asset `path`, for a test that puts a file of its own there.
+    std::string assetPath(const std::string& path) const;
+
     /// Path of `name` in the session's temporary folder (for a test's own files).
     std::string file(const std::string& name) const { return _home.file(name); }
 
