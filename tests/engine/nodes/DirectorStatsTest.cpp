@@ -124,13 +124,16 @@ TEST_F(DirectorStatsTest, WithStatsOnTheThreeLabelsAreDrawnAndShowTheRenderersCo
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_GT(bright[i], 20) << BANDS[i].label;
 
-    // The labels draw themselves, so the counts settle after a frame.
+    // A frame's labels show the counts of the frame before it. Those counts
+    // include the labels themselves, whose texts (the frame rate's among them,
+    // refreshed by the clock) may change from frame to frame.
     const engine::CommandRenderer* renderer = director->getRenderer();
-    EXPECT_EQ(stats().getDrawCallsLabel()->getString(),
-              engine::formatString("GL calls:%6lu", static_cast<unsigned long>(renderer->getDrawCallCount())));
-    EXPECT_EQ(stats().getVerticesLabel()->getString(),
-              engine::formatString("GL verts:%6lu", static_cast<unsigned long>(renderer->getDrawnVertexCount())));
-    EXPECT_GT(renderer->getDrawCallCount(), 0u);
+    const auto drawCalls = static_cast<unsigned long>(renderer->getDrawCallCount());
+    const auto vertices = static_cast<unsigned long>(renderer->getDrawnVertexCount());
+    director->runFrame();
+    EXPECT_EQ(stats().getDrawCallsLabel()->getString(), engine::formatString("GL calls:%6lu", drawCalls));
+    EXPECT_EQ(stats().getVerticesLabel()->getString(), engine::formatString("GL verts:%6lu", vertices));
+    EXPECT_GT(drawCalls, 0u);
 }
 
 TEST_F(DirectorStatsTest, WithStatsOffNothingIsCountedOrDrawn)
