@@ -6,8 +6,8 @@
 
 namespace engine {
 
-/// Tell the user something that needs an OK: the title and text go to the
-/// debugger output (standard error) without blocking, and to the log.
+/// Tell the user something that needs an OK, without blocking: one log line
+/// "title: text", which reaches standard error and the log's other destinations.
 void showMessageBox(const std::string& text, const std::string& title);
 
 } // namespace engine

@@ -443,11 +443,11 @@ TEST_F(SoundManagerNoDeviceTest, EveryCallIsANoOpAndTheLackIsLoggedOnce)
     const std::string line = "SoundManager: no sound device";
     const size_t first = log.find(line);
     ASSERT_NE(first, std::string::npos) << log;
-    // The log writer copies every line to the debugger output and the standard output.
+    // Standard output and error share the log file, so each line is there once.
     size_t count = 0;
     for (size_t at = first; at != std::string::npos; at = log.find(line, at + 1))
         ++count;
-    EXPECT_EQ(count, 2u) << log;
+    EXPECT_EQ(count, 1u) << log;
 }
 
 // The cases below run only inside the child processes started above.
