@@ -135,6 +135,11 @@ bool runFirstScene(engine::Director* director)
 
 } // namespace
 
+AppDelegate::~AppDelegate()
+{
+    SoundManager::destroyInstance();
+}
+
 bool AppDelegate::ensureFirstStaff(ExSaveData& store)
 {
     ExSaveDataVector staffs = store.getArray("MAGIC_DATA");

@@ -8,6 +8,10 @@ class ExSaveData;
 
 class AppDelegate : public engine::Application {
 public:
+    /// Ends the sound manager; the engine has been purged (and the splash's
+    /// music threads joined) when `run` returned.
+    ~AppDelegate() override;
+
     /// Give a store without staffs its first one (thunder, rank 1, no bonuses)
     /// and save it; every start saves, changed or not. Returns the save's result.
     static bool ensureFirstStaff(ExSaveData& store);

@@ -15,6 +15,8 @@
 
 namespace {
 
+SoundManager* instance = nullptr;
+
 // Longest decoded sound accepted: well above ten minutes of 48 kHz stereo, and
 // far below what a forged stream length could ask for.
 constexpr int64_t MAX_PCM_BYTES = 256 * 1024 * 1024;
@@ -180,9 +182,12 @@ ALuint makeBuffer(const Pcm& pcm)
 
 void deleteEntry(ALuint buffer, ALuint source)
 {
+    // The source lets go of its buffer once deleted; it is stopped first.
     checkedAlCall("deleting a sound", [buffer, source] {
-        if (source)
+        if (source) {
+            alSourceStop(source);
             alDeleteSources(1, &source);
+        }
         if (buffer)
             alDeleteBuffers(1, &buffer);
     });
@@ -204,11 +209,28 @@ void changeSourceState(ALuint source, ALint from, void (*change)(ALuint), const 
 
 SoundManager* SoundManager::getInstance()
 {
-    static SoundManager* instance = new SoundManager();
+    if (!instance)
+        instance = new SoundManager();
     return instance;
 }
 
+void SoundManager::destroyInstance()
+{
+    delete instance;
+    instance = nullptr;
+}
+
 SoundManager::SoundManager() = default;
+
+SoundManager::~SoundManager()
+{
+    if (!_device)
+        return;
+    for (const Cache* cache : {&_music, &_effects})
+        for (const auto& [path, entry] : *cache)
+            deleteEntry(entry.buffer, entry.source);
+    closeDevice();
+}
 
 bool SoundManager::hasDevice()
 {
@@ -227,9 +249,16 @@ void SoundManager::openDevice()
     if (_context && alcMakeContextCurrent(_context))
         return;
     engine::log("SoundManager: no sound context on the device; the game runs silent");
+    closeDevice();
+}
+
+void SoundManager::closeDevice()
+{
+    alcMakeContextCurrent(nullptr);
     if (_context)
         alcDestroyContext(_context);
-    alcCloseDevice(_device);
+    if (!alcCloseDevice(_device))
+        engine::log("SoundManager: the sound device did not close");
     _context = nullptr;
     _device = nullptr;
 }

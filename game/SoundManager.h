@@ -16,7 +16,9 @@
 /// (the first music thread, as a rule), not when the manager is made: opening
 /// it probes the system's audio back ends, which would hold up the first
 /// frame. Setting a volume needs no device. With no sound device the manager
-/// logs that once and every call does nothing: the game goes on silent.
+/// logs that once and every call does nothing: the game goes on silent. The
+/// game ends the manager at its very end (`destroyInstance`), which stops every
+/// sound and closes the context and the device.
 ///
 /// Usage:
 /// \code
@@ -38,8 +40,14 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    /// The manager, created on the first call and never destroyed.
+    /// The manager, created on the first call; it lives until `destroyInstance`.
     static SoundManager* getInstance();
+
+    /// End the manager: stop and delete every source and buffer, then close
+    /// the context and the device (nothing to close when none was opened).
+    /// Only once no other thread uses the manager: the splash has joined its
+    /// music threads by the time the engine is purged. Main thread.
+    static void destroyInstance();
 
     /// Decode the sound file `name` (read through the file layer) into a new
     /// OpenAL buffer. Returns the buffer name, or 0 (logged) when the file cannot
@@ -103,9 +111,13 @@ private:
     using Cache = std::map<std::string, Entry>;
 
     SoundManager();
+    ~SoundManager();
 
     /// Open the default device and make one context on it current; logs when there is none.
     void openDevice();
+
+    /// Release the context (current no longer) and close the device; logs when the device stays open.
+    void closeDevice();
 
     /// Load `name` into `cache` unless its full path is there already.
     void preload(Cache& cache, const std::string& name);

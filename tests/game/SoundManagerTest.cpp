@@ -429,6 +429,17 @@ TEST_F(SoundManagerProcessTest, TheDeviceOpensAtTheFirstLoadNotBefore)
     EXPECT_EQ(runChild("DISABLED_OpensTheDeviceAtTheFirstLoad", "wave", tone), 0) << folder.read("child.log");
 }
 
+// The device is closed when the manager ends, music and effects still
+// playing: OpenAL finds nothing left open when the program exits.
+TEST_F(SoundManagerProcessTest, EndingStopsEverySoundAndClosesTheDevice)
+{
+    const std::string tone = folder.write("tone.ogg", encodeTone(2, 44100, 22050, 0.5f));
+    ASSERT_EQ(runChild("DISABLED_EndsWithItsDeviceClosed", "wave", tone), 0) << folder.read("child.log");
+    const std::string log = folder.read("child.log");
+    EXPECT_EQ(log.find("not closed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SoundManager:"), std::string::npos) << "no OpenAL error: " << log;
+}
+
 class SoundManagerNoDeviceTest : public SoundManagerProcessTest {
 protected:
     // A recording file in a folder that does not exist: the back end cannot open.
@@ -448,6 +459,7 @@ TEST_F(SoundManagerNoDeviceTest, EveryCallIsANoOpAndTheLackIsLoggedOnce)
     for (size_t at = first; at != std::string::npos; at = log.find(line, at + 1))
         ++count;
     EXPECT_EQ(count, 1u) << log;
+    EXPECT_EQ(log.find("not closed"), std::string::npos) << "no device was left open: " << log;
 }
 
 // The cases below run only inside the child processes started above.
@@ -515,6 +527,20 @@ TEST(SoundManagerChildTest, DISABLED_RunsWithoutADevice)
     sound->pauseBgm();
     sound->resumeBgm();
     EXPECT_EQ(SoundManager::getInstance(), sound);
+    SoundManager::destroyInstance(); // nothing to close
+}
+
+TEST(SoundManagerChildTest, DISABLED_EndsWithItsDeviceClosed)
+{
+    SoundManager* sound = SoundManager::getInstance();
+    const std::string tone = std::getenv("ZV_SOUND_FILE");
+    sound->playBgm(tone);
+    ASSERT_NE(sound->getBgmSource(), 0u);
+    ASSERT_GT(sound->playSe(tone, 1.0f, 0.0f, 1.0f), 0);
+    ASSERT_GT(sound->playVoice(tone), 0);
+    ASSERT_NE(alcGetCurrentContext(), nullptr);
+    SoundManager::destroyInstance();
+    EXPECT_EQ(alcGetCurrentContext(), nullptr) << "the context is no longer current";
 }
 
 } // namespace
