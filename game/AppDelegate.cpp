@@ -1,12 +1,14 @@
 #include "game/AppDelegate.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/MessageBox.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/posix/CodePage.h"
+#include "engine/platform/posix/FileLock.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -138,6 +140,25 @@ bool runFirstScene(engine::Director* director)
 AppDelegate::~AppDelegate()
 {
     SoundManager::destroyInstance();
+}
+
+bool AppDelegate::claimProfile(engine::platform::FileLock& lock, const std::string& folder)
+{
+    using Result = engine::platform::FileLock::Result;
+    switch (lock.acquire(folder + PROFILE_LOCK_FILE)) {
+    case Result::Held:
+        return true;
+    case Result::HeldElsewhere:
+        engine::showMessageBox("Zorvelle is already running.", "Zorvelle");
+        return false;
+    case Result::Refused:
+        engine::log("AppDelegate: the launch failed: the profile's lock file is not a plain file");
+        return false;
+    case Result::Unavailable:
+        break;
+    }
+    engine::log("AppDelegate: runs without the profile lock; a second copy would not be noticed");
+    return true;
 }
 
 bool AppDelegate::ensureFirstStaff(ExSaveData& store)

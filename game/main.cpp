@@ -1,7 +1,15 @@
 #include "game/AppDelegate.h"
 
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/posix/FileLock.h"
+
 int main()
 {
+    // Taken before the game reads or writes anything, held until the process ends.
+    engine::platform::FileLock profileLock;
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (files && !AppDelegate::claimProfile(profileLock, files->getWritablePath()))
+        return engine::Application::EXIT_LAUNCH_FAILED;
     AppDelegate app;
     return engine::Application::getInstance()->run();
 }

@@ -1,0 +1,56 @@
+#include "game/AppDelegate.h"
+
+#include "engine/platform/posix/FileLock.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using engine::platform::FileLock;
+using testing_support::TempFolder;
+
+// The start-up's claim on the profile: which lock states let the game run, and what the player is told.
+TEST(AppDelegateProfileTest, OnlyTheFirstCopyOnAProfileRuns)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& lockPath, FileLock& other)> prepare;
+        const char* folder; ///< below the temporary folder
+        bool runs;
+        const char* logged;
+    } const cases[] = {
+        {"a free profile", [](const std::string&, FileLock&) {}, "", true, nullptr},
+        {"another copy holds it",
+         [](const std::string& at, FileLock& other) { ASSERT_EQ(other.acquire(at), FileLock::Result::Held); }, "",
+         false, "Zorvelle: Zorvelle is already running.\n"},
+        {"a planted link",
+         [](const std::string& at, FileLock&) { ASSERT_EQ(symlink("/etc/passwd", at.c_str()), 0); }, "", false,
+         "AppDelegate: the launch failed: the profile's lock file is not a plain file"},
+        {"a folder the lock cannot be made in", [](const std::string&, FileLock&) {}, "missing/", true,
+         "AppDelegate: runs without the profile lock"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder home;
+        const std::string folder = home.path() + "/" + c.folder;
+        FileLock other;
+        c.prepare(folder + AppDelegate::PROFILE_LOCK_FILE, other);
+        testing_support::LogCapture log;
+        FileLock lock;
+        EXPECT_EQ(AppDelegate::claimProfile(lock, folder), c.runs);
+        EXPECT_EQ(lock.isHeld(), c.runs && !*c.folder) << "held while the game runs";
+        if (c.logged) {
+            EXPECT_EQ(log.count(c.logged), 1u);
+        } else {
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+}
+
+} // namespace
