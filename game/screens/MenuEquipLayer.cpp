@@ -33,6 +33,7 @@ const engine::Color3B WHITE(255, 255, 255);
 const engine::Color3B EQUIPPED_TINT(255, 255, 128);
 const engine::Color3B OVER_LIMIT(255, 128, 128);
 constexpr float DETAIL_HEIGHT = 120.0f;
+const engine::Size CELL_WINDOW(250.0f, 48.0f);
 
 void playSe(const char* name)
 {
@@ -118,19 +119,23 @@ engine::extension::TableViewCell* MenuEquipLayer::staffCell(engine::extension::T
         return nullptr;
     const Staff staff = Staff::fromRecord(*_staffs[static_cast<size_t>(index)]);
     auto* cell = engine::extension::TableViewCell::create();
-    engine::extension::Scale9Sprite* window = makeWindow(engine::Size(250, 48));
+    engine::extension::Scale9Sprite* window = makeWindow(CELL_WINDOW);
     if (window) {
         window->setPosition(engine::Point(125, 28));
         cell->addChild(window);
     }
-    cell->addChild(makeKanaLabel(ansiToUtf8(StaffCard::staffName(staff.type)), engine::Point(0, 0),
-                                 engine::Point(52, 20), 0.75f));
+    engine::Label* name = makeKanaLabel(ansiToUtf8(StaffCard::staffName(staff.type)), engine::Point(0, 0),
+                                        engine::Point(52, 20), 0.75f);
+    cell->addChild(name);
     if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(StaffCard::staffIcon(staff.type))) {
         icon->setPosition(engine::Point(36, 28));
         cell->addChild(icon);
     }
-    cell->addChild(makeKanaLabel(engine::formatString("Lv.%d", staff.rank), engine::Point(1, 0),
-                                 engine::Point(200, 20), 0.5f));
+    engine::Label* rank =
+        makeKanaLabel(engine::formatString("Lv.%d", staff.rank), engine::Point(1, 0), engine::Point(200, 20), 0.5f);
+    if (name && rank)
+        StaffCard::keepRankClearOfName(*name, *rank, CELL_WINDOW.width - StaffCard::INNER_MARGIN);
+    cell->addChild(rank);
 
     while (_windows.size() < static_cast<size_t>(index) + 1)
         _windows.pushBack(engine::Node::create());

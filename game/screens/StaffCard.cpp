@@ -7,6 +7,8 @@
 #include "game/puzzle/Staff.h"
 #include "game/screens/KanaText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char WINDOW_FRAME[] = "window.png";
@@ -74,21 +76,36 @@ bool StaffCard::initWithStaff(const Staff& staff)
         return false;
     icon->setPosition(engine::Point(26, 100));
     addChild(icon);
-    return addText(staffName(staff.type), engine::Point(42, 90), engine::Point(0, 0), 1.0f)
-        && addText(engine::formatString("Lv.%d", staff.rank).c_str(), engine::Point(225, 90), engine::Point(1, 0),
-                   SMALL_TEXT)
-        && addText(bonusText(staff).c_str(), engine::Point(20, 80), engine::Point(0, 1), SMALL_TEXT);
+    engine::Label* name = addText(staffName(staff.type), engine::Point(42, 90), engine::Point(0, 0), 1.0f);
+    engine::Label* rank = addText(engine::formatString("Lv.%d", staff.rank).c_str(), engine::Point(225, 90),
+                                  engine::Point(1, 0), SMALL_TEXT);
+    if (!name || !rank)
+        return false;
+    keepRankClearOfName(*name, *rank, CARD_SIZE.width - INNER_MARGIN);
+    return addText(bonusText(staff).c_str(), engine::Point(20, 80), engine::Point(0, 1), SMALL_TEXT) != nullptr;
 }
 
-bool StaffCard::addText(const char* ansiText, const engine::Point& position, const engine::Point& anchor,
-                        float scale)
+void StaffCard::keepRankClearOfName(const engine::Node& name, engine::Node& rank, float rightLimit)
+{
+    const float clearFrom = name.getBoundingBox().getRight() + NAME_RANK_GAP;
+    const float width = rank.getBoundingBox().size.width;
+    if (rank.getPositionX() - width >= clearFrom)
+        return;
+    const float room = rightLimit - clearFrom;
+    if (width > room)
+        rank.setScale(rank.getScale() * room / width);
+    rank.setPositionX(clearFrom + std::min(width, room));
+}
+
+engine::Label* StaffCard::addText(const char* ansiText, const engine::Point& position, const engine::Point& anchor,
+                                  float scale)
 {
     engine::Label* label = createKanaLabel(ansiText);
     if (!label)
-        return false;
+        return nullptr;
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     label->setScale(scale);
     addChild(label);
-    return true;
+    return label;
 }

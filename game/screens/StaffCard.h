@@ -18,8 +18,17 @@
 
 struct Staff;
 
+namespace engine {
+class Label;
+}
+
 class StaffCard : public engine::extension::Scale9Sprite {
 public:
+    /// Least room between a staff's name and its "Lv." text, in the parent's points.
+    static constexpr float NAME_RANK_GAP = 10.0f;
+    /// Room kept free inside the window's left and right edges.
+    static constexpr float INNER_MARGIN = 20.0f;
+
     /// A new autoreleased card for `staff`; null (logged) when the window frame
     /// or the font is missing.
     static StaffCard* create(const Staff& staff);
@@ -36,13 +45,21 @@ public:
     /// The icon frame of the staff type, with the same fallback as `staffName`.
     static const char* staffIcon(int type);
 
+    /// Leave `rank` (anchored at its bottom right, on the line of `name`) where
+    /// it is when that keeps NAME_RANK_GAP to `name`'s right end; else move it
+    /// right, up to `rightLimit`, and when it is still too wide there, shrink
+    /// it to fit between the gap and the limit. Long ranks (an edited save can
+    /// hold any) then never run into the name.
+    static void keepRankClearOfName(const engine::Node& name, engine::Node& rank, float rightLimit);
+
 protected:
     StaffCard() = default;
 
 private:
     [[nodiscard]] bool initWithStaff(const Staff& staff);
 
-    /// A label of `ansiText` (code page 932) at `position` with `anchor` and `scale`, as a child.
-    [[nodiscard]] bool addText(const char* ansiText, const engine::Point& position, const engine::Point& anchor,
-                               float scale);
+    /// A label of `ansiText` (code page 932) at `position` with `anchor` and `scale`, as a child; null
+    /// without the font.
+    engine::Label* addText(const char* ansiText, const engine::Point& position, const engine::Point& anchor,
+                           float scale);
 };

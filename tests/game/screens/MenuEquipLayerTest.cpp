@@ -16,10 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
+
+// What keeps a staff's name and its "Lv." text clearly apart: the least gap
+// between them and the room left inside the window's right edge, in points.
+constexpr float CLEAR_GAP = 10.0f;
+constexpr float WINDOW_MARGIN = 20.0f;
 
 using engine::Color3B;
 using engine::Point;
@@ -206,6 +212,39 @@ TEST_F(MenuEquipLayerTest, AnEquippedIndexOutsideTheListIsClampedAndThatStaffIsT
         for (const auto& staff : left)
             EXPECT_NE(staff->getInt("MAGIC_RANK", 0), c.shown + 1);
         layer->removeFromParent();
+    }
+}
+
+// The list's cells keep the name and the rank apart as the details do, for
+// the longest name with the generator's largest rank and with any rank a save holds.
+TEST_F(MenuEquipLayerTest, EveryCellKeepsItsNameAndRankApart)
+{
+    const int ranks[] = {1, 41, 100, 2147483647};
+    ExSaveDataVector staffs;
+    for (unsigned k = 0; k < std::size(ranks); ++k) {
+        ExSaveData* staff = ExSaveData::elementAt(staffs, k);
+        staff->setInt("MAGIC_TYPE", 1); // いかづちのつえ, the longest name
+        staff->setInt("MAGIC_RANK", ranks[k]);
+    }
+    store()->setArray("MAGIC_DATA", staffs);
+    ASSERT_NE(show(), nullptr);
+    for (unsigned k = 0; k < std::size(ranks); ++k) {
+        SCOPED_TRACE(ranks[k]);
+        engine::extension::TableViewCell* cell = table()->cellAtIndex(static_cast<int>(k));
+        ASSERT_NE(cell, nullptr);
+        std::vector<engine::Label*> labels;
+        for (engine::Node* child : cell->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child))
+                labels.push_back(label);
+        ASSERT_EQ(labels.size(), 2u);
+        ASSERT_EQ(labels[1]->getString(), "Lv." + std::to_string(ranks[k]));
+        const engine::Rect name = labels[0]->getBoundingBox();
+        const engine::Rect rank = labels[1]->getBoundingBox();
+        EXPECT_GE(rank.getLeft() - name.getRight(), CLEAR_GAP - 0.01f);
+        EXPECT_LE(rank.getRight(), 250.0f - WINDOW_MARGIN + 0.01f);
+        if (ranks[k] < 100) {
+            EXPECT_EQ(labels[1]->getPosition(), Point(200, 20)) << "clear where the list puts it";
+        }
     }
 }
 
