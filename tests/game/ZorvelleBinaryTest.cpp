@@ -4,18 +4,62 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::GameSession;
 
 constexpr const char FIRST_SAVE[] =
     R"({"MAGIC_DATA":[{"MAGIC_PARAM1":0,"MAGIC_PARAM2":0,"MAGIC_PARAM3":0,"MAGIC_PARAM4":0,"MAGIC_RANK":1,"MAGIC_TYPE":1}]})";
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+/// Every file and folder the game keeps for the session's profile (its data
+/// and config folders; the cache is the GL driver's, which the running copy
+/// may fill at any time) with its size, a hash of its bytes and its
+/// modification time: what a run changed there.
+std::map<std::string, std::string> profileFiles(const GameSession& session)
+{
+    std::map<std::string, std::string> files;
+    for (const char* folder : {"data", "config"}) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(session.file(folder))) {
+            std::string bytes;
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            files[entry.path().string()] = (entry.is_directory() ? "folder" : std::to_string(bytes.size()) + " bytes") +
+                                           ", hash " + std::to_string(std::hash<std::string>()(bytes)) + ", at " +
+                                           std::to_string(entry.last_write_time().time_since_epoch().count());
+        }
+    }
+    return files;
+}
+
+/// Whether the save file comes to hold `plain` (deciphered) within a minute.
+bool saveBecomes(const GameSession& session, const std::string& plain)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (session.readSave() != plain && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return session.readSave() == plain;
+}
 
 TEST(ZorvelleBinaryTest, OpensItsWindowWritesTheFirstSaveAndEndsCleanlyWhenClosed)
 {
@@ -33,6 +77,34 @@ TEST(ZorvelleBinaryTest, OpensItsWindowWritesTheFirstSaveAndEndsCleanlyWhenClose
     EXPECT_TRUE(std::filesystem::exists(session.wavePath())) << "sound goes to the wave recorder";
     EXPECT_EQ(session.read("config/zorvelle/registry/Software/Imagination Technologies/PVRVFRame/STARTUP/hide_gui"),
               std::string("YES\0", 4));
+
+    // Standard output and error share the log file, as in a terminal: each line is there once.
+    const std::string log = session.log();
+    EXPECT_EQ(occurrences(log, "AppDelegate: volumes: music 1, effects 1, voices 1\n"), 1u) << log;
+    // The music was playing: the sound device is closed all the same, without an OpenAL error.
+    EXPECT_EQ(log.find("not closed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SoundManager:"), std::string::npos) << log;
+}
+
+// A second copy on the same profile says so and ends at once, changing no
+// file of the profile; the first copy plays on and ends as usual.
+TEST(ZorvelleBinaryTest, ASecondCopyOnTheSameProfileIsRefusedAndWritesNothing)
+{
+    GameSession session;
+    ASSERT_TRUE(session.start());
+    testing_support::GameWindow& window = session.waitForWindow();
+    ASSERT_NE(window.id(), 0u) << session.log();
+    ASSERT_TRUE(saveBecomes(session, FIRST_SAVE)) << session.log();
+    const std::map<std::string, std::string> before = profileFiles(session);
+
+    EXPECT_EQ(session.runSecondCopy(), 1) << session.secondCopyLog();
+    const std::string refusal = session.secondCopyLog();
+    EXPECT_EQ(occurrences(refusal, "Zorvelle is already running."), 1u) << refusal;
+    EXPECT_EQ(profileFiles(session), before) << "the profile is as the first copy left it";
+
+    EXPECT_TRUE(window.click(256, 160)) << "the first copy still takes input";
+    EXPECT_EQ(session.stop(), 0) << session.log();
+    EXPECT_EQ(session.readSave(), FIRST_SAVE);
 }
 
 TEST(ZorvelleBinaryTest, EveryStartRewritesTheSaveAndClampsItsVolumes)

@@ -19,6 +19,7 @@ namespace {
 constexpr const char ASSET_KEY[] = ZV_ASSET_KEY;
 constexpr const char SAVE_FOLDER[] = "data/zorvelle";
 constexpr const char LOG_FILE[] = "game.log";
+constexpr const char SECOND_COPY_LOG_FILE[] = "second-copy.log";
 constexpr const char SETPRIV[] = "/usr/bin/setpriv";
 // The user "nobody" on Debian.
 constexpr int ORDINARY_ID = 65534;
@@ -236,6 +237,18 @@ void GameSession::kill()
 std::string GameSession::log() const
 {
     return _home.read(LOG_FILE);
+}
+
+int GameSession::runSecondCopy(double seconds)
+{
+    const std::string binary = std::string(ZV_BINARY_DIR) + "/zorvelle";
+    ChildProcess copy(binary, {}, environment(), _home.file(SECOND_COPY_LOG_FILE), workingFolder());
+    return copy.wait(seconds); // a copy still running then is killed as `copy` goes
+}
+
+std::string GameSession::secondCopyLog() const
+{
+    return _home.read(SECOND_COPY_LOG_FILE);
 }
 
 std::string GameSession::rawSave() const

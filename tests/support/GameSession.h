@@ -103,10 +103,19 @@ public:
     /// End the game at once by its process id.
     void kill();
 
+    /// Run one more copy of the game on this session's profile (the same
+    /// folders and environment), its output in a log of its own, and wait for
+    /// it to end; its exit code, or -1 when it did not end in `seconds` (it is
+    /// killed then).
+    int runSecondCopy(double seconds = DEFAULT_SECONDS);
+
     // --- Files --------------------------------------------------------------
 
     /// Everything the game wrote to standard output and error.
     std::string log() const;
+
+    /// Everything the copy of `runSecondCopy` wrote to standard output and error.
+    std::string secondCopyLog() const;
 
     /// The save file as it lies on disk, and deciphered.
     std::string rawSave() const;
