@@ -2,18 +2,24 @@
 # After a failed ctest run, decide whether it may run again.
 #   scripts/tracer-crashes.sh [TESTING_TEMPORARY_DIR]
 # Prints one ctest -R pattern matching the failed tests when every one of them
-# failed only because LeakSanitizer's tracer crashed at exit ("Tracer caught
-# signal" in its own output). Exits 1 when any failed test shows anything
-# else, or when no failed test is recorded.
+# failed only because LeakSanitizer's tracer crashed at exit: its own output
+# holds "Tracer caught signal" and no failed assertion ("[  FAILED  ]"), no
+# undefined behaviour ("runtime error:") and no sanitizer report ("ERROR:").
+# Exits 1 when any failed test shows anything else, or when no failed test is
+# recorded.
 set -euo pipefail
 dir=${1:-Testing/Temporary}
 [ -s "$dir/LastTestsFailed.log" ] || exit 1
 
-# Names of the tests whose output block in the log holds the tracer's crash.
+# Names of the tests whose output block in the log holds the tracer's crash and
+# nothing else that fails a test: a real failure before the crash must not pass
+# on a second, lucky run.
 crashed=$(awk '
-  /^[0-9]+\/[0-9]+ Testing: / { name = substr($0, index($0, "Testing: ") + 9); next }
-  /Tracer caught signal/ && name != "" { print name; name = "" }
-  /^".*" end time:/ { name = "" }
+  function finish() { if (name != "" && tracer && !other) print name; name = "" }
+  /^[0-9]+\/[0-9]+ Testing: / { finish(); name = substr($0, index($0, "Testing: ") + 9); tracer = other = 0; next }
+  /^".*" end time:/ { finish(); next }
+  /Tracer caught signal/ { tracer = 1 }
+  /\[  FAILED  \]|runtime error:|==[0-9]+==ERROR:/ { other = 1 }
 ' "$dir/LastTest.log" | sort -u)
 
 pattern=""
