@@ -40,11 +40,19 @@ TEST_F(PerformanceTimeTest, SplitsTheCounterIntoSecondsAndMicroseconds)
     }
 }
 
+TEST_F(PerformanceTimeTest, ReturnsZeroWithOrWithoutSomewhereToWrite)
+{
+    engine::platform::setCounterOverride([] { return std::int64_t{2500000000LL}; });
+    EXPECT_EQ(engine::getPerformanceTime(nullptr), 0);
+    engine::TimeValue time;
+    EXPECT_EQ(engine::getPerformanceTime(&time), 0);
+    EXPECT_EQ(time.seconds, 2);
+}
+
 TEST_F(PerformanceTimeTest, RealClockNeverGoesBack)
 {
     engine::TimeValue earlier;
     engine::TimeValue later;
-    engine::getPerformanceTime(nullptr); // ignored: reading into nothing must not crash
     engine::getPerformanceTime(&earlier);
     engine::getPerformanceTime(&later);
     auto micros = [](const engine::TimeValue& t) { return t.seconds * 1000000LL + t.microseconds; };
