@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$root/build/test"
+# The packages come first: a bare machine has not even the include check's python3.
+"$root/scripts/setup.sh"
 # Every include points down the layers (the build refuses the rest as well).
 "$root/scripts/check_includes.py" "$root"
 "$root/scripts/setup.sh" "$build" Debug -DZV_SANITIZE=ON

@@ -2,6 +2,7 @@
 # Shared set-up of play.sh and test.sh: installs the Debian packages that are
 # missing, then configures and builds one build folder.
 #   scripts/setup.sh BUILD_DIR BUILD_TYPE [extra cmake arguments...]
+#   scripts/setup.sh                  (only the packages)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -30,4 +31,4 @@ configure_and_build() {
 }
 
 install_missing_packages
-configure_and_build "$@"
+[ $# -eq 0 ] || configure_and_build "$@"
