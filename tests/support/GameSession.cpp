@@ -135,12 +135,12 @@ std::vector<std::string> GameSession::environment()
         "ALSOFT_CONF=" + _home.file("alsoft.conf"),
         "ALSOFT_DRIVERS", // the configuration file chooses the wave driver
     };
-    // NOTE: LeakSanitizer's stop-the-world tracer crashes now and then at the
-    // exit of the game, whose sound and loader threads are still winding down,
-    // and the game then exits 1 though nothing leaked. The game's screens are
-    // leak-checked in process; the binary runs keep the address checks only.
+    // Leaks are checked at the game's exit like everywhere else (the sanitizer
+    // build keeps Mesa loaded); a report of any kind ends the game with a code
+    // of its own, so that even a test expecting a failed launch sees it.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    changes.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0");
+    changes.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
+                      ":detect_leaks=1:exitcode=" + std::to_string(SANITIZER_EXIT_CODE));
     if (_asOrdinaryUser)
         prepareOrdinaryUser(changes);
     changes.insert(changes.end(), _environmentChanges.begin(), _environmentChanges.end());

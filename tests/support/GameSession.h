@@ -43,6 +43,9 @@ public:
     /// The game's window title (UTF-8).
     static const char* const WINDOW_TITLE;
 
+    /// The game's exit code after a sanitizer's report (a leak among them).
+    static constexpr int SANITIZER_EXIT_CODE = 23;
+
     /// Seconds the waits allow by default: generous, since sanitizer builds start slowly.
     static constexpr double DEFAULT_SECONDS = 60.0;
 
