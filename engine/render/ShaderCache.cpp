@@ -74,14 +74,6 @@ const std::vector<ProgramRecipe>& builtinRecipes()
     return recipes;
 }
 
-const ProgramRecipe* findRecipe(const std::string& key)
-{
-    for (const ProgramRecipe& recipe : builtinRecipes())
-        if (key == recipe.key)
-            return &recipe;
-    return nullptr;
-}
-
 /// The program of `recipe`, ready to use; null (logged) when it fails to build.
 GLProgram* buildProgram(const ProgramRecipe& recipe)
 {
@@ -104,9 +96,18 @@ GLProgram* buildProgram(const ProgramRecipe& recipe)
 
 ShaderCache* ShaderCache::getInstance()
 {
-    if (!instance)
+    if (!instance) {
         instance = new ShaderCache();
+        instance->loadDefaultPrograms();
+    }
     return instance;
+}
+
+void ShaderCache::loadDefaultPrograms()
+{
+    const std::vector<ProgramRecipe>& recipes = builtinRecipes();
+    for (std::size_t i = 0; i < recipes.size(); ++i)
+        _programs.emplace(recipes[i].key, Entry{i});
 }
 
 void ShaderCache::destroyInstance()
@@ -121,28 +122,28 @@ void ShaderCache::destroyInstance()
 ShaderCache::~ShaderCache()
 {
     for (auto& entry : _programs)
-        if (entry.second)
-            entry.second->release();
+        if (entry.second.program)
+            entry.second.program->release();
 }
 
 GLProgram* ShaderCache::getProgram(const std::string& key)
 {
     auto found = _programs.find(key);
-    if (found != _programs.end())
-        return found->second;
-    const ProgramRecipe* recipe = findRecipe(key);
-    if (!recipe)
+    if (found == _programs.end())
         return nullptr;
-    GLProgram* program = buildProgram(*recipe);
-    _programs.emplace(recipe->key, program);
-    return program;
+    Entry& entry = found->second;
+    if (!entry.tried) {
+        entry.tried = true;
+        entry.program = buildProgram(builtinRecipes()[entry.recipe]);
+    }
+    return entry.program;
 }
 
 std::size_t ShaderCache::getBuiltCount() const
 {
     std::size_t built = 0;
     for (const auto& entry : _programs)
-        built += entry.second ? 1 : 0;
+        built += entry.second.program ? 1 : 0;
     return built;
 }
 

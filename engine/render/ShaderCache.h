@@ -1,8 +1,9 @@
 #pragma once
 /// The engine's built-in shader programs, built once and handed out by key.
 ///
-/// Each of the fifteen programs is built the first time its key is asked
-/// for: a program costs the driver a compile and a link (tens of
+/// The cache enters the fifteen programs when it is made
+/// (`loadDefaultPrograms`), but builds each one the first time its key is
+/// asked for: a program costs the driver a compile and a link (tens of
 /// milliseconds and megabytes through a software rasteriser), and a window's
 /// first frame needs only three of them. A program that fails to build is
 /// logged once and left out, so its key gives null. The cache owns one
@@ -45,7 +46,8 @@ struct BuiltinProgramKey {
 
 class ShaderCache : public Ref {
 public:
-    /// The singleton. Needs a current GL context.
+    /// The singleton, made with its built-in programs entered on first use.
+    /// Building them needs a current GL context.
     static ShaderCache* getInstance();
 
     /// Release the singleton and forget it; the next `getInstance` builds again.
@@ -65,8 +67,18 @@ public:
 private:
     ShaderCache() = default;
 
-    /// Null entries stand for programs that failed: they are not tried again.
-    std::unordered_map<std::string, GLProgram*> _programs;
+    /// Enter every built-in program under its key, to be built when first
+    /// asked for; `getInstance` runs it once, on the new cache.
+    void loadDefaultPrograms();
+
+    struct Entry {
+        /// Index of the program's sources and attributes in the built-in table.
+        std::size_t recipe = 0;
+        /// Null until built, and for good after a failed build.
+        GLProgram* program = nullptr;
+        bool tried = false;
+    };
+    std::unordered_map<std::string, Entry> _programs;
 };
 
 } // namespace engine

@@ -21,9 +21,10 @@ GlyphPacker::Result GlyphPacker::place(int width, int height, int& x, int& y)
         wrapped = true;
     }
     Result result = Result::PLACED;
-    // A new row without room for a whole line, or a cell that would pass the
-    // bottom, starts the next page; a row that ends on the bottom edge fits.
-    if ((wrapped && _penY + _lineHeight > _pageSize) || _penY + height > _pageSize) {
+    // A new row that would reach the bottom edge with a whole line starts the
+    // next page, and so does a cell that would pass the bottom (a cell taller
+    // than the line: its pixels must stay inside the page's buffer).
+    if ((wrapped && _penY + _lineHeight >= _pageSize) || _penY + height > _pageSize) {
         ++_page;
         _penX = 0;
         _penY = 0;

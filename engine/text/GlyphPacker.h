@@ -1,7 +1,8 @@
 #pragma once
 /// Where the next glyph goes on a font atlas's pages: cells packed left to
 /// right in rows, one empty column between neighbours, a new row when a cell
-/// would pass the right edge and a new page when it would pass the bottom.
+/// would pass the right edge and a new page when a new row would reach the
+/// bottom edge with a line height, or a cell would pass it.
 ///
 /// A row is as tall as its tallest cell (at least the line height), so a glyph
 /// taller than the line never overlaps the next row. Pure arithmetic: the

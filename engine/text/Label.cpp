@@ -478,9 +478,10 @@ void Label::alignText()
     const LabelLayout::Metrics metrics{_commonLineHeight, contentScaleFactor()};
     const Font* font = _fontAtlas->getFont();
     _layout.createLetters(*_fontAtlas, metrics);
-    // The node's own scale, font scale included: the letters are measured in the atlas's pixels.
+    // The scale the caller set, without a distance field's font scale: the
+    // maximum width is measured in the label's own space, like its content size.
     if (_maxLineWidth != 0 && _layout.getContentSize().width > static_cast<float>(_maxLineWidth) &&
-        _layout.wrapLines(static_cast<float>(_maxLineWidth), SpriteBatchNode::getScaleX(), font))
+        _layout.wrapLines(static_cast<float>(_maxLineWidth), getScaleX(), font))
         _layout.createLetters(*_fontAtlas, metrics);
     if (_layout.getLineCount() > 1 && _hAlignment != LabelLayout::LEFT)
         _layout.alignLines(_hAlignment, 0.0f);

@@ -25,18 +25,20 @@ void moveWord(std::vector<char16_t>& word, std::vector<char16_t>& result)
     word.clear();
 }
 
-/// Where the longest line ends, and how its last letter reaches past its
-/// advance: a letter drawn wider than it advances widens the content.
-struct WidestLine {
-    int penX = 0;
+/// The longest line's end and the last letter of the text: a last letter
+/// drawn wider than it advances widens the content by its reach, whichever
+/// line it ends. Line breaks and missing characters have no definition to
+/// reach with and are not counted as letters here.
+struct ContentWidth {
+    int longestLine = 0;
     int lastAdvance = 0;
     float lastWidth = 0.0f;
 
     float width(float scaleFactor) const
     {
         const float drawn = lastWidth * scaleFactor;
-        return drawn > static_cast<float>(lastAdvance) ? static_cast<float>(penX - lastAdvance) + drawn
-                                                        : static_cast<float>(penX);
+        return drawn > static_cast<float>(lastAdvance) ? static_cast<float>(longestLine - lastAdvance) + drawn
+                                                        : static_cast<float>(longestLine);
     }
 };
 
@@ -84,7 +86,7 @@ bool LabelLayout::createLetters(const FontAtlas& atlas, const Metrics& metrics)
 
     _letters.reserve(_text.size());
     int penX = 0;
-    WidestLine widest;
+    ContentWidth contentWidth;
     for (std::size_t i = 0; i < _text.size(); ++i) {
         const char16_t unit = _text[i];
         LabelLetter letter;
@@ -113,11 +115,12 @@ bool LabelLayout::createLetters(const FontAtlas& atlas, const Metrics& metrics)
             continue;
         }
         penX += kerning + definition.xAdvance;
-        if (penX > widest.penX)
-            widest = WidestLine{penX, definition.xAdvance, definition.width};
+        contentWidth.longestLine = std::max(contentWidth.longestLine, penX);
+        contentWidth.lastAdvance = definition.xAdvance;
+        contentWidth.lastWidth = definition.width;
     }
     const float height = metrics.labelHeight != 0 ? boxHeight : static_cast<float>(totalHeight);
-    _contentSize = Size(widest.width(s) / s, height / s);
+    _contentSize = Size(contentWidth.width(s) / s, height / s);
     return true;
 }
 

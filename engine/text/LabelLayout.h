@@ -83,7 +83,9 @@ public:
     const std::vector<LabelLetter>& getLetters() const { return _letters; }
     std::vector<LabelLetter>& getLetters() { return _letters; }
 
-    /// The laid-out text's size in points.
+    /// The laid-out text's size in points: as wide as the longest line, plus
+    /// what the text's last letter draws past its advance (whichever line it
+    /// ends), and as high as its lines (or the label height).
     const Size& getContentSize() const { return _contentSize; }
 
     /// Line break unit.

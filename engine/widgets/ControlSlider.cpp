@@ -214,20 +214,10 @@ void ControlSlider::onTouchEnded(Touch*, Event*)
 {
     if (isSelected())
         setValue(valueForLocation(_thumbSprite->getPosition()));
-    letGo();
-}
-
-void ControlSlider::onTouchCancelled(Touch*, Event*)
-{
-    // The drag is over: without this the pressed thumb would stay up until the next touch.
-    letGo();
-}
-
-void ControlSlider::letGo()
-{
     _thumbSprite->setVisible(true);
     _selectedThumbSprite->setVisible(false);
     setSelected(false);
 }
+
 
 } // namespace engine::extension

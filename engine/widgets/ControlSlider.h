@@ -75,10 +75,9 @@ public:
     bool onTouchBegan(Touch* touch, Event* event) override;
     /// The value follows the touch.
     void onTouchMoved(Touch* touch, Event* event) override;
-    /// The value where the thumb is, then released.
+    /// The value where the thumb is, then released. A cancelled touch is not
+    /// handled: the slider stays pressed until the next press and release.
     void onTouchEnded(Touch* touch, Event* event) override;
-    /// Released without a new value.
-    void onTouchCancelled(Touch* touch, Event* event) override;
 
 protected:
     ControlSlider() = default;
@@ -88,8 +87,6 @@ private:
     Point locationFromTouch(Touch* touch);
     /// The value at `location` on the track, within the allowed range.
     float valueForLocation(const Point& location) const;
-    /// Thumb shown, pressed thumb hidden, not selected.
-    void letGo();
 
     float _value = 0.0f;
     float _minimumValue = 0.0f;

@@ -91,26 +91,34 @@ protected:
 
 // ---- set-up ---------------------------------------------------------------------
 
-TEST_F(ParticleSystemTest, InitialisationSetsTheEmitterDefaults)
+TEST_F(ParticleSystemTest, AFreshSystemEmitsUpToItsTotalInGravityModeAndLeavesItsParticlesBehind)
 {
+    // Only a life, a rate, a speed (angle 0: to the right) and radius-mode
+    // values that gravity mode must not read.
     RecordingSystem* system = RecordingSystem::make(30);
-    EXPECT_EQ(system->getTotalParticles(), 30);
-    EXPECT_EQ(system->getAllocatedParticles(), 30);
-    EXPECT_EQ(system->getParticleCount(), 0);
+    system->setLife(10.0f);
+    system->setDuration(ParticleSystem::DURATION_FOREVER);
+    system->setEndSize(ParticleSystem::END_SIZE_KEEPS_START);
+    system->setEmissionRate(100.0f);
+    system->setSpeed(10.0f);
+    system->setStartRadius(50.0f);
+    system->setRotatePerSecond(90.0f);
     EXPECT_TRUE(system->isActive());
     EXPECT_EQ(system->getBlendFunc(), BlendFunc::PREMULTIPLIED_ALPHA);
-    EXPECT_EQ(system->getPositionType(), ParticleSystem::PositionType::FREE);
-    EXPECT_EQ(system->getEmitterMode(), ParticleSystem::Mode::GRAVITY);
-    EXPECT_FALSE(system->isAutoRemoveOnFinish());
-    EXPECT_FALSE(system->isTransformSystemDirty());
+
+    system->step(1.0f); // 100 owed, 30 fit; each then moves 10 to the right
+    EXPECT_EQ(system->getTotalParticles(), 30);
+    EXPECT_EQ(system->getParticleCount(), 30);
+    ASSERT_EQ(system->drawn.size(), 30u);
+    for (const RecordingSystem::Drawn& drawn : system->drawn)
+        ASSERT_EQ(drawn.position, Point(10, 0));
+
+    // Free: the particles stay where they were born when the node moves.
+    system->setPosition(Point(5, 0));
+    system->step(0.0f);
+    ASSERT_EQ(system->drawn.size(), 30u);
+    EXPECT_EQ(system->drawn[0].position, Point(5, 0));
     EXPECT_FALSE(system->isOpacityModifyRGB());
-    EXPECT_EQ(system->getTexture(), nullptr);
-    EXPECT_EQ(system->getBatchNode(), nullptr);
-    EXPECT_EQ(system->getDuration(), 0.0f);
-    EXPECT_EQ(system->getEmissionRate(), 0.0f);
-    EXPECT_EQ(system->getStartColor(), Color4F());
-    for (int i = 0; i < 30; ++i)
-        EXPECT_EQ(system->getParticles()[i].timeToLive, 0.0f);
 }
 
 TEST_F(ParticleSystemTest, BadCountsFailWithNothingChanged)
@@ -260,33 +268,126 @@ TEST_F(ParticleSystemTest, TheLastParticleFillsTheHoleAndIsDrawnInTheSamePass)
     EXPECT_EQ(system->getParticles()[0].size, 3.0f);
 }
 
-TEST_F(ParticleSystemTest, ASpawnDrawsItsRandomNumbersInAFixedCount)
+/// Every parameter with a base and a variance set apart from the others, so
+/// that a value tells which random number it was drawn with.
+void setDistinctParameters(ParticleSystem* system, ParticleSystem::Mode mode, bool endSizeKept)
 {
+    system->setEmitterMode(mode);
+    system->setLife(10.0f);
+    system->setLifeVar(1.0f);
+    system->setSourcePosition(Point(100, 200));
+    system->setPosVar(Point(10, 20));
+    system->setStartColor(Color4F(0.5f, 0.5f, 0.5f, 0.5f));
+    system->setStartColorVar(Color4F(0.1f, 0.2f, 0.3f, 0.4f));
+    system->setEndColor(Color4F(0.4f, 0.4f, 0.4f, 0.4f));
+    system->setEndColorVar(Color4F(0.05f, 0.15f, 0.25f, 0.35f));
+    system->setStartSize(20.0f);
+    system->setStartSizeVar(5.0f);
+    system->setEndSize(endSizeKept ? ParticleSystem::END_SIZE_KEEPS_START : 30.0f);
+    system->setEndSizeVar(6.0f);
+    system->setStartSpin(40.0f);
+    system->setStartSpinVar(7.0f);
+    system->setEndSpin(60.0f);
+    system->setEndSpinVar(8.0f);
+    system->setAngle(45.0f);
+    system->setAngleVar(9.0f);
+    system->setSpeed(50.0f);
+    system->setSpeedVar(11.0f);
+    system->setRadialAccel(3.0f);
+    system->setRadialAccelVar(1.5f);
+    system->setTangentialAccel(4.0f);
+    system->setTangentialAccelVar(2.5f);
+    system->setStartRadius(70.0f);
+    system->setStartRadiusVar(12.0f);
+    system->setEndRadius(80.0f);
+    system->setEndRadiusVar(13.0f);
+    system->setRotatePerSecond(90.0f);
+    system->setRotatePerSecondVar(14.0f);
+}
+
+TEST_F(ParticleSystemTest, ASpawnDrawsItsRandomNumbersFieldByFieldInTheirFixedOrder)
+{
+    constexpr float RADIANS = 0.017453292f;
     struct Case {
         const char* name;
         ParticleSystem::Mode mode;
-        float endSize;
+        bool endSizeKept;
         int draws;
     };
     const Case cases[] = {
-        {"gravity, size kept (the smoke)", ParticleSystem::Mode::GRAVITY, ParticleSystem::END_SIZE_KEEPS_START, 18},
-        {"gravity, end size", ParticleSystem::Mode::GRAVITY, 0.0f, 19},
-        {"radius, size kept", ParticleSystem::Mode::RADIUS, ParticleSystem::END_SIZE_KEEPS_START, 18},
-        {"radius, end size", ParticleSystem::Mode::RADIUS, 4.0f, 19},
+        {"gravity, size kept (the smoke)", ParticleSystem::Mode::GRAVITY, true, 18},
+        {"gravity, end size", ParticleSystem::Mode::GRAVITY, false, 19},
+        {"radius, size kept", ParticleSystem::Mode::RADIUS, true, 18},
+        {"radius, end size", ParticleSystem::Mode::RADIUS, false, 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The numbers the seed gives, as R in [-1, 1], in the order they come.
+        engine::srand(77);
+        std::vector<float> r;
+        for (int i = 0; i < 20; ++i)
+            r.push_back(static_cast<float>(engine::rand()) / 32767.0f * 2.0f - 1.0f);
+        std::size_t next = 0;
+        const auto draw = [&](float base, float variance) { return base + variance * r.at(next++); };
+
+        // One statement a draw: the order of a constructor's arguments is not fixed.
+        const float ttl = draw(10, 1);
+        Point pos;
+        pos.x = draw(100, 10);
+        pos.y = draw(200, 20);
+        Color4F start;
+        start.r = draw(0.5f, 0.1f);
+        start.g = draw(0.5f, 0.2f);
+        start.b = draw(0.5f, 0.3f);
+        start.a = draw(0.5f, 0.4f);
+        Color4F end;
+        end.r = draw(0.4f, 0.05f);
+        end.g = draw(0.4f, 0.15f);
+        end.b = draw(0.4f, 0.25f);
+        end.a = draw(0.4f, 0.35f);
+        const float startSize = draw(20, 5);
+        const float deltaSize = c.endSizeKept ? 0.0f : (draw(30, 6) - startSize) / ttl;
+        const float startSpin = draw(40, 7);
+        const float endSpin = draw(60, 8);
+        const float angle = draw(45, 9) * RADIANS;
+
         RecordingSystem* system = RecordingSystem::make(1);
-        system->setEmitterMode(c.mode);
-        system->setEndSize(c.endSize);
-        system->setLife(1.0f);
+        setDistinctParameters(system, c.mode, c.endSizeKept);
         engine::srand(77);
         ASSERT_TRUE(system->addParticle());
-        const int next = engine::rand();
-        engine::srand(77);
-        for (int i = 0; i < c.draws; ++i)
-            engine::rand();
-        EXPECT_EQ(next, engine::rand());
+        const Particle& p = system->getParticles()[0];
+        EXPECT_FLOAT_EQ(p.timeToLive, ttl);
+        EXPECT_FLOAT_EQ(p.pos.x, pos.x);
+        EXPECT_FLOAT_EQ(p.pos.y, pos.y);
+        EXPECT_FLOAT_EQ(p.color.r, start.r);
+        EXPECT_FLOAT_EQ(p.color.g, start.g);
+        EXPECT_FLOAT_EQ(p.color.b, start.b);
+        EXPECT_FLOAT_EQ(p.color.a, start.a);
+        EXPECT_FLOAT_EQ(p.deltaColor.r, (end.r - start.r) / ttl);
+        EXPECT_FLOAT_EQ(p.deltaColor.g, (end.g - start.g) / ttl);
+        EXPECT_FLOAT_EQ(p.deltaColor.b, (end.b - start.b) / ttl);
+        EXPECT_FLOAT_EQ(p.deltaColor.a, (end.a - start.a) / ttl);
+        EXPECT_FLOAT_EQ(p.size, startSize);
+        EXPECT_FLOAT_EQ(p.deltaSize, deltaSize);
+        EXPECT_FLOAT_EQ(p.rotation, startSpin);
+        EXPECT_FLOAT_EQ(p.deltaRotation, (endSpin - startSpin) / ttl);
+        if (c.mode == ParticleSystem::Mode::GRAVITY) {
+            const float speed = draw(50, 11);
+            EXPECT_FLOAT_EQ(p.dir.x, std::cos(angle) * speed);
+            EXPECT_FLOAT_EQ(p.dir.y, std::sin(angle) * speed);
+            EXPECT_FLOAT_EQ(p.radialAccel, draw(3, 1.5f));
+            EXPECT_FLOAT_EQ(p.tangentialAccel, draw(4, 2.5f));
+        } else {
+            const float startRadius = draw(70, 12);
+            const float endRadius = draw(80, 13);
+            EXPECT_FLOAT_EQ(p.radius, startRadius);
+            EXPECT_FLOAT_EQ(p.deltaRadius, (endRadius - startRadius) / ttl);
+            EXPECT_FLOAT_EQ(p.angle, angle);
+            EXPECT_FLOAT_EQ(p.degreesPerSecond, draw(90, 14) * RADIANS);
+        }
+        EXPECT_EQ(next, std::size_t(c.draws));
+        // The spawn drew exactly these: the generator carries on after them.
+        EXPECT_EQ(static_cast<float>(engine::rand()) / 32767.0f * 2.0f - 1.0f, r[next]);
     }
 }
 

@@ -183,6 +183,29 @@ TEST_F(TransitionFadeTest, EndingTheEngineMidFadeFreesTheFade)
     EXPECT_THAT(log, testing::IsSupersetOf({"transition:destroyed", "colour layer:destroyed"}));
 }
 
+TEST_F(TransitionFadeTest, AFadeReplacedMidWayStopsItsColourLayer)
+{
+    director->runWithScene(colouredScene(Color4B::WHITE));
+    step();
+    TransitionFade* fade = TransitionFade::create(0.5f, colouredScene(Color4B::RED), Color3B::BLACK);
+    watch(fade, "transition:destroyed");
+    director->replaceScene(fade);
+    for (int frame = 0; frame < 5; ++frame)
+        step();
+    ASSERT_EQ(director->getRunningScene(), fade);
+    watch(fade->getChildByTag(TransitionFade::FADE_LAYER_TAG), "colour layer:destroyed");
+
+    // Another screen takes over before the fade is done: its colour layer
+    // must not go on fading and call back into the transition, now gone.
+    Scene* other = colouredScene(Color4B::BLUE);
+    director->replaceScene(other);
+    for (int frame = 0; frame < 60; ++frame)
+        step();
+    EXPECT_EQ(director->getRunningScene(), other);
+    EXPECT_THAT(log, testing::IsSupersetOf({"transition:destroyed", "colour layer:destroyed"}));
+    EXPECT_EQ(seen, (Rgba{0, 0, 255, seen.a}));
+}
+
 TEST_F(TransitionFadeTest, RunAsTheFirstSceneItFadesFromAnEmptyScene)
 {
     Scene* incoming = colouredScene(Color4B::RED);

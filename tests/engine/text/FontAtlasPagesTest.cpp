@@ -171,6 +171,28 @@ TEST_F(FontAtlasPagesTest, ACollectionIsPreparedWithTheAtlas)
     EXPECT_FALSE(atlas->getLetterDefinition(u'A', letter));
 }
 
+TEST_F(FontAtlasPagesTest, ADistanceFieldsMarginSitsLeftOfAndAboveTheGlyph)
+{
+    // The field reaches 3 pixels past the glyph on every side, so its picture
+    // starts 3 pixels left of and above the glyph's own: the glyph inside it
+    // lands where the face puts it.
+    FontAtlas* field = atlasOf(config(50, true));
+    ASSERT_NE(field, nullptr);
+    auto* font = static_cast<FontFreeType*>(field->getFont());
+    ASSERT_TRUE(field->prepareLetters(u"Aラg"));
+    for (char16_t unit : std::u16string(u"Aラg")) {
+        SCOPED_TRACE(static_cast<int>(unit));
+        FontFreeType::GlyphBitmap glyph;
+        ASSERT_TRUE(font->getGlyphBitmap(unit, glyph));
+        AtlasLetter letter;
+        ASSERT_TRUE(field->getLetterDefinition(unit, letter));
+        EXPECT_EQ(letter.offsetX, glyph.rect.origin.x - FontFreeType::DISTANCE_MAP_SPREAD);
+        EXPECT_EQ(letter.offsetY, static_cast<float>(font->getFontAscender()) + glyph.rect.origin.y -
+                                      FontFreeType::DISTANCE_MAP_SPREAD);
+        EXPECT_EQ(letter.width, static_cast<float>(glyph.width + 2 * FontFreeType::DISTANCE_MAP_SPREAD));
+    }
+}
+
 TEST_F(FontAtlasPagesTest, PositionsAreInPoints)
 {
     director->setContentScaleFactor(2.0f);

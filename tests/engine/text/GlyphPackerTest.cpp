@@ -45,30 +45,38 @@ TEST(GlyphPackerTest, ACellEndingOnTheRightEdgeStaysOnItsRow)
     }
 }
 
-TEST(GlyphPackerTest, ARowWithoutRoomForALineOpensTheNextPage)
+TEST(GlyphPackerTest, ARowThatWouldReachTheBottomEdgeOpensTheNextPage)
 {
-    GlyphPacker packer(1024, 20);
-    // Full-width cells, one a row: the 50th sits at y 980.
-    for (int row = 0; row < 50; ++row)
-        ASSERT_EQ(place(packer, 1024, 20).y, row * 20);
-    EXPECT_EQ(packer.getPenY(), 980);
-    const Spot last = place(packer, 1024, 20);
-    EXPECT_EQ(last.result, Result::PLACED) << "rows 1000 to 1020 lie inside the page";
-    EXPECT_EQ(last.y, 1000);
-    const Spot next = place(packer, 10, 10);
-    EXPECT_EQ(next.result, Result::NEW_PAGE) << "1020 + 20 > 1024";
-    EXPECT_EQ(next.x, 0);
-    EXPECT_EQ(next.y, 0);
-    EXPECT_EQ(packer.getPage(), 1);
+    struct Case {
+        int lineHeight;
+        int rowsOnTheFirstPage;
+    };
+    // 992 + 32 and 1008 + 16 reach 1024 exactly: those rows go to the next page.
+    for (const Case& c : {Case{32, 31}, Case{16, 63}}) {
+        SCOPED_TRACE(c.lineHeight);
+        GlyphPacker packer(1024, c.lineHeight);
+        // Full-width cells, one a row.
+        for (int row = 0; row < c.rowsOnTheFirstPage; ++row) {
+            const Spot spot = place(packer, 1024, c.lineHeight);
+            ASSERT_EQ(spot.result, Result::PLACED) << "row " << row;
+            ASSERT_EQ(spot.y, row * c.lineHeight);
+        }
+        const Spot next = place(packer, 10, 10);
+        EXPECT_EQ(next.result, Result::NEW_PAGE);
+        EXPECT_EQ(next.x, 0);
+        EXPECT_EQ(next.y, 0);
+        EXPECT_EQ(packer.getPage(), 1);
+    }
 }
 
-TEST(GlyphPackerTest, ARowEndingOnTheBottomEdgeFits)
+TEST(GlyphPackerTest, ARowWithALineOfRoomBelowItStaysOnThePage)
 {
-    GlyphPacker packer(1024, 32);
-    for (int row = 0; row < 32; ++row)
-        ASSERT_EQ(place(packer, 1024, 32).result, Result::PLACED);
-    EXPECT_EQ(packer.getPenY(), 992);
-    EXPECT_EQ(place(packer, 1, 1).result, Result::NEW_PAGE);
+    GlyphPacker packer(1024, 20);
+    for (int row = 0; row < 50; ++row)
+        place(packer, 1024, 20); // the 50th row at y 980
+    const Spot spot = place(packer, 1024, 20);
+    EXPECT_EQ(spot.result, Result::PLACED) << "1000 + 20 stays short of 1024";
+    EXPECT_EQ(spot.y, 1000);
 }
 
 TEST(GlyphPackerTest, TallCellsPushTheNextRowDown)

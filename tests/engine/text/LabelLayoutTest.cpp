@@ -136,17 +136,23 @@ TEST_F(LabelLayoutTest, AMissingLetterTakesNoSpaceAndIsNamedInTheLog)
     EXPECT_EQ(label->getLetter(1), nullptr);
 }
 
-TEST_F(LabelLayoutTest, TheWidthFollowsTheWidestLinesLastLetter)
+TEST_F(LabelLayoutTest, TheLastLetterOfTheTextWidensTheLongestLine)
 {
-    // W is drawn 14 wide but advances 10: it widens its own line only.
+    // W is drawn 14 wide but advances 10. The reach past the advance is the
+    // last letter's of the whole text, whichever line it ends: the longest
+    // line's pen (30) less that letter's advance plus its width.
     write("wide.fnt", std::string(SMALL_FONT) +
                           "char id=87 x=0 y=12 width=14 height=10 xoffset=0 yoffset=2 xadvance=10\n");
-    Label* wideLast = Label::createWithBMFont("wide.fnt", "AAW\nA");
-    Label* wideShort = Label::createWithBMFont("wide.fnt", "AAA\nW");
-    ASSERT_NE(wideLast, nullptr);
-    ASSERT_NE(wideShort, nullptr);
-    EXPECT_EQ(wideLast->getContentSize().width, 34.0f);
-    EXPECT_EQ(wideShort->getContentSize().width, 30.0f) << "the short line's W reaches only 14";
+    struct Case {
+        const char* text;
+        float width;
+    };
+    for (const Case& c : {Case{"AAW", 34.0f}, Case{"AAA\nW", 34.0f}, Case{"AAW\nA", 30.0f}, Case{"W\nAAA", 30.0f}}) {
+        SCOPED_TRACE(c.text);
+        Label* label = Label::createWithBMFont("wide.fnt", c.text);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getContentSize().width, c.width);
+    }
 }
 
 TEST_F(LabelLayoutTest, MalformedTextShowsAsMissing)

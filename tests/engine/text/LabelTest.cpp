@@ -15,7 +15,6 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/TextureCache.h"
-#include "engine/text/BMFontConfiguration.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/GlyphAtlasRegistry.h"
 #include "engine/text/GlyphStats.h"
@@ -28,10 +27,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
-using engine::BMFontConfiguration;
 using engine::Color3B;
 using engine::Color4B;
 using engine::Label;
@@ -50,6 +51,63 @@ constexpr int ORIGIN_Y = 20;
 
 /// The window's pixels, bottom row first.
 using Picture = std::vector<Rgba>;
+
+/// The numbers of the game font's description as the asset tool writes it
+/// (the plain file, before enciphering), read here without the engine's
+/// parser: what a label draws is checked against the file, not against itself.
+class FontFileNumbers {
+public:
+    struct Char {
+        int x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0;
+    };
+
+    explicit FontFileNumbers(const std::string& path)
+    {
+        std::ifstream file(path);
+        std::string line;
+        while (std::getline(file, line)) {
+            const std::map<std::string, int> values = numbers(line);
+            if (line.rfind("common ", 0) == 0)
+                lineHeight = values.at("lineHeight");
+            else if (line.rfind("kernings ", 0) == 0)
+                kernings = values.at("count");
+            else if (line.rfind("char ", 0) == 0)
+                chars[values.at("id")] = Char{values.at("x"),       values.at("y"),       values.at("width"),
+                                              values.at("height"),  values.at("xoffset"), values.at("yoffset"),
+                                              values.at("xadvance")};
+        }
+    }
+
+    const Char& operator[](char16_t unit) const { return chars.at(unit); }
+
+    /// The pen after `text`'s advances.
+    int advances(const std::u16string& text) const
+    {
+        int pen = 0;
+        for (char16_t unit : text)
+            pen += (*this)[unit].xadvance;
+        return pen;
+    }
+
+    int lineHeight = 0;
+    int kernings = -1;
+    std::map<int, Char> chars;
+
+private:
+    /// Every key=number pair of a line.
+    static std::map<std::string, int> numbers(const std::string& line)
+    {
+        std::map<std::string, int> values;
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) {
+            const std::size_t equals = word.find('=');
+            if (equals != std::string::npos && word.find('"') == std::string::npos)
+                values[word.substr(0, equals)] = std::atoi(word.c_str() + equals + 1);
+        }
+        return values;
+    }
+};
 
 class LabelTest : public text_testing::TextFixture {
 protected:
@@ -104,29 +162,30 @@ protected:
         return picture;
     }
 
-    /// The page texels of every letter of `label`, copied to where the label
-    /// puts them and blended over black as the page's alpha asks, tinted by `tint`.
-    Picture compose(const Label* label, Color3B tint = Color3B::WHITE) const
+    /// The page texels of every character of the one-line `text`, copied to
+    /// where the font file puts them (pen plus offset, the line's top less the
+    /// y offset) and blended over black as the page's alpha asks, tinted by `tint`.
+    Picture compose(const std::u16string& text, Color3B tint = Color3B::WHITE) const
     {
+        EXPECT_EQ(text.find(u'\n'), std::u16string::npos);
         engine::Image image;
         EXPECT_TRUE(image.initWithImageFile("kana_0.dat"));
         EXPECT_EQ(image.getRenderFormat(), engine::Texture2D::PixelFormat::RGBA8888);
         const unsigned char* texels = image.getData();
         Picture picture(std::size_t(WINDOW * WINDOW), Rgba{0, 0, 0, 0});
-        for (const engine::LabelLetter& letter : label->getLayout().getLetters()) {
-            const engine::AtlasLetter& glyph = letter.definition;
-            if (!glyph.valid)
-                continue;
-            const int left = ORIGIN_X + static_cast<int>(letter.position.x);
-            const int top = ORIGIN_Y + static_cast<int>(letter.position.y);
-            for (int row = 0; row < static_cast<int>(glyph.height); ++row) {
-                for (int column = 0; column < static_cast<int>(glyph.width); ++column) {
-                    const unsigned char* t =
-                        texels + 4 * ((static_cast<int>(glyph.V) + row) * image.getWidth() + static_cast<int>(glyph.U) + column);
+        int pen = 0;
+        for (char16_t unit : text) {
+            const FontFileNumbers::Char& glyph = fnt[unit];
+            const int left = ORIGIN_X + pen + glyph.xoffset;
+            const int top = ORIGIN_Y + fnt.lineHeight - glyph.yoffset;
+            for (int row = 0; row < glyph.height; ++row) {
+                for (int column = 0; column < glyph.width; ++column) {
+                    const unsigned char* t = texels + 4 * ((glyph.y + row) * image.getWidth() + glyph.x + column);
                     Rgba& out = picture[std::size_t((top - 1 - row) * WINDOW + left + column)];
                     out = over(t, image.isPremultipliedAlpha(), tint, out);
                 }
             }
+            pen += glyph.xadvance;
         }
         return picture;
     }
@@ -165,35 +224,9 @@ protected:
         return true;
     }
 
-    /// The advances of `text`'s characters in "kana.dat", with the last
-    /// letter's reach past its advance.
-    static float advances(const std::u16string& text)
-    {
-        BMFontConfiguration* font = BMFontConfiguration::getCachedConfiguration("kana.dat");
-        float width = 0;
-        const BMFontConfiguration::CharDefinition* last = nullptr;
-        for (char16_t unit : text) {
-            last = font->findDefinition(unit);
-            width += static_cast<float>(last->xAdvance);
-        }
-        if (last->rect.size.width > static_cast<float>(last->xAdvance))
-            width += last->rect.size.width - static_cast<float>(last->xAdvance);
-        return width;
-    }
-
-    /// Where the last letter of one line of `text` ends before alignment.
-    static float unshiftedEnd(const std::u16string& text)
-    {
-        BMFontConfiguration* font = BMFontConfiguration::getCachedConfiguration("kana.dat");
-        float pen = 0;
-        for (std::size_t i = 0; i + 1 < text.size(); ++i)
-            pen += static_cast<float>(font->findDefinition(text[i])->xAdvance);
-        const BMFontConfiguration::CharDefinition* last = font->findDefinition(text.back());
-        return pen + static_cast<float>(last->xOffset) + last->rect.size.width;
-    }
-
     engine::Texture2D* page = nullptr;
     engine::CommandRenderer renderer;
+    const FontFileNumbers fnt{std::string(ZV_BINARY_DIR) + "/assets-plain/Texture/kana.fnt"};
 };
 
 TEST_F(LabelTest, ASecondUseOfTheSameAtlasKeepsItsReferenceCount)
@@ -253,32 +286,48 @@ TEST_F(LabelTest, TheDescriptionNamesTheTagAndTheText)
     EXPECT_EQ(label->getAnchorPoint(), Point(0.5f, 0.5f));
 }
 
+TEST_F(LabelTest, TheGameFontHasNoKerningSoPensMoveByTheFilesAdvances)
+{
+    EXPECT_EQ(fnt.lineHeight, 21);
+    EXPECT_EQ(fnt.kernings, 0);
+}
+
 TEST_F(LabelTest, TheWidthComesFromTheFontsAdvances)
 {
+    // The last letter does not reach past its advance, so nothing widens the sum.
+    ASSERT_LE(fnt[u'2'].width, fnt[u'2'].xadvance);
     Label* label = kana("Lv.12");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getContentSize(), Size(advances(u"Lv.12"), 21));
+    EXPECT_EQ(label->getContentSize(), Size(static_cast<float>(fnt.advances(u"Lv.12")), 21));
 }
 
 TEST_F(LabelTest, TheDialogsSecondLineIsCentredUnderTheFirst)
 {
+    const std::u16string firstLine = u"あたらしいつえを";
+    const std::u16string secondLine = u"てにいれた！";
+    ASSERT_LE(fnt[u'！'].width, fnt[u'！'].xadvance);
+    const int width = fnt.advances(firstLine);
+    ASSERT_GT(width, fnt.advances(secondLine));
+    // Where a line's last letter ends, from its pen, its x offset and its width.
+    const auto lineEnd = [this](const std::u16string& line) {
+        const FontFileNumbers::Char& last = fnt[line.back()];
+        return static_cast<float>(fnt.advances(line.substr(0, line.size() - 1)) + last.xoffset + last.width);
+    };
+    // Each line moves by half of what its last letter leaves of the content width.
+    const float firstShift = (static_cast<float>(width) - lineEnd(firstLine)) / 2;
+    const float secondShift = (static_cast<float>(width) - lineEnd(secondLine)) / 2;
+    ASSERT_GT(secondShift, firstShift);
+
     Label* label = kana("あたらしいつえを\nてにいれた！", LabelLayout::CENTER);
     ASSERT_NE(label, nullptr);
-    const float first = advances(u"あたらしいつえを");
-    const float second = advances(u"てにいれた！");
-    ASSERT_GT(first, second);
-    EXPECT_EQ(label->getContentSize(), Size(first, 42));
-
-    BMFontConfiguration* font = BMFontConfiguration::getCachedConfiguration("kana.dat");
+    EXPECT_EQ(label->getContentSize(), Size(static_cast<float>(width), static_cast<float>(2 * fnt.lineHeight)));
     const auto& letters = label->getLayout().getLetters();
     ASSERT_EQ(letters.size(), 15u);
-    // Each line moves by half of what its last letter leaves of the content width.
-    const float firstShift = (first - unshiftedEnd(u"あたらしいつえを")) / 2;
-    const float secondShift = (first - unshiftedEnd(u"てにいれた！")) / 2;
-    EXPECT_GT(secondShift, firstShift);
-    EXPECT_EQ(letters[0].position.x, static_cast<float>(font->findDefinition(u'あ')->xOffset) + firstShift);
-    EXPECT_EQ(letters[9].position.x, static_cast<float>(font->findDefinition(u'て')->xOffset) + secondShift);
-    EXPECT_EQ(letters[14].position.x + letters[14].size.width, unshiftedEnd(u"てにいれた！") + secondShift);
+    EXPECT_EQ(letters[0].position, Point(static_cast<float>(fnt[u'あ'].xoffset) + firstShift,
+                                         static_cast<float>(2 * fnt.lineHeight - fnt[u'あ'].yoffset)));
+    EXPECT_EQ(letters[9].position, Point(static_cast<float>(fnt[u'て'].xoffset) + secondShift,
+                                         static_cast<float>(fnt.lineHeight - fnt[u'て'].yoffset)));
+    EXPECT_EQ(letters[14].position.x + letters[14].size.width, lineEnd(secondLine) + secondShift);
 }
 
 TEST_F(LabelTest, TheStaffDetailsAreFourLinesHigh)
@@ -305,11 +354,16 @@ TEST_F(LabelTest, LetterSpritesStandForTheirLetters)
     EXPECT_EQ(label->getLetter(3), letter);
     EXPECT_EQ(label->getLetter(2), nullptr) << "the line break";
     EXPECT_EQ(label->getLetter(4), nullptr);
-    const engine::LabelLetter& placed = label->getLayout().getLetters()[3];
-    EXPECT_EQ(letter->getPosition(),
-              Point(placed.position.x + placed.size.width / 2, placed.position.y - placed.size.height / 2));
+    // At the centre of ア's rectangle, which starts the second line.
+    const FontFileNumbers::Char& a = fnt[u'ア'];
+    EXPECT_EQ(letter->getPosition(), Point(static_cast<float>(a.xoffset) + static_cast<float>(a.width) / 2,
+                                           static_cast<float>(fnt.lineHeight - a.yoffset) -
+                                               static_cast<float>(a.height) / 2));
+    EXPECT_EQ(letter->getTextureRect().origin, Point(static_cast<float>(a.x), static_cast<float>(a.y)));
+    EXPECT_EQ(letter->getTextureRect().size, Size(static_cast<float>(a.width), static_cast<float>(a.height)));
+    ASSERT_LE(fnt[u'ス'].width, fnt[u'ス'].xadvance);
     label->setString("ス");
-    EXPECT_EQ(label->getContentSize().width, advances(u"ス"));
+    EXPECT_EQ(label->getContentSize().width, static_cast<float>(fnt[u'ス'].xadvance));
     EXPECT_EQ(label->getChildByTag(3), nullptr) << "a letter past the new text goes";
 }
 
@@ -318,7 +372,7 @@ TEST_F(LabelTest, TheTextIsDrawnFromThePageAtTheFilesRectangles)
     Label* label = kana("スコア");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(render(label), 1u) << "one draw call for the page";
-    const Picture expected = compose(label);
+    const Picture expected = compose(u"スコア");
     ASSERT_FALSE(isBlack(expected));
     expectSameColours(readBack(), expected);
 }
@@ -329,7 +383,7 @@ TEST_F(LabelTest, TheNodeColourTintsTheLetters)
     ASSERT_NE(label, nullptr);
     label->setColor(Color3B(255, 128, 128));
     render(label);
-    expectSameColours(readBack(), compose(label, Color3B(255, 128, 128)));
+    expectSameColours(readBack(), compose(u"スコア", Color3B(255, 128, 128)));
 }
 
 TEST_F(LabelTest, NothingShowsAtOpacityZeroOrWithoutText)
@@ -346,7 +400,7 @@ TEST_F(LabelTest, NothingShowsAtOpacityZeroOrWithoutText)
     EXPECT_TRUE(isBlack(readBack()));
     empty->setString("スコア");
     render(empty);
-    expectSameColours(readBack(), compose(empty));
+    expectSameColours(readBack(), compose(u"スコア"));
 }
 
 TEST_F(LabelTest, TheShadowIsSharpWhateverTheBlurAndCostsOneMoreDraw)
@@ -404,6 +458,8 @@ public:
         return face->glyph;
     }
     int ascender() const { return static_cast<int>(face->size->metrics.ascender >> 6); }
+    /// The face's line height in whole pixels.
+    int lineHeight() const { return static_cast<int>(face->size->metrics.height >> 6); }
 
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -457,7 +513,7 @@ TEST_F(TrueTypeLabelTest, AdvancesAndPixelsAreFreeTypes)
 
     const auto& letters = label->getLayout().getLetters();
     ASSERT_EQ(letters.size(), text.size());
-    const int lineTop = static_cast<int>(label->getCommonLineHeight());
+    const int lineTop = face.lineHeight();
     Picture expected(std::size_t(WINDOW * WINDOW), Rgba{0, 0, 0, 0});
     int pen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -516,6 +572,33 @@ TEST_F(TrueTypeLabelTest, ADistanceFieldLabelCoversWhatAPlainOneDoes)
     }
     ASSERT_GT(either, 0);
     EXPECT_GE(static_cast<double>(both) / either, 0.9);
+}
+
+TEST_F(TrueTypeLabelTest, ADistanceFieldLabelWrapsAtItsWidthInItsOwnSpace)
+{
+    // A distance field renders at 50 pixels whatever the size: the label's own
+    // space is the 50-pixel font's, and the font scale (here 0.5) only shrinks
+    // the picture. The maximum width is measured in that space, like the
+    // content size: three quarters of the text's run wraps it, though on the
+    // screen the whole text is only half as wide.
+    const std::u16string text = u"Label Label";
+    OwnFace face(gothic, 50);
+    ASSERT_TRUE(face.ready);
+    float run = 0;
+    for (char16_t unit : text)
+        run += static_cast<float>(face.render(unit)->metrics.horiAdvance >> 6);
+    Label* label = kana("", LabelLayout::LEFT, static_cast<int>(run * 0.75f));
+    ASSERT_NE(label, nullptr);
+    engine::TrueTypeConfig config;
+    config.fontFilePath = gothic;
+    config.fontSize = 25;
+    config.distanceFieldEnabled = true;
+    ASSERT_TRUE(label->setTTFConfig(config));
+    ASSERT_EQ(label->getFontScale(), 0.5f);
+    label->setString("Label Label");
+    const std::u16string wrapped = u"Label\nLabel";
+    EXPECT_EQ(label->getLayout().getText(), std::vector<char16_t>(wrapped.begin(), wrapped.end()));
+    EXPECT_EQ(label->getStringNumLines(), 2);
 }
 
 TEST_F(TrueTypeLabelTest, AnOutlineEndsTheDistanceFieldAndItsScale)

@@ -213,17 +213,25 @@ TEST_F(ControlSliderTest, ADisabledSliderRefusesTouchesAndDimsItsThumb)
     EXPECT_EQ(slider->getThumbSprite()->getOpacity(), 255);
 }
 
-TEST_F(ControlSliderTest, ACancelledTouchReleasesTheThumbWithoutAnEvent)
+TEST_F(ControlSliderTest, ACancelledTouchIsNotHandledAndTheNextPressAndReleaseLetGo)
 {
     ControlSlider* slider = addSlider();
     press(153, 128);
     ASSERT_TRUE(slider->isSelected());
     listener.values.clear();
-    touch(&GLViewProtocol::handleTouchesCancel, 160, 128);
+    touch(&GLViewProtocol::handleTouchesCancel, 103, 128);
+    EXPECT_TRUE(slider->isSelected()) << "still pressed";
+    EXPECT_FALSE(slider->getThumbSprite()->isVisible());
+    EXPECT_TRUE(slider->getSelectedThumbSprite()->isVisible());
+    EXPECT_TRUE(listener.values.empty());
+    EXPECT_NEAR(slider->getValue(), 0.75f, 1.0f / 128);
+
+    press(103, 128);
+    lift(103, 128);
     EXPECT_FALSE(slider->isSelected());
     EXPECT_TRUE(slider->getThumbSprite()->isVisible());
     EXPECT_FALSE(slider->getSelectedThumbSprite()->isVisible());
-    EXPECT_TRUE(listener.values.empty());
+    EXPECT_NEAR(slider->getValue(), 0.25f, 1.0f / 128);
 }
 
 TEST_F(ControlSliderTest, ATrackOfNoWidthGivesTheMinimum)

@@ -301,6 +301,13 @@ TEST_F(Scale9SpriteTest, InitialisersThatGetNothingToSliceFail)
 
     EXPECT_FALSE(Scale9Probe::make()->initWithFile("absent.png"));
     EXPECT_FALSE(Scale9Probe::make()->initWithSpriteFrame(nullptr));
+    // Given a batch node, an init reports whether it could slice it.
+    SpriteBatchNode* bare = SpriteBatchNode::createWithTexture(plainTexture, 9);
+    bare->setTexture(nullptr);
+    Scale9Probe* unsliced = Scale9Probe::make();
+    EXPECT_FALSE(unsliced->initWithBatchNodeRotated(bare, Rect(), true, Rect()));
+    EXPECT_FALSE(unsliced->initWithBatchNode(bare, Rect(), Rect()));
+    EXPECT_TRUE(log.contains("Scale9Sprite: the batch node has no texture"));
     Scale9Probe* empty = Scale9Probe::make();
     EXPECT_TRUE(empty->initWithBatchNode(nullptr, Rect(), Rect()));
     EXPECT_TRUE(empty->getChildren().empty());
