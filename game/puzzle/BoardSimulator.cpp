@@ -109,7 +109,7 @@ std::vector<BoardSimulator::Swap> BoardSimulator::possibleSwaps()
 bool BoardSimulator::swap(int a, int b)
 {
     _quiet = false;
-    return _board.trySwap(a, b);
+    return _board.swapByTouch(a, b);
 }
 
 bool BoardSimulator::turn(int direction)
@@ -279,6 +279,11 @@ void BoardSimulator::stopPiece(int index)
 void BoardSimulator::dragPiece(int index, const engine::Point& fingerOffset)
 {
     setMotion(index, PieceMotion::still(PuzzleBoard::basePosition(index) + fingerOffset));
+}
+
+void BoardSimulator::restPiece(int index)
+{
+    setMotion(index, PieceMotion::still(PuzzleBoard::basePosition(index)));
 }
 
 void BoardSimulator::runVanish(int index, float duration, float before, float after)

@@ -104,6 +104,7 @@ public:
     void setPieceOpacity(int, std::uint8_t) override {}
     void setPieceScale(int, float) override {}
     void dragPiece(int index, const engine::Point& fingerOffset) override;
+    void restPiece(int index) override;
     void runVanish(int index, float duration, float before, float after) override;
     void runFall(int index, const engine::Point& start, float duration) override;
     void runMove(int index, const engine::Point& start) override;

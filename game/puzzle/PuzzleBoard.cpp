@@ -71,6 +71,7 @@ void PuzzleBoard::copyStateFrom(const PuzzleBoard& other)
     _dragCell = other._dragCell;
     _selectedCell = other._selectedCell;
     _dragFollowing = other._dragFollowing;
+    _dragSwapped = other._dragSwapped;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -179,7 +180,9 @@ void PuzzleBoard::settleFrame(bool showHint)
 {
     checkMatches(true, -1, -1);
     dropAndRefill();
-    if (!findPossibleMove(showHint))
+    // With no move left to play a shuffle has nothing to offer, and its wave
+    // would keep the board from the rest that the loss waits for.
+    if (!findPossibleMove(showHint) && _moves > 0)
         shuffle();
 }
 
@@ -243,8 +246,12 @@ void PuzzleBoard::bonusPass()
     const int conversions = std::min(_moves, conversionsPerPass);
     for (int converted = 0; converted < conversions; ++converted) {
         const int index = drawCell([](const Piece& p) { return p.state == idle && p.kind != noKind; });
-        if (index < 0)
+        if (index < 0) {
+            // A board with no piece left to convert would wait for ever.
+            if (converted == 0)
+                endStage(true);
             return;
+        }
         convertToBonus(index);
     }
 }
@@ -319,6 +326,7 @@ bool PuzzleBoard::touchBegan(int cell)
         return false;
     _dragCell = -1;
     _dragFollowing = false;
+    _dragSwapped = false;
     if (cell < 0 || cell >= cellCount || _blocks[cell] != noBlock)
         return false;
     _dragCell = cell;
@@ -346,9 +354,17 @@ void PuzzleBoard::touchMoved(const engine::Point& fingerOffset)
     if (ti < 0 || ti >= boardSize || tj < 0 || tj >= boardSize)
         return;
     _dragFollowing = false;
+    _dragSwapped = true;
+    swapByTouch(_dragCell, indexOf(ti, tj));
+}
+
+bool PuzzleBoard::swapByTouch(int a, int b)
+{
+    // A failed swap only bounces: nothing may stay grown or selected from before.
     resetAllPieces();
-    trySwap(_dragCell, indexOf(ti, tj));
+    const bool swapped = trySwap(a, b);
     _selectedCell = -1;
+    return swapped;
 }
 
 void PuzzleBoard::touchEnded(bool onDragPiece)
@@ -356,7 +372,8 @@ void PuzzleBoard::touchEnded(bool onDragPiece)
     if (_dragCell < 0)
         return;
     putBackDraggedPiece();
-    if (!onDragPiece)
+    // A touch whose drag already tried a swap is no tap as well.
+    if (!onDragPiece || _dragSwapped)
         return;
     const int si = _selectedCell / boardSize;
     const int sj = _selectedCell % boardSize;
@@ -364,8 +381,7 @@ void PuzzleBoard::touchEnded(bool onDragPiece)
     const int dj = _dragCell % boardSize;
     const bool besideSelection = _selectedCell >= 0 && std::abs(si - di) + std::abs(sj - dj) == 1;
     if (besideSelection) {
-        trySwap(_dragCell, _selectedCell);
-        _selectedCell = -1;
+        swapByTouch(_dragCell, _selectedCell);
         return;
     }
     resetAllPieces();
@@ -377,7 +393,7 @@ void PuzzleBoard::putBackDraggedPiece()
 {
     // A drag too short to swap leaves no piece off its cell.
     if (_dragFollowing && _pieces[_dragCell].state == idle)
-        _view.dragPiece(_dragCell, engine::Point::ZERO);
+        _view.restPiece(_dragCell);
     _dragFollowing = false;
 }
 
@@ -693,28 +709,31 @@ void PuzzleBoard::dropAndRefill()
 {
     for (int i = 0; i < boardSize; ++i)
         for (int j = 0; j < boardSize; ++j) {
-            const int index = indexOf(i, j);
-            const bool fillable = _pieces[index].kind == noKind && _blocks[index] != ice
-                && _blocks[index] != breaking && _cellMask[index];
-            if (fillable)
-                fillFromAbove(i, j);
+            const int source = fallSource(i, j);
+            if (source == refillFromTop)
+                refill(i, j);
+            else if (source >= 0)
+                giveKind(source, indexOf(i, j));
         }
 }
 
-void PuzzleBoard::fillFromAbove(int i, int j)
+int PuzzleBoard::fallSource(int i, int j) const
 {
+    const int index = indexOf(i, j);
+    const bool waits = _pieces[index].kind == noKind && _blocks[index] != ice && _blocks[index] != breaking
+        && _cellMask[index];
+    if (!waits)
+        return nothingToFill;
     for (int k = j; k < boardSize; ++k) {
         const int above = indexOf(i, k);
         // In play, ice and vanishing pieces hold up what lies above them until
         // they are gone; before play the board settles through them.
         if (_state != settingUp && (_blocks[above] == ice || _pieces[above].state == vanishing))
-            return;
-        if (_pieces[above].kind != noKind) {
-            giveKind(above, indexOf(i, j));
-            return;
-        }
+            return heldUp;
+        if (_pieces[above].kind != noKind)
+            return above;
     }
-    refill(i, j);
+    return refillFromTop;
 }
 
 void PuzzleBoard::giveKind(int from, int to)
@@ -725,6 +744,8 @@ void PuzzleBoard::giveKind(int from, int to)
     // The giver's own fall or move would otherwise land it as an idle piece
     // without a kind, which a later search could not pass.
     _view.stopPiece(from);
+    // Hidden where its fall stopped, it would lift the column's next refill.
+    _view.restPiece(from);
     giver.kind = noKind;
     giver.state = empty;
     giver.wobbling = false;
@@ -760,8 +781,9 @@ bool PuzzleBoard::findPossibleMove(bool showHint)
     bool found = false;
     for (int i = 0; i < boardSize; ++i)
         for (int j = 0; j < boardSize; ++j) {
-            const int index = indexOf(i, j);
-            if (_pieces[index].kind == noKind && _cellMask[index] && _blocks[index] == noBlock)
+            // A hole that ice holds up is no reason to wait: it fills only once the ice breaks.
+            const int source = fallSource(i, j);
+            if (source >= 0 || source == refillFromTop)
                 return true;
             Line lines[2];
             const int count = linesCentredAt(i, j, lines);

@@ -109,6 +109,10 @@ public:
     /// and play a miss voice. True when the swap happened and cost a move.
     bool trySwap(int a, int b);
 
+    /// Reset every piece (scale 1.0, no selection, no wobble), try the swap
+    /// as `trySwap` does and clear the selection: a swap by a drag or a tap.
+    bool swapByTouch(int a, int b);
+
     /// A quarter turn, anticlockwise (left) or clockwise (right), costing a
     /// move. Only on a settled board in play; false, and nothing spent, otherwise.
     bool rotateLeft();
@@ -276,7 +280,12 @@ private:
     void removeMarked();
     void removePiece(int index);
     void addScore(int count);
-    void fillFromAbove(int i, int j);
+    /// Where the empty cell (i, j) takes its piece from now: the index of the
+    /// piece that falls into it, or one of the codes below.
+    int fallSource(int i, int j) const;
+    static constexpr int nothingToFill = -1; ///< the cell is full, missing or under ice
+    static constexpr int heldUp = -2;        ///< ice or a vanishing piece stops the fall
+    static constexpr int refillFromTop = -3; ///< nothing above: a new piece comes
     void giveKind(int from, int to);
     void refill(int i, int j);
     bool findMovesOnLine(const Line& line, bool showHint);
@@ -323,4 +332,5 @@ private:
     int _dragCell = -1;
     int _selectedCell = -1;
     bool _dragFollowing = false; ///< the drag piece shows off its cell
+    bool _dragSwapped = false;   ///< the claimed touch's drag tried a swap
 };

@@ -43,8 +43,11 @@ public:
 
     /// Show the piece away from its cell's centre by `fingerOffset`, the way
     /// the finger moved since the touch began (screen design points, y up;
-    /// the view converts it into board space). A zero offset puts it back.
+    /// the view converts it into board space).
     virtual void dragPiece(int index, const engine::Point& fingerOffset) = 0;
+
+    /// Show the stopped piece still on its cell's centre.
+    virtual void restPiece(int index) = 0;
 
     /// Wait `before`, fade out growing to 1.5 over `duration`, wait `after`,
     /// then `PuzzleBoard::finishVanish`.

@@ -159,14 +159,14 @@ void PuzzleTable::beginPlay()
     _board.beginPlay();
 }
 
-void PuzzleTable::rotateLeft()
+bool PuzzleTable::rotateLeft()
 {
-    _board.rotateLeft();
+    return _board.rotateLeft();
 }
 
-void PuzzleTable::rotateRight()
+bool PuzzleTable::rotateRight()
 {
-    _board.rotateRight();
+    return _board.rotateRight();
 }
 
 void PuzzleTable::update(float)
@@ -247,6 +247,11 @@ void PuzzleTable::dragPiece(int index, const engine::Point& fingerOffset)
     // The finger's way measured in the table's space, which may be turned or scaled.
     const engine::Point way = convertToNodeSpace(_touchStart + fingerOffset) - convertToNodeSpace(_touchStart);
     _pieces[index]->setPosition(_pieces[index]->getBasePosition() + way);
+}
+
+void PuzzleTable::restPiece(int index)
+{
+    _pieces[index]->setPosition(_pieces[index]->getBasePosition());
 }
 
 void PuzzleTable::runVanish(int index, float duration, float before, float after)

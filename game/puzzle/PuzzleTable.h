@@ -77,8 +77,9 @@ public:
 
     /// The quarter turns, anticlockwise and clockwise on screen, each costing
     /// a move; only on a settled board in play, otherwise nothing happens.
-    void rotateLeft();
-    void rotateRight();
+    /// True when the turn started.
+    bool rotateLeft();
+    bool rotateRight();
 
     /// The model's frame: set-up settles, play resolves and decides the end,
     /// a cleared board runs its bonus pass.
@@ -148,6 +149,7 @@ private:
     void setPieceOpacity(int index, std::uint8_t opacity) override;
     void setPieceScale(int index, float scale) override;
     void dragPiece(int index, const engine::Point& fingerOffset) override;
+    void restPiece(int index) override;
     void runVanish(int index, float duration, float before, float after) override;
     void runFall(int index, const engine::Point& start, float duration) override;
     void runMove(int index, const engine::Point& start) override;

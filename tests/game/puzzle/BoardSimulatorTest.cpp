@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -91,6 +92,58 @@ TEST(BoardSimulatorTest, ASwapsCurveEndsTenFramesAfterItStarts)
     while (sim.board().piece(swap.a).state == PuzzleBoard::moving)
         sim.step();
     EXPECT_EQ(sim.frame() - start, 10) << "0.15 s: the starting step and nine more";
+}
+
+/// A settled board in play drawn at random: few kinds and a special now and
+/// then, so that lines and moves come often; the shape thinned, nets, and ice
+/// with holes held under it (nothing else stays empty on a settled board).
+void drawSettledBoard(PuzzleBoard& board, std::mt19937& random)
+{
+    const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const int missing = std::uniform_int_distribution<int>(0, 60)(random);
+    const int kinds = std::uniform_int_distribution<int>(3, 5)(random);
+    for (int i = 0; i < PuzzleBoard::boardSize; ++i)
+        for (int j = PuzzleBoard::boardSize - 1; j >= 0; --j) {
+            const int index = PuzzleBoard::indexOf(i, j);
+            const bool exists = !chance(missing);
+            const int block = !exists ? PuzzleBoard::noBlock
+                : chance(10)          ? PuzzleBoard::ice
+                : chance(10)          ? PuzzleBoard::net
+                                      : PuzzleBoard::noBlock;
+            const int aboveIndex = j + 1 < PuzzleBoard::boardSize ? index + 1 : -1;
+            const bool heldAbove = aboveIndex >= 0 && board.cellExists(aboveIndex)
+                && (board.blockKind(aboveIndex) == PuzzleBoard::ice
+                    || (board.blockKind(aboveIndex) == PuzzleBoard::noBlock
+                        && board.piece(aboveIndex).kind == PuzzleBoard::noKind));
+            const bool hole = !exists || block == PuzzleBoard::ice || (block == PuzzleBoard::noBlock && heldAbove && chance(50));
+            board.setCellExists(index, exists);
+            board.setBlockKind(index, block);
+            PuzzleBoard::Piece& p = board.piece(index);
+            p = PuzzleBoard::Piece();
+            p.enabled = true;
+            if (!hole) {
+                p.kind = chance(5) ? 10 : std::uniform_int_distribution<int>(0, kinds - 1)(random);
+                p.state = PuzzleBoard::idle;
+            }
+        }
+}
+
+TEST(BoardSimulatorTest, TheMoveSearchFindsAMoveExactlyWhenASwapMakesALine)
+{
+    BoardSimulator sim;
+    ASSERT_TRUE(sim.initWithStageData(mixedStage(), Staff(), 1));
+    std::mt19937 random(20250611);
+    int withMove = 0;
+    const int boards = 2000;
+    for (int round = 0; round < boards; ++round) {
+        drawSettledBoard(sim.board(), random);
+        const bool found = sim.board().findPossibleMove(false);
+        ASSERT_EQ(found, !sim.possibleSwaps().empty()) << "board " << round;
+        withMove += found ? 1 : 0;
+    }
+    // Both answers come often enough to mean something.
+    EXPECT_GT(withMove, boards / 10);
+    EXPECT_LT(withMove, boards - boards / 10);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -45,6 +47,15 @@ protected:
     {
         for (int frame = 0; frame < limit && !(board.isSettled() && frame > 0); ++frame)
             view.nextFrame();
+    }
+
+    /// A drag toward the right neighbour, where no line forms, released at
+    /// once on the piece, which the bounce carried under the finger.
+    void quickMissedDragFrom(int cell)
+    {
+        ASSERT_TRUE(board.touchBegan(cell));
+        board.touchMoved(Point(20, 0));
+        board.touchEnded(true);
     }
 
     void swapTheMove()
@@ -149,6 +160,52 @@ TEST_F(PuzzleBoardPlayTest, AShortDragReleasedPutsThePieceBack)
     EXPECT_EQ(view.positions[at(4, 4)], PuzzleBoard::basePosition(at(4, 4)));
 }
 
+TEST_F(PuzzleBoardPlayTest, AfterAnyTouchThePiecesShowAtTheirSizeAndOnlyTheTapIsSelected)
+{
+    using Touch = std::function<void()>;
+    const Touch tapAlone = [this] { tap(at(4, 4)); };
+    const Touch tapThenMissedNeighbour = [this] {
+        tap(at(4, 4));
+        tap(at(5, 4));
+    };
+    const Touch tapThenFarPiece = [this] {
+        tap(at(4, 4));
+        tap(at(6, 4));
+    };
+    const Touch quickMissedDrag = [this] { quickMissedDragFrom(at(4, 4)); };
+    const Touch quickDragThatSwaps = [this] {
+        ASSERT_TRUE(board.touchBegan(at(2, 1)));
+        board.touchMoved(Point(0, -20));
+        board.touchEnded(true);
+    };
+    const Touch selectedThenQuickMissedDrag = [this] {
+        tap(at(6, 6));
+        quickMissedDragFrom(at(4, 4));
+    };
+    const struct {
+        const char* what;
+        Touch touch;
+        int selected;
+    } cases[] = {
+        {"a tap", tapAlone, at(4, 4)},
+        {"a tap, then a tap on a neighbour that makes no line", tapThenMissedNeighbour, -1},
+        {"a tap, then a tap two cells away", tapThenFarPiece, at(6, 4)},
+        {"a quick drag that makes no line", quickMissedDrag, -1},
+        {"a quick drag that swaps", quickDragThatSwaps, -1},
+        {"a selection, then a quick drag that makes no line", selectedThenQuickMissedDrag, -1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.touch();
+        EXPECT_EQ(board.getSelectedCell(), c.selected) << c.what;
+        for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
+            const bool tapped = index == c.selected;
+            EXPECT_EQ(view.scale[index], tapped ? 1.5f : 1.0f) << c.what << ", cell " << index;
+            EXPECT_EQ(board.piece(index).selected, tapped) << c.what << ", cell " << index;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- swaps
 
 TEST_F(PuzzleBoardPlayTest, ASwapWithoutALineBouncesFreeWithAMissVoice)
@@ -226,6 +283,10 @@ TEST_F(PuzzleBoardPlayTest, ATurnLeftThenRightRestoresEveryCell)
     EXPECT_EQ(board.blockKind(at(6, 6)), PuzzleBoard::ice);
     EXPECT_EQ(board.blockKind(at(3, 3)), PuzzleBoard::net);
 
+    for (int index = 0; index < PuzzleBoard::cellCount; ++index)
+        EXPECT_EQ(board.piece(index).state == PuzzleBoard::empty, board.piece(index).kind == PuzzleBoard::noKind)
+            << "each state goes with its kind, cell " << index;
+
     ASSERT_TRUE(board.rotateRight());
     view.finishAll();
     EXPECT_EQ(view.turns, (std::vector<int>{0, 1}));
@@ -262,6 +323,26 @@ TEST_F(PuzzleBoardPlayTest, ATurnWithTheLastMoveEndsLostWhenSealsRemain)
     view.nextFrame(); // the turn ends, and play resumes on a settled board
     EXPECT_EQ(view.ends, std::vector<bool>{false});
     EXPECT_EQ(board.getState(), PuzzleBoard::finished);
+}
+
+// ---------------------------------------------------------------- hint
+
+TEST_F(PuzzleBoardPlayTest, TheHintWaitsFiveSecondsAfterTheLatestFall)
+{
+    place(at(6, 8), PuzzleBoard::noKind); // one refill, into the top row
+    board.update();
+    const double fell = board.getLastFallTime();
+    EXPECT_EQ(fell, view.clock);
+    view.finishAll();
+    view.wobbles.clear();
+    view.clock = fell + 5.0;
+    board.update();
+    EXPECT_TRUE(view.wobbles.empty()) << "five seconds are not yet more than five";
+    view.clock = fell + 5.001;
+    board.update();
+    const std::set<int> wobbled(view.wobbles.begin(), view.wobbles.end());
+    for (int cell : {at(0, 0), at(1, 0), at(2, 1)})
+        EXPECT_EQ(wobbled.count(cell), 1u) << "cell " << cell;
 }
 
 // ---------------------------------------------------------------- ends
@@ -304,6 +385,17 @@ TEST_F(PuzzleBoardPlayTest, TheLossWaitsForASettledBoardAndComesOnce)
     board.update();
     EXPECT_EQ(view.ends, std::vector<bool>{false});
     EXPECT_EQ(view.movesReported.back(), 0);
+}
+
+TEST_F(PuzzleBoardPlayTest, TheLossComesOnABoardThatNeverHasAMove)
+{
+    // Three lone cells never line up: the shuffle would go on for ever.
+    keepOnly({at(0, 0), at(4, 4), at(8, 8)});
+    board.setSealLevel(at(4, 4), 2);
+    board.setMoves(0);
+    for (int frame = 0; frame < 20 && view.ends.empty(); ++frame)
+        view.nextFrame();
+    EXPECT_EQ(view.ends, std::vector<bool>{false});
 }
 
 // ---------------------------------------------------------------- bonus pass
@@ -353,7 +445,7 @@ TEST_F(PuzzleBoardPlayTest, SpecialsFireFirstOnePerFrame)
     EXPECT_EQ(view.bonusPieces.size(), 3u);
 }
 
-TEST_F(PuzzleBoardPlayTest, TheBonusPassGivesUpWhenNoPieceQualifies)
+TEST_F(PuzzleBoardPlayTest, ABonusPassWithNothingToConvertEndsTheStage)
 {
     keepOnly({});
     board.setMoves(3);
@@ -361,6 +453,10 @@ TEST_F(PuzzleBoardPlayTest, TheBonusPassGivesUpWhenNoPieceQualifies)
     board.update();
     EXPECT_EQ(board.getMoves(), 3);
     EXPECT_TRUE(view.bonusPieces.empty());
+    EXPECT_EQ(view.ends, std::vector<bool>{true});
+    EXPECT_EQ(board.getState(), PuzzleBoard::finished);
+    board.update();
+    EXPECT_EQ(view.ends.size(), 1u) << "once";
 }
 
 // ---------------------------------------------------------------- set-up frames

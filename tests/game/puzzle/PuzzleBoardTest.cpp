@@ -67,6 +67,20 @@ TEST_F(PuzzleBoardTest, FourThroughTwoOverlappingLinesMakeOneSpecial)
         EXPECT_EQ(target, PuzzleBoard::cellPosition(2, 4));
 }
 
+TEST_F(PuzzleBoardTest, TheNewSpecialsOwnCellIsDamaged)
+{
+    placeAll({at(0, 4), at(1, 4), at(2, 4), at(3, 4)}, 4);
+    board.piece(at(2, 4)).timeStamp = 5.0;
+    board.setSealLevel(at(2, 4), 2);
+    // Beside the survivor only: no removed member touches it.
+    board.setBlockKind(at(2, 5), PuzzleBoard::ice);
+    place(at(2, 5), PuzzleBoard::noKind);
+    EXPECT_TRUE(board.checkMatches(true, -1, -1));
+    EXPECT_EQ(board.piece(at(2, 4)).kind, 10);
+    EXPECT_EQ(board.sealLevel(at(2, 4)), 1);
+    EXPECT_EQ(board.blockKind(at(2, 5)), PuzzleBoard::breaking);
+}
+
 TEST_F(PuzzleBoardTest, TheLOfFiveBecomesTheStaffsLargeSpecialAtTheLatestStamp)
 {
     const std::vector<int> ell = {at(0, 0), at(1, 0), at(2, 0), at(2, 1), at(2, 2)};
@@ -95,6 +109,20 @@ TEST_F(PuzzleBoardTest, TheLOfFiveBecomesTheStaffsLargeSpecialAtTheLatestStamp)
         EXPECT_EQ(view.removed.size(), 4u) << "staff type " << c.staffType;
         EXPECT_EQ(view.scores, std::vector<int>{71}) << "one group of five";
     }
+}
+
+TEST_F(PuzzleBoardTest, ALineJoiningTwoGroupsTakesItsLastMembersGroup)
+{
+    // Two rows of three, (0, 0)-(2, 0) (group 1) and (0, 2)-(2, 2) (group 2),
+    // then the column (2, 0)-(2, 2): its previous member is in group 1, its
+    // next in group 2, and the column takes group 2. Groups are not merged,
+    // so (0, 0) and (1, 0) stay a group of two and the other five make a special.
+    placeAll({at(0, 0), at(1, 0), at(2, 0), at(0, 2), at(1, 2), at(2, 2), at(2, 1)}, 4, 1.0);
+    board.piece(at(0, 2)).timeStamp = 2.0;
+    EXPECT_TRUE(board.checkMatches(true, -1, -1));
+    EXPECT_EQ(view.removed, (std::vector<int>{at(0, 0), at(1, 0), at(1, 2), at(2, 0), at(2, 1), at(2, 2)}));
+    EXPECT_EQ(board.piece(at(0, 2)).kind, 11) << "the latest piece of the five";
+    EXPECT_EQ(view.scores, (std::vector<int>{27, 98})) << "two, then five";
 }
 
 TEST_F(PuzzleBoardTest, AGroupWaitsForAMemberThatStillFalls)
@@ -337,6 +365,51 @@ TEST_F(PuzzleBoardTest, APieceFallsFromWhereItIsShown)
     EXPECT_FLOAT_EQ(view.falls[0].duration, 0.1f) << "one cell";
 }
 
+TEST_F(PuzzleBoardTest, PiecesFallThroughMissingCellsAndOutOfNets)
+{
+    const struct {
+        const char* what;
+        int block; ///< on (4, 1), which holds a piece
+        bool exists;
+        float seconds; ///< of the fall into (4, 0)
+    } cases[] = {
+        {"a missing cell", PuzzleBoard::noBlock, false, 0.2f},
+        {"a net", PuzzleBoard::net, true, 0.1f},
+    };
+    for (const auto& c : cases) {
+        start(Staff());
+        place(at(4, 0), PuzzleBoard::noKind);
+        board.setBlockKind(at(4, 1), c.block);
+        board.setCellExists(at(4, 1), c.exists);
+        if (!c.exists)
+            place(at(4, 1), PuzzleBoard::noKind);
+        const int giver = c.exists ? at(4, 1) : at(4, 2);
+        const int kind = board.piece(giver).kind;
+        view.falls.clear();
+        board.dropAndRefill();
+        EXPECT_EQ(board.piece(at(4, 0)).kind, kind) << c.what;
+        ASSERT_FALSE(view.falls.empty()) << c.what;
+        EXPECT_EQ(view.falls[0].start, PuzzleBoard::basePosition(giver)) << c.what;
+        EXPECT_FLOAT_EQ(view.falls[0].duration, c.seconds) << c.what;
+        EXPECT_EQ(board.piece(at(4, 1)).kind != PuzzleBoard::noKind, c.exists) << c.what << ": refilled only if it exists";
+        EXPECT_EQ(board.blockKind(at(4, 1)), c.block) << c.what;
+    }
+}
+
+TEST_F(PuzzleBoardTest, ACellWhoseBlockStillBreaksFillsOnlyOnceItIsGone)
+{
+    place(at(4, 0), PuzzleBoard::noKind);
+    board.setBlockKind(at(4, 0), PuzzleBoard::ice);
+    const int above = board.piece(at(4, 1)).kind;
+    ASSERT_EQ(board.breakBlock(at(4, 0), PuzzleBoard::noBlock, 0.5f), PuzzleBoard::breaking);
+    board.dropAndRefill();
+    EXPECT_EQ(board.piece(at(4, 0)).kind, PuzzleBoard::noKind) << "the ice still fades";
+    EXPECT_TRUE(view.falls.empty());
+    view.finishAll();
+    board.dropAndRefill();
+    EXPECT_EQ(board.piece(at(4, 0)).kind, above);
+}
+
 TEST_F(PuzzleBoardTest, IceHoldsUpTheFallInPlayButNotBeforePlay)
 {
     for (bool inPlay : {true, false}) {
@@ -372,6 +445,25 @@ TEST_F(PuzzleBoardTest, GiversUnderARowOfIceBecomeEmptyAndFormNoLine)
     view.finishAll();
     EXPECT_FALSE(board.checkMatches(true, -1, -1));
     EXPECT_TRUE(view.scores.empty());
+}
+
+TEST_F(PuzzleBoardTest, AGiverStoppedMidFallRestsOnItsCellSoTheNextRefillStacksRight)
+{
+    place(at(4, 0), PuzzleBoard::noKind);
+    // Still falling from above the board when the cell below empties.
+    board.piece(at(4, 1)).state = PuzzleBoard::moving;
+    view.positions[at(4, 1)] = engine::Point(0, 200);
+    board.piece(at(4, 2)).state = PuzzleBoard::vanishing; // holds the giver's cell empty
+    board.dropAndRefill();
+    EXPECT_EQ(view.falls.front().start, engine::Point(0, 200)) << "the kind goes on from where it was";
+    EXPECT_EQ(board.piece(at(4, 1)).kind, PuzzleBoard::noKind);
+    EXPECT_EQ(view.positions[at(4, 1)], PuzzleBoard::basePosition(at(4, 1))) << "the hidden giver is back on its cell";
+    view.finishAll();
+    place(at(4, 8), PuzzleBoard::noKind);
+    view.falls.clear();
+    board.dropAndRefill();
+    ASSERT_EQ(view.falls.size(), 1u);
+    EXPECT_EQ(view.falls[0].start, engine::Point(0, 160)) << "32 above the column's top piece";
 }
 
 TEST_F(PuzzleBoardTest, AVanishingPieceHoldsUpTheFallAboveIt)
@@ -412,21 +504,25 @@ TEST_F(PuzzleBoardTest, TheMoveSearchSeesEachPattern)
     const struct {
         const char* what;
         std::vector<int> fours;
-        bool blocked;
+        int net; ///< the cell under a net, -1 for none
     } cases[] = {
-        {"odd one last, partner below", {at(3, 4), at(4, 4), at(5, 3)}, false},
-        {"odd one first, partner beyond", {at(2, 4), at(4, 4), at(5, 4)}, false},
-        {"odd one in the middle, partner above", {at(3, 4), at(4, 5), at(5, 4)}, false},
-        {"vertical, partner to the right", {at(4, 3), at(4, 4), at(5, 5)}, false},
-        {"vertical, partner beyond", {at(4, 2), at(4, 4), at(4, 5)}, false},
-        {"a net on the partner", {at(3, 4), at(4, 4), at(5, 3)}, true},
+        {"odd one last, partner below", {at(3, 4), at(4, 4), at(5, 3)}, -1},
+        {"odd one first, partner beyond", {at(2, 4), at(4, 4), at(5, 4)}, -1},
+        {"odd one in the middle, partner above", {at(3, 4), at(4, 5), at(5, 4)}, -1},
+        {"vertical, partner to the right", {at(4, 3), at(4, 4), at(5, 5)}, -1},
+        {"vertical, partner beyond", {at(4, 2), at(4, 4), at(4, 5)}, -1},
+        {"a net on the partner", {at(3, 4), at(4, 4), at(5, 3)}, at(5, 3)},
+        {"a net on the odd one", {at(3, 4), at(4, 4), at(5, 3)}, at(5, 4)},
+        {"a net on a member of the pair", {at(3, 4), at(4, 4), at(5, 3)}, at(4, 4)},
     };
     for (const auto& c : cases) {
         start(Staff());
         placeAll(c.fours, 4);
-        if (c.blocked)
-            board.setBlockKind(c.fours.back(), PuzzleBoard::net);
-        EXPECT_EQ(board.findPossibleMove(false), !c.blocked) << c.what;
+        if (c.net >= 0)
+            board.setBlockKind(c.net, PuzzleBoard::net);
+        // A net on a line member that stays put does not stop the swap.
+        const bool expected = c.net < 0 || c.net == at(4, 4);
+        EXPECT_EQ(board.findPossibleMove(false), expected) << c.what;
     }
 }
 
@@ -439,6 +535,27 @@ TEST_F(PuzzleBoardTest, AMovingOrFillingBoardCountsAsHavingAMove)
     EXPECT_TRUE(board.findPossibleMove(false));
     board.setBlockKind(at(7, 7), PuzzleBoard::ice);
     EXPECT_FALSE(board.findPossibleMove(false)) << "ice stays empty";
+}
+
+TEST_F(PuzzleBoardTest, AHoleHeldUnderIceLetsTheShuffleAndTheHintWork)
+{
+    // The first cell in index order: a hole that only the ice's break can fill.
+    const auto holdAHole = [this] {
+        place(at(0, 0), PuzzleBoard::noKind);
+        place(at(0, 1), PuzzleBoard::noKind);
+        board.setBlockKind(at(0, 1), PuzzleBoard::ice);
+        board.setSealLevel(at(8, 8), 2);
+    };
+    holdAHole();
+    EXPECT_FALSE(board.findPossibleMove(false)) << "the hole is not filling";
+    board.update();
+    EXPECT_EQ(view.shuffles, 1) << "a board without a move shuffles, hole or not";
+
+    start(Staff());
+    holdAHole();
+    placeAll({at(5, 5), at(6, 5), at(7, 4)}, 4);
+    EXPECT_TRUE(board.findPossibleMove(true));
+    EXPECT_EQ(wobbled(), (std::set<int>{at(5, 5), at(6, 5), at(7, 4)}));
 }
 
 TEST_F(PuzzleBoardTest, AShuffleInPlayFindsAMoveAndShowsItAsAWave)

@@ -77,8 +77,9 @@ protected:
         release();
     }
 
-    /// The first pair of neighbours whose swap makes a line, by the board's own test.
-    std::pair<int, int> findSwap()
+    /// The first pair of neighbours whose swap makes a line (or, with
+    /// `makesLine` false, makes none), by the board's own test.
+    std::pair<int, int> findSwap(bool makesLine = true)
     {
         for (int a = 0; a < PuzzleBoard::cellCount; ++a)
             for (int b : {a + PuzzleBoard::boardSize, a + 1}) {
@@ -87,7 +88,7 @@ protected:
                 std::swap(board().piece(a).kind, board().piece(b).kind);
                 const bool line = board().checkMatches(false, a, b);
                 std::swap(board().piece(a).kind, board().piece(b).kind);
-                if (line && board().piece(a).kind != board().piece(b).kind)
+                if (line == makesLine && board().piece(a).kind != board().piece(b).kind)
                     return {a, b};
             }
         return {-1, -1};
@@ -288,6 +289,27 @@ TEST_F(PuzzleTableTest, AShortDragReleasedPutsThePieceBack)
     EXPECT_TRUE(piece(3, 3)->isSelected());
 }
 
+TEST_F(PuzzleTableTest, AQuickDragThatMakesNoLineLeavesNoPieceGrownOrSelected)
+{
+    ASSERT_NE(playingTable(), nullptr);
+    step(120);
+    const auto [a, b] = findSwap(false);
+    ASSERT_GE(a, 0);
+    const Point way = (PuzzleBoard::basePosition(b) - PuzzleBoard::basePosition(a)) * (20.0f / 32.0f);
+    const Point start = table->convertToWorldSpace(PuzzleBoard::basePosition(a));
+    ASSERT_TRUE(press(start));
+    drag(start + way);
+    step(6); // a tenth of a second: the bounce has carried the piece under the finger
+    ASSERT_TRUE(table->getPiece(a)->getBoundingBox().contains(table->convertToNodeSpace(start + way)));
+    release();
+    EXPECT_EQ(board().getSelectedCell(), -1);
+    EXPECT_FALSE(table->getPiece(a)->isSelected());
+    EXPECT_FLOAT_EQ(table->getPiece(a)->getScale(), 1.0f);
+    step(30);
+    EXPECT_EQ(table->getPiece(a)->getPosition(), PuzzleBoard::basePosition(a)) << "back on its cell";
+    EXPECT_FLOAT_EQ(table->getPiece(a)->getScale(), 1.0f);
+}
+
 TEST_F(PuzzleTableTest, TapsSelectMoveTheSelectionAndSwapANeighbour)
 {
     ASSERT_NE(playingTable(), nullptr);
@@ -423,13 +445,15 @@ TEST_F(PuzzleTableTest, TheBonusPassConvertsTheMovesLeftAndEndsOnce)
 
 // ---------------------------------------------------------------- the simulator plays the same game
 
-/// The board's cells and values, as the two compare them.
+/// The board's cells and values, as the two compare them (the clocks differ,
+/// so the time stamps do not count).
 std::vector<int> snapshot(const PuzzleBoard& board)
 {
     std::vector<int> out;
     for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
         const PuzzleBoard::Piece& p = board.piece(index);
-        out.insert(out.end(), {p.kind, p.state, board.sealLevel(index), board.blockKind(index)});
+        out.insert(out.end(), {p.kind, p.state, p.wobbling, p.selected, board.sealLevel(index), board.blockKind(index),
+                               board.cellExists(index)});
     }
     out.insert(out.end(), {board.getScore(), board.getMoves(), board.getState()});
     return out;
@@ -441,26 +465,70 @@ TEST_F(PuzzleTableTest, TheSimulatorPlaysTheSameGameAsTheSprites)
     picojson::object icy = plainStageJson(30, 5);
     picojson::object nets = plainStageJson(30, 5);
     for (int i = 0; i < 9; ++i) {
+        // Enough seals that twenty moves do not clear the stage.
+        for (picojson::object* stage : {&plain, &icy, &nets})
+            setStageCell(*stage, i, 7, picojson::value(2.0));
         setStageCell(icy, i, 2, picojson::value(i % 2 == 0 ? 3.0 : 2.0));
         setStageCell(nets, i, 6, picojson::value(4.0));
         setStageCell(nets, i, 1, picojson::value(2.0));
     }
-    for (const picojson::object& stage : {plain, icy, nets}) {
+    setStageCell(icy, 0, 8, picojson::value(0.0));
+    setStageCell(icy, 8, 8, picojson::value(0.0));
+    Staff fire;
+    fire.type = 3;
+    fire.params = {0, 4, 3, 3};
+    Staff storm;
+    storm.type = 2;
+    storm.params = {1, 0, 0, 2};
+    const struct {
+        const char* what;
+        picojson::object stage;
+        Staff staff;
+    } cases[] = {
+        {"plain", plain, Staff()},
+        {"ice and a shape", icy, Staff()},
+        {"nets", nets, Staff()},
+        {"fire specials from the start", plain, fire},
+        {"storm specials on ice", icy, storm},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         StageTable stages;
-        ASSERT_TRUE(stages.initWithText(tableText(stage)));
+        ASSERT_TRUE(stages.initWithText(tableText(c.stage)));
         BoardSimulator sim;
         sim.setSkipping(false);
-        ASSERT_TRUE(sim.initWithStage(0, stages, Staff(), 2024));
-        ASSERT_NE(makeTable(stage, Staff(), 2024), nullptr);
+        ASSERT_TRUE(sim.initWithStage(0, stages, c.staff, 2024));
+        ASSERT_NE(makeTable(c.stage, c.staff, 2024), nullptr);
         step(static_cast<int>(sim.frame()));
         table->startPlay();
         ASSERT_EQ(snapshot(board()), snapshot(sim.board()));
         int move = 0;
         for (; move < 20 && sim.board().getState() == PuzzleBoard::playing; ++move) {
+            const long before = sim.frame();
+            if (move % 6 == 2) {
+                // Long enough a wait for the hint to wobble every move.
+                for (int frame = 0; frame < 6 * 60; ++frame)
+                    sim.step();
+                step(static_cast<int>(sim.frame() - before));
+                ASSERT_EQ(snapshot(board()), snapshot(sim.board())) << "the hint before move " << move;
+                continue;
+            }
+            if (move % 6 == 4) {
+                const int direction = (move / 6) % 2;
+                ASSERT_TRUE(sim.turn(direction));
+                if (direction == 0)
+                    table->rotateLeft();
+                else
+                    table->rotateRight();
+                ASSERT_EQ(table->getState(), 2) << "the table turns as the simulator does";
+                ASSERT_TRUE(sim.runUntilSettled(60 * 60));
+                step(static_cast<int>(sim.frame() - before));
+                ASSERT_EQ(snapshot(board()), snapshot(sim.board())) << "the turn of move " << move;
+                continue;
+            }
             const std::vector<BoardSimulator::Swap> swaps = sim.possibleSwaps();
             ASSERT_FALSE(swaps.empty());
             const BoardSimulator::Swap swap = swaps[static_cast<std::size_t>(move * 7) % swaps.size()];
-            const long before = sim.frame();
             ASSERT_TRUE(sim.swap(swap.a, swap.b));
             ASSERT_TRUE(sim.runUntilSettled(60 * 60));
             // The same swap by a finger on the table, held while the board settles.

@@ -46,6 +46,7 @@ public:
     void setPieceOpacity(int index, std::uint8_t value) override { opacity[index] = value; }
     void setPieceScale(int index, float value) override { scale[index] = value; }
     void dragPiece(int index, const engine::Point& fingerOffset) override;
+    void restPiece(int index) override { positions[index] = PuzzleBoard::basePosition(index); }
     void runVanish(int index, float duration, float before, float after) override;
     void runFall(int index, const engine::Point& start, float duration) override;
     void runMove(int index, const engine::Point& start) override;
