@@ -138,7 +138,7 @@ private:
     void listenToTouches();
     int cellUnder(const engine::Point& location) const;
     void startFadeIns();
-    void finishTurn(int direction);
+    void finishTurn(PuzzleBoard::Turn direction);
 
     /// \name The model's view
     /// @{
@@ -157,9 +157,9 @@ private:
     void runWobble(int index, const std::array<engine::Point, 4>& points) override;
     void runShuffleWave(int index, float firstDelay, float secondDelay) override;
     void runBonusRemovalReport(int index, float delay) override;
-    void runTurn(int direction) override;
+    void runTurn(PuzzleBoard::Turn direction) override;
     void showSeal(int index, int level) override;
-    void showBlock(int index, int kind) override;
+    void showBlock(int index, PuzzleBoard::BlockKind kind) override;
     void runBlockBreak(int index, float duration) override;
     void showCell(int index, bool exists) override;
     void playSe(const std::string& name) override;

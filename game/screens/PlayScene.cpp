@@ -98,7 +98,8 @@ void answerTurn(bool turned, engine::Ref* sender)
     engine::Action* shake = engine::Sequence::create(
         engine::MoveBy::create(SHAKE_STEP_SECONDS, engine::Point(SHAKE_WIDTH, 0)),
         engine::MoveBy::create(2 * SHAKE_STEP_SECONDS, engine::Point(-2 * SHAKE_WIDTH, 0)),
-        engine::MoveBy::create(SHAKE_STEP_SECONDS, engine::Point(SHAKE_WIDTH, 0)), engine::Place::create(base), nullptr);
+        engine::MoveBy::create(SHAKE_STEP_SECONDS, engine::Point(SHAKE_WIDTH, 0)), engine::Place::create(base),
+        nullptr);
     shake->setTag(REFUSAL_TAG);
     button->runAction(shake);
 }

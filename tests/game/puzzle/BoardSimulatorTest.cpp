@@ -1,5 +1,7 @@
 #include "game/puzzle/BoardSimulator.h"
 
+#include "BoardNames.h"
+
 #include "game/puzzle/Staff.h"
 #include "game/puzzle/StageRules.h"
 
@@ -9,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using BlockKind = PuzzleBoard::BlockKind;
 
 /// A plain board with a row of seals and a column of ice and nets.
 StageData mixedStage()
@@ -33,16 +37,16 @@ std::vector<int> play(std::uint32_t seed, bool skipping)
     sim.setSkipping(skipping);
     EXPECT_TRUE(sim.initWithStageData(mixedStage(), Staff(), seed));
     std::vector<int> trace;
-    for (int move = 0; move < 12 && sim.board().getState() == PuzzleBoard::playing; ++move) {
+    for (int move = 0; move < 12 && sim.board().getState() == PuzzleBoard::BoardState::playing; ++move) {
         const std::vector<BoardSimulator::Swap> swaps = sim.possibleSwaps();
         if (swaps.empty() || !sim.swap(swaps.back().a, swaps.back().b))
             break;
         EXPECT_TRUE(sim.runUntilSettled(60 * 60));
         for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
             trace.push_back(sim.board().piece(index).kind);
-            trace.push_back(sim.board().piece(index).state);
+            trace.push_back(static_cast<int>(sim.board().piece(index).state));
             trace.push_back(sim.board().sealLevel(index));
-            trace.push_back(sim.board().blockKind(index));
+            trace.push_back(static_cast<int>(sim.board().blockKind(index)));
         }
         trace.push_back(sim.board().getScore());
         trace.push_back(sim.board().getMoves());
@@ -89,7 +93,7 @@ TEST(BoardSimulatorTest, ASwapsCurveEndsTenFramesAfterItStarts)
     const BoardSimulator::Swap swap = sim.possibleSwaps().front();
     const long start = sim.frame();
     ASSERT_TRUE(sim.swap(swap.a, swap.b));
-    while (sim.board().piece(swap.a).state == PuzzleBoard::moving)
+    while (sim.board().piece(swap.a).state == PuzzleBoard::PieceState::moving)
         sim.step();
     EXPECT_EQ(sim.frame() - start, 10) << "0.15 s: the starting step and nine more";
 }
@@ -106,16 +110,17 @@ void drawSettledBoard(PuzzleBoard& board, std::mt19937& random)
         for (int j = PuzzleBoard::boardSize - 1; j >= 0; --j) {
             const int index = PuzzleBoard::indexOf(i, j);
             const bool exists = !chance(missing);
-            const int block = !exists ? PuzzleBoard::noBlock
-                : chance(10)          ? PuzzleBoard::ice
-                : chance(10)          ? PuzzleBoard::net
-                                      : PuzzleBoard::noBlock;
+            const BlockKind block = !exists ? BlockKind::none
+                : chance(10)                ? BlockKind::ice
+                : chance(10)                ? BlockKind::net
+                                            : BlockKind::none;
             const int aboveIndex = j + 1 < PuzzleBoard::boardSize ? index + 1 : -1;
             const bool heldAbove = aboveIndex >= 0 && board.cellExists(aboveIndex)
-                && (board.blockKind(aboveIndex) == PuzzleBoard::ice
-                    || (board.blockKind(aboveIndex) == PuzzleBoard::noBlock
+                && (board.blockKind(aboveIndex) == BlockKind::ice
+                    || (board.blockKind(aboveIndex) == BlockKind::none
                         && board.piece(aboveIndex).kind == PuzzleBoard::noKind));
-            const bool hole = !exists || block == PuzzleBoard::ice || (block == PuzzleBoard::noBlock && heldAbove && chance(50));
+            const bool hole
+                = !exists || block == BlockKind::ice || (block == BlockKind::none && heldAbove && chance(50));
             board.setCellExists(index, exists);
             board.setBlockKind(index, block);
             PuzzleBoard::Piece& p = board.piece(index);
@@ -123,7 +128,7 @@ void drawSettledBoard(PuzzleBoard& board, std::mt19937& random)
             p.enabled = true;
             if (!hole) {
                 p.kind = chance(5) ? 10 : std::uniform_int_distribution<int>(0, kinds - 1)(random);
-                p.state = PuzzleBoard::idle;
+                p.state = PuzzleBoard::PieceState::idle;
             }
         }
 }

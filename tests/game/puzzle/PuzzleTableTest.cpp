@@ -102,7 +102,7 @@ protected:
 TEST_F(PuzzleTableTest, SetUpBuildsEveryCellsSpritesInTheStagesShape)
 {
     ASSERT_NE(makeTable(shapedStage()), nullptr);
-    EXPECT_EQ(table->getState(), PuzzleBoard::settingUp);
+    EXPECT_EQ(table->getState(), numberOf(BoardState::settingUp));
     EXPECT_EQ(table->getAnchorPoint(), Point::ZERO);
     ASSERT_NE(table->getStencil(), nullptr);
     EXPECT_EQ(table->getStencil()->getChildrenCount(), 81u);
@@ -268,7 +268,7 @@ TEST_F(PuzzleTableTest, ADragMovesThePieceInTheTablesSpaceUntilItSwaps)
     EXPECT_EQ(board().getMoves(), moves);
     drag(start + direction * 17.0f);
     EXPECT_EQ(board().getMoves(), moves - 1);
-    EXPECT_EQ(table->getPiece(a)->getState(), PuzzleBoard::moving);
+    EXPECT_EQ(table->getPiece(a)->getState(), numberOf(PieceState::moving));
     EXPECT_EQ(table->getPiece(a)->getPosition(), PuzzleBoard::basePosition(b)) << "coming from the other cell";
     drag(start + direction * 30.0f);
     EXPECT_EQ(board().getMoves(), moves - 1) << "dragging on charges nothing";
@@ -369,7 +369,7 @@ TEST_F(PuzzleTableTest, AShuffleShowsTheNewKindsAtTheirOwnSize)
     run(3.0);
     // Lines the new kinds made may still be going; the rest has faded in.
     for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
-        if (board().piece(index).state == PuzzleBoard::vanishing)
+        if (board().piece(index).state == PieceState::vanishing)
             continue;
         EXPECT_FLOAT_EQ(table->getPiece(index)->getScale(), 1.0f) << "not the fade-out's growth " << index;
         EXPECT_EQ(table->getPiece(index)->getOpacity(), 255) << index;
@@ -387,12 +387,12 @@ TEST_F(PuzzleTableTest, AQuarterTurnTurnsTheBoardAndKeepsThePiecesUpright)
         kinds.push_back(board().piece(index).kind);
     const int moves = board().getMoves();
     table->rotateLeft();
-    EXPECT_EQ(table->getState(), PuzzleBoard::rotating);
+    EXPECT_EQ(table->getState(), numberOf(BoardState::rotating));
     step(16);
     EXPECT_LT(table->getRotation(), -30.0f);
     EXPECT_NEAR(piece(0, 0)->getRotation(), -table->getRotation(), 0.01f);
     step(16);
-    EXPECT_EQ(table->getState(), PuzzleBoard::playing);
+    EXPECT_EQ(table->getState(), numberOf(BoardState::playing));
     EXPECT_FLOAT_EQ(table->getRotation(), 0.0f);
     EXPECT_FLOAT_EQ(piece(0, 0)->getRotation(), 0.0f);
     EXPECT_FLOAT_EQ(table->getSeal(0)->getRotation(), -90.0f);
@@ -432,7 +432,7 @@ TEST_F(PuzzleTableTest, TheBonusPassConvertsTheMovesLeftAndEndsOnce)
     table->onGameEnd = [&](bool cleared) { ends.push_back(cleared); };
     table->getSeal(at(4, 4))->damage();
     table->getSeal(at(4, 4))->damage();
-    for (; frame < 60 * 30 && table->getState() != PuzzleBoard::finished; ++frame)
+    for (; frame < 60 * 30 && table->getState() != numberOf(BoardState::finished); ++frame)
         step(1);
     ASSERT_GE(passes.size(), 3u);
     EXPECT_EQ(std::vector<int>(passes.begin(), passes.begin() + 3), (std::vector<int>{5, 5, 2}));
@@ -452,10 +452,10 @@ std::vector<int> snapshot(const PuzzleBoard& board)
     std::vector<int> out;
     for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
         const PuzzleBoard::Piece& p = board.piece(index);
-        out.insert(out.end(), {p.kind, p.state, p.wobbling, p.selected, board.sealLevel(index), board.blockKind(index),
-                               board.cellExists(index)});
+        out.insert(out.end(), {p.kind, static_cast<int>(p.state), p.wobbling, p.selected, board.sealLevel(index),
+                               static_cast<int>(board.blockKind(index)), board.cellExists(index)});
     }
-    out.insert(out.end(), {board.getScore(), board.getMoves(), board.getState()});
+    out.insert(out.end(), {board.getScore(), board.getMoves(), static_cast<int>(board.getState())});
     return out;
 }
 
@@ -503,7 +503,7 @@ TEST_F(PuzzleTableTest, TheSimulatorPlaysTheSameGameAsTheSprites)
         table->startPlay();
         ASSERT_EQ(snapshot(board()), snapshot(sim.board()));
         int move = 0;
-        for (; move < 20 && sim.board().getState() == PuzzleBoard::playing; ++move) {
+        for (; move < 20 && sim.board().getState() == BoardState::playing; ++move) {
             const long before = sim.frame();
             if (move % 6 == 2) {
                 // Long enough a wait for the hint to wobble every move.
@@ -514,13 +514,9 @@ TEST_F(PuzzleTableTest, TheSimulatorPlaysTheSameGameAsTheSprites)
                 continue;
             }
             if (move % 6 == 4) {
-                const int direction = (move / 6) % 2;
-                ASSERT_TRUE(sim.turn(direction));
-                if (direction == 0)
-                    table->rotateLeft();
-                else
-                    table->rotateRight();
-                ASSERT_EQ(table->getState(), 2) << "the table turns as the simulator does";
+                const bool left = (move / 6) % 2 == 0;
+                ASSERT_TRUE(sim.turn(left ? PuzzleBoard::Turn::left : PuzzleBoard::Turn::right));
+                ASSERT_TRUE(left ? table->rotateLeft() : table->rotateRight()) << "the table turns as the simulator";
                 ASSERT_TRUE(sim.runUntilSettled(60 * 60));
                 step(static_cast<int>(sim.frame() - before));
                 ASSERT_EQ(snapshot(board()), snapshot(sim.board())) << "the turn of move " << move;
@@ -540,7 +536,7 @@ TEST_F(PuzzleTableTest, TheSimulatorPlaysTheSameGameAsTheSprites)
             ASSERT_EQ(snapshot(board()), snapshot(sim.board())) << "move " << move;
         }
         // A cleared board's bonus pass draws its conversions alike too.
-        if (sim.board().getState() == PuzzleBoard::cleared) {
+        if (sim.board().getState() == BoardState::cleared) {
             const long before = sim.frame();
             ASSERT_TRUE(sim.runUntilFinished(60 * 60));
             step(static_cast<int>(sim.frame() - before));
