@@ -587,18 +587,16 @@ TEST_F(PuzzleBoardTest, BeforePlayAShuffleShowsTheKindsAtOnce)
 
 TEST_F(PuzzleBoardTest, TenFailedShufflesKeepTheLastKinds)
 {
-    // Three lone cells can never line up.
-    const std::vector<int> cells = {at(0, 0), at(4, 4), at(8, 8)};
+    // Lone cells can never line up, so every try fails. From seed 42 the
+    // ninth try draws 2 0 3 3 0 1, the tenth 2 4 2 2 0 4, the eleventh 3 3 0 2 0 0.
+    const std::vector<int> cells = {at(0, 0), at(0, 8), at(2, 6), at(4, 4), at(8, 0), at(8, 8)};
     keepOnly(cells);
-    std::mt19937 expected = random;
-    std::vector<int> kinds(cells.size());
-    for (int attempt = 0; attempt < 10; ++attempt)
-        for (int& kind : kinds)
-            kind = std::uniform_int_distribution<int>(0, 4)(expected);
+    random.seed(42);
     board.shuffle();
-    for (size_t k = 0; k < cells.size(); ++k)
-        EXPECT_EQ(board.piece(cells[k]).kind, kinds[k]);
-    EXPECT_TRUE(random == expected) << "exactly ten tries were drawn";
+    std::vector<int> kinds;
+    for (int cell : cells)
+        kinds.push_back(board.piece(cell).kind);
+    EXPECT_EQ(kinds, (std::vector<int>{2, 4, 2, 2, 0, 4})) << "the tenth try's kinds";
     view.finishAll();
     EXPECT_FALSE(board.findPossibleMove(false));
 }

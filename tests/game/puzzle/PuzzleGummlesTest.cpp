@@ -2,8 +2,6 @@
 
 #include "TableFixture.h"
 
-#include "game/GameHelpers.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,11 +59,14 @@ TEST_F(PuzzleGummlesTest, EffectColoursFollowTheKind)
         int kind;
         Color3B colour;
     };
+    // The plain kinds' hues at saturation 100 of 255: red, a dim orange,
+    // yellow, green, blue, pink and cyan; kind 7 is white, the rest black.
     const Case cases[] = {
-        {0, hsvToRgb({0, 100, 255})},   {1, hsvToRgb({30, 100, 100})}, {4, hsvToRgb({250, 100, 255})},
-        {6, hsvToRgb({180, 100, 255})}, {7, white},                    {8, black},
-        {9, black},                     {10, {255, 255, 128}},         {12, {128, 255, 128}},
-        {15, {255, 128, 128}},          {PuzzleBoard::noKind, black},
+        {0, {255, 155, 155}},  {1, {100, 80, 61}},    {2, {255, 255, 155}},   {3, {155, 255, 155}},
+        {4, {172, 155, 255}},  {5, {255, 155, 205}},  {6, {155, 255, 255}},   {7, white},
+        {8, black},            {9, black},            {10, {255, 255, 128}},  {11, {255, 255, 128}},
+        {12, {128, 255, 128}}, {13, {128, 255, 128}}, {14, {255, 128, 128}},  {15, {255, 128, 128}},
+        {PuzzleBoard::noKind, black},
     };
     PuzzleGummles* p = piece(2, 2);
     for (const Case& c : cases) {
