@@ -43,7 +43,8 @@ bool playBoard(const StageTable& table, int stage, std::uint32_t seed, int wante
     if (!sim.initWithStage(stage, table, Staff(), seed))
         return false;
     std::mt19937 choice(seed);
-    while (static_cast<int>(totals.microseconds.size()) < wanted && sim.board().getState() == PuzzleBoard::playing) {
+    while (static_cast<int>(totals.microseconds.size()) < wanted
+           && sim.board().getState() == PuzzleBoard::BoardState::playing) {
         const std::vector<BoardSimulator::Swap> swaps = sim.possibleSwaps();
         if (swaps.empty())
             break;

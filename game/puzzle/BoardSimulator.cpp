@@ -14,7 +14,6 @@ namespace {
 // The set-up settles at once (its pieces are disabled); this only bounds a
 // table whose refills kept forming lines.
 constexpr int setUpFrames = 100;
-constexpr double hintDelay = 5.0;
 
 /// Frames from the one an action starts in to the one it ends in: the first
 /// step only starts it, every later one adds a frame's time, summed in single
@@ -85,23 +84,15 @@ bool BoardSimulator::initWithStageData(const StageData& stage, const Staff& staf
 std::vector<BoardSimulator::Swap> BoardSimulator::possibleSwaps()
 {
     std::vector<Swap> swaps;
-    const auto free = [this](int index) {
-        return _board.piece(index).state == PuzzleBoard::idle && _board.blockKind(index) == PuzzleBoard::noBlock;
-    };
+    const auto idle = [this](int index) { return _board.piece(index).state == PuzzleBoard::PieceState::idle; };
     for (int a = 0; a < PuzzleBoard::cellCount; ++a) {
         const int i = a / PuzzleBoard::boardSize;
         const int j = a % PuzzleBoard::boardSize;
         for (int b : {i + 1 < PuzzleBoard::boardSize ? PuzzleBoard::indexOf(i + 1, j) : -1,
-                      j + 1 < PuzzleBoard::boardSize ? PuzzleBoard::indexOf(i, j + 1) : -1}) {
-            if (b < 0 || !free(a) || !free(b) || _board.piece(a).kind == _board.piece(b).kind)
-                continue;
-            // The board's own test of a swap: the kinds exchanged, a line through either.
-            std::swap(_board.piece(a).kind, _board.piece(b).kind);
-            const bool makesLine = _board.checkMatches(false, a, b);
-            std::swap(_board.piece(a).kind, _board.piece(b).kind);
-            if (makesLine)
+                      j + 1 < PuzzleBoard::boardSize ? PuzzleBoard::indexOf(i, j + 1) : -1})
+            if (b >= 0 && idle(a) && idle(b) && _board.piece(a).kind != _board.piece(b).kind
+                && _board.swapMakesLine(a, b))
                 swaps.push_back({a, b});
-        }
     }
     return swaps;
 }
@@ -109,13 +100,13 @@ std::vector<BoardSimulator::Swap> BoardSimulator::possibleSwaps()
 bool BoardSimulator::swap(int a, int b)
 {
     _quiet = false;
-    return _board.trySwap(a, b);
+    return _board.swapByTouch(a, b);
 }
 
-bool BoardSimulator::turn(int direction)
+bool BoardSimulator::turn(PuzzleBoard::Turn direction)
 {
     _quiet = false;
-    return direction == 0 ? _board.rotateLeft() : _board.rotateRight();
+    return direction == PuzzleBoard::Turn::left ? _board.rotateLeft() : _board.rotateRight();
 }
 
 int BoardSimulator::sealCount() const
@@ -145,24 +136,26 @@ bool BoardSimulator::runUntil(long frameCap, Done done)
 bool BoardSimulator::runUntilSettled(long frameCap)
 {
     return runUntil(frameCap, [this] {
-        const int state = _board.getState();
-        return state == PuzzleBoard::cleared
-            || (_board.isSettled() && (state == PuzzleBoard::playing || state == PuzzleBoard::finished));
+        const PuzzleBoard::BoardState state = _board.getState();
+        return state == PuzzleBoard::BoardState::cleared
+            || (_board.isSettled()
+                && (state == PuzzleBoard::BoardState::playing || state == PuzzleBoard::BoardState::finished));
     });
 }
 
 bool BoardSimulator::runUntilFinished(long frameCap)
 {
-    return runUntil(frameCap, [this] { return _board.getState() == PuzzleBoard::finished && _board.isSettled(); });
+    return runUntil(frameCap,
+                    [this] { return _board.getState() == PuzzleBoard::BoardState::finished && _board.isSettled(); });
 }
 
 void BoardSimulator::step()
 {
     ++_frame;
-    const Snapshot before = snapshot();
+    const PuzzleBoard::Fields before = _board.fields();
     const bool fired = fireDueTimers();
     _board.update();
-    _quiet = !fired && snapshot() == before;
+    _quiet = !fired && _board.fields() == before;
 }
 
 long BoardSimulator::nextEventFrame() const
@@ -171,11 +164,10 @@ long BoardSimulator::nextEventFrame() const
     for (const Timer& timer : _timers)
         if (!belongsToPiece(timer.end) || timer.generation == _generations[timer.index])
             next = std::min(next, timer.endFrame);
-    const double hintTime = _board.getLastFallTime() + hintDelay;
-    if (_board.getState() == PuzzleBoard::playing && static_cast<double>(_frame) * frameSeconds <= hintTime) {
+    if (_board.getState() == PuzzleBoard::BoardState::playing && !_board.isHintDue(secondsAt(_frame))) {
         // The first frame whose clock is past the hint's time.
-        long due = static_cast<long>(std::floor(hintTime / frameSeconds));
-        while (static_cast<double>(due) * frameSeconds <= hintTime)
+        long due = static_cast<long>(std::floor((_board.getLastFallTime() + PuzzleBoard::hintDelay) / frameSeconds));
+        while (!_board.isHintDue(secondsAt(due)))
             ++due;
         next = std::min(next, due);
     }
@@ -217,7 +209,7 @@ void BoardSimulator::complete(const Timer& timer)
     case End::shown: _board.shuffleShown(timer.index); break;
     case End::broken: _board.finishBreak(timer.index); break;
     case End::reported: _board.reportBonusRemoval(timer.index); break;
-    case End::boardTurned: _board.relayoutAfterRotation(timer.index); break;
+    case End::boardTurned: _board.relayoutAfterRotation(static_cast<PuzzleBoard::Turn>(timer.index)); break;
     }
 }
 
@@ -230,29 +222,6 @@ void BoardSimulator::start(int index, End end, float duration, float halfWave)
 {
     const unsigned generation = belongsToPiece(end) ? _generations[index] : 0;
     _timers.push_back(Timer{_frame + framesFor(duration), ++_order, index, end, generation, halfWave});
-}
-
-BoardSimulator::Snapshot BoardSimulator::snapshot() const
-{
-    Snapshot s;
-    for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
-        const PuzzleBoard::Piece& p = _board.piece(index);
-        s.kinds[index] = static_cast<std::int8_t>(p.kind);
-        s.states[index] = static_cast<std::int8_t>(p.state);
-        s.wobbling[index] = p.wobbling;
-        s.seals[index] = static_cast<std::int8_t>(_board.sealLevel(index));
-        s.blocks[index] = static_cast<std::int8_t>(_board.blockKind(index));
-    }
-    s.state = _board.getState();
-    s.moves = _board.getMoves();
-    s.score = _board.getScore();
-    return s;
-}
-
-bool BoardSimulator::Snapshot::operator==(const Snapshot& other) const
-{
-    return kinds == other.kinds && states == other.states && wobbling == other.wobbling && seals == other.seals
-        && blocks == other.blocks && state == other.state && moves == other.moves && score == other.score;
 }
 
 // ---------------------------------------------------------------- the view
@@ -279,6 +248,11 @@ void BoardSimulator::stopPiece(int index)
 void BoardSimulator::dragPiece(int index, const engine::Point& fingerOffset)
 {
     setMotion(index, PieceMotion::still(PuzzleBoard::basePosition(index) + fingerOffset));
+}
+
+void BoardSimulator::restPiece(int index)
+{
+    setMotion(index, PieceMotion::still(PuzzleBoard::basePosition(index)));
 }
 
 void BoardSimulator::runVanish(int index, float duration, float before, float after)
@@ -320,9 +294,9 @@ void BoardSimulator::runBonusRemovalReport(int index, float delay)
     start(index, End::reported, delay);
 }
 
-void BoardSimulator::runTurn(int direction)
+void BoardSimulator::runTurn(PuzzleBoard::Turn direction)
 {
-    start(direction, End::boardTurned, PieceMotion::turnDuration);
+    start(static_cast<int>(direction), End::boardTurned, PieceMotion::turnDuration);
 }
 
 void BoardSimulator::runBlockBreak(int index, float duration)

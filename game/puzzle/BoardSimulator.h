@@ -70,8 +70,8 @@ public:
     /// Swap the pieces of `a` and `b` as a drag would; true when it cost a move.
     bool swap(int a, int b);
 
-    /// A quarter turn, left (0) or right (1); true when it started.
-    bool turn(int direction);
+    /// A quarter turn; true when it started.
+    bool turn(PuzzleBoard::Turn direction);
 
     /// Run frames until the board is settled in play, has just been cleared
     /// (before its bonus pass), or has finished and settled; at most
@@ -97,13 +97,14 @@ public:
 
     /// \name The board's view
     /// @{
-    double now() override { return static_cast<double>(_frame) * frameSeconds; }
+    double now() override { return secondsAt(_frame); }
     engine::Point piecePosition(int index) override;
     void stopPiece(int index) override;
     void showPiece(int, int) override {}
     void setPieceOpacity(int, std::uint8_t) override {}
     void setPieceScale(int, float) override {}
     void dragPiece(int index, const engine::Point& fingerOffset) override;
+    void restPiece(int index) override;
     void runVanish(int index, float duration, float before, float after) override;
     void runFall(int index, const engine::Point& start, float duration) override;
     void runMove(int index, const engine::Point& start) override;
@@ -111,9 +112,9 @@ public:
     void runWobble(int index, const std::array<engine::Point, 4>& points) override;
     void runShuffleWave(int index, float firstDelay, float secondDelay) override;
     void runBonusRemovalReport(int index, float delay) override;
-    void runTurn(int direction) override;
+    void runTurn(PuzzleBoard::Turn direction) override;
     void showSeal(int, int) override {}
-    void showBlock(int, int) override {}
+    void showBlock(int, PuzzleBoard::BlockKind) override {}
     void runBlockBreak(int index, float duration) override;
     void showCell(int, bool) override {}
     void playSe(const std::string&) override {}
@@ -145,19 +146,8 @@ private:
         long startFrame = 0;
     };
 
-    /// The board's pieces, seals, blocks and values that an update can change.
-    struct Snapshot {
-        std::array<std::int8_t, PuzzleBoard::cellCount> kinds;
-        std::array<std::int8_t, PuzzleBoard::cellCount> states;
-        std::array<bool, PuzzleBoard::cellCount> wobbling;
-        std::array<std::int8_t, PuzzleBoard::cellCount> seals;
-        std::array<std::int8_t, PuzzleBoard::cellCount> blocks;
-        int state;
-        int moves;
-        int score;
-        bool operator==(const Snapshot& other) const;
-    };
-
+    /// The virtual clock in frame `frame`.
+    static double secondsAt(long frame) { return static_cast<double>(frame) * frameSeconds; }
     template <typename Done>
     bool runUntil(long frameCap, Done done);
     void start(int index, End end, float duration, float halfWave = 0);
@@ -166,7 +156,6 @@ private:
     static bool belongsToPiece(End end);
     void complete(const Timer& timer);
     bool fireDueTimers();
-    Snapshot snapshot() const;
     /// The next frame in which something can change, when the current one changed nothing.
     long nextEventFrame() const;
 

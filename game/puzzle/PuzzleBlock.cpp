@@ -18,32 +18,32 @@ PuzzleBlock* PuzzleBlock::create(PuzzleBoard& board, int index)
 
 void PuzzleBlock::showCell()
 {
-    showKind(getKind());
+    showKind(_board.blockKind(_index));
 }
 
 int PuzzleBlock::getKind() const
 {
-    return _board.blockKind(_index);
+    return static_cast<int>(_board.blockKind(_index));
 }
 
 void PuzzleBlock::setKind(int kind)
 {
-    _board.setBlockKind(_index, kind);
+    _board.setBlockKind(_index, static_cast<PuzzleBoard::BlockKind>(kind));
 }
 
 int PuzzleBlock::breakBlock(int filter, float duration)
 {
-    return _board.breakBlock(_index, filter, duration);
+    return static_cast<int>(_board.breakBlock(_index, static_cast<PuzzleBoard::BlockKind>(filter), duration));
 }
 
-void PuzzleBlock::showKind(int kind)
+void PuzzleBlock::showKind(PuzzleBoard::BlockKind kind)
 {
     setScale(1.0f);
-    setVisible(kind == PuzzleBoard::ice || kind == PuzzleBoard::net);
+    setVisible(kind == PuzzleBoard::BlockKind::ice || kind == PuzzleBoard::BlockKind::net);
     if (!isVisible())
         return;
     setOpacity(255);
-    ::setSpriteFrameByName(this, kind == PuzzleBoard::ice ? "ice.png" : "net.png");
+    ::setSpriteFrameByName(this, kind == PuzzleBoard::BlockKind::ice ? "ice.png" : "net.png");
 }
 
 void PuzzleBlock::runBreak(float duration)

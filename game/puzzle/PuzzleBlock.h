@@ -9,13 +9,12 @@
 /// \code
 /// PuzzleBlock* block = PuzzleBlock::create(board, index);
 /// table->addChild(block, 5);
-/// block->setKind(PuzzleBoard::ice);
+/// block->setKind(2);        // ice
 /// block->breakBlock(0, 0.5f); // fades out growing, then is gone
 /// \endcode
 
+#include "game/puzzle/PuzzleBoard.h"
 #include "game/puzzle/PuzzleCellSprite.h"
-
-class PuzzleBoard;
 
 class PuzzleBlock : public PuzzleCellSprite {
 public:
@@ -34,7 +33,7 @@ public:
     int breakBlock(int filter, float duration);
 
     /// Show `kind` at scale 1.0: ice or a net opaque, anything else hidden.
-    void showKind(int kind);
+    void showKind(PuzzleBoard::BlockKind kind);
 
     /// Fade out growing to 1.5 over `duration`, then tell the board the break is over.
     void runBreak(float duration);

@@ -16,14 +16,16 @@
 
 namespace {
 
+using BoardState = PuzzleBoard::BoardState;
+using PieceState = PuzzleBoard::PieceState;
+using BlockKind = PuzzleBoard::BlockKind;
+
 // Removals by lines and specials fade over this long, as do breaking blocks.
 constexpr float removalDuration = 0.5f;
 // A fall takes 0.1 s per 32-pixel cell.
 constexpr float fallSecondsPerPixel = 0.0625f * 0.05f;
 constexpr int shuffleTries = 10;
 constexpr float shuffleStep = 0.05f;
-// The hint shows once the board has been still this long.
-constexpr double hintDelay = 5.0;
 // A finger that went further than this (|x| + |y|, design points) swaps.
 constexpr int dragThreshold = 16;
 constexpr float selectedScale = 1.5f;
@@ -55,22 +57,19 @@ PuzzleBoard::PuzzleBoard(PuzzleBoardView& view, std::mt19937& random)
 {
 }
 
-void PuzzleBoard::copyStateFrom(const PuzzleBoard& other)
+bool PuzzleBoard::Piece::operator==(const Piece& other) const
 {
-    _pieces = other._pieces;
-    _cellMask = other._cellMask;
-    _seals = other._seals;
-    _blocks = other._blocks;
-    _state = other._state;
-    _score = other._score;
-    _moves = other._moves;
-    _kindCount = other._kindCount;
-    _staffType = other._staffType;
-    _staffParams = other._staffParams;
-    _lastFallTime = other._lastFallTime;
-    _dragCell = other._dragCell;
-    _selectedCell = other._selectedCell;
-    _dragFollowing = other._dragFollowing;
+    return kind == other.kind && state == other.state && group == other.group && timeStamp == other.timeStamp
+        && enabled == other.enabled && selected == other.selected && wobbling == other.wobbling;
+}
+
+bool PuzzleBoard::Fields::operator==(const Fields& other) const
+{
+    return pieces == other.pieces && cellMask == other.cellMask && seals == other.seals && blocks == other.blocks
+        && state == other.state && score == other.score && moves == other.moves && kindCount == other.kindCount
+        && staffType == other.staffType && staffParams == other.staffParams && lastFallTime == other.lastFallTime
+        && shuffleFailed == other.shuffleFailed && dragCell == other.dragCell && selectedCell == other.selectedCell
+        && dragFollowing == other.dragFollowing && dragSwapped == other.dragSwapped;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -94,29 +93,32 @@ bool PuzzleBoard::initWithStageData(int stageNumber, const StageData& stage, con
         return false;
     }
     // A board laid out again starts over, as a new one would.
-    _state = settingUp;
-    _score = 0;
-    _lastFallTime = 0;
-    _moves = stage.moves + staff.params[Staff::extraMoves];
-    _kindCount = kinds;
-    _staffType = staff.type;
-    _staffParams = staff.params;
+    _fields.state = BoardState::settingUp;
+    _fields.score = 0;
+    _fields.lastFallTime = 0;
+    _fields.shuffleFailed = false;
+    _fields.moves = stage.moves + staff.params[Staff::extraMoves];
+    _fields.kindCount = kinds;
+    _fields.staffType = staff.type;
+    _fields.staffParams = staff.params;
     for (int index = 0; index < cellCount; ++index) {
         const int code = stage.codes[index];
         setCellExists(index, code != StageRules::noCell);
-        Piece& cellPiece = _pieces[index];
+        Piece& cellPiece = _fields.pieces[index];
         cellPiece = Piece();
-        cellPiece.kind = drawInt(0, _kindCount - 1);
-        cellPiece.state = idle;
+        cellPiece.kind = drawInt(0, _fields.kindCount - 1);
+        cellPiece.state = PieceState::idle;
         cellPiece.timeStamp = _view.now();
         cellPiece.enabled = false;
         if (code == StageRules::noCell || code == StageRules::iceCell) {
             cellPiece.kind = noKind;
-            cellPiece.state = empty;
+            cellPiece.state = PieceState::empty;
         }
         _view.showPiece(index, cellPiece.kind);
         setSealLevel(index, code == StageRules::sealCell ? 2 : 0);
-        setBlockKind(index, code == StageRules::iceCell ? ice : code == StageRules::netCell ? net : noBlock);
+        setBlockKind(index, code == StageRules::iceCell ? BlockKind::ice
+                            : code == StageRules::netCell ? BlockKind::net
+                                                          : BlockKind::none);
     }
     placeStartingSpecials(staff.params[Staff::startingSpecials]);
     return true;
@@ -126,19 +128,19 @@ template <typename Qualifies>
 int PuzzleBoard::drawCell(Qualifies qualifies)
 {
     // Drawing stops when no piece is left to draw, instead of looping for ever.
-    if (std::none_of(_pieces.begin(), _pieces.end(), qualifies))
+    if (std::none_of(_fields.pieces.begin(), _fields.pieces.end(), qualifies))
         return -1;
     int index = 0;
     do {
         const int i = drawInt(0, boardSize - 1);
         index = indexOf(i, drawInt(0, boardSize - 1));
-    } while (!qualifies(_pieces[index]));
+    } while (!qualifies(_fields.pieces[index]));
     return index;
 }
 
 void PuzzleBoard::placeStartingSpecials(int count)
 {
-    const int special = PuzzleSpecials::kindFor(4, _staffType);
+    const int special = PuzzleSpecials::kindFor(4, _fields.staffType);
     const auto qualifies = [](const Piece& p) { return p.kind != noKind && !PuzzleSpecials::isSpecial(p.kind); };
     for (int placed = 0; placed < count; ++placed) {
         const int index = drawCell(qualifies);
@@ -150,8 +152,8 @@ void PuzzleBoard::placeStartingSpecials(int count)
 
 void PuzzleBoard::beginPlay()
 {
-    _state = playing;
-    for (Piece& p : _pieces)
+    _fields.state = BoardState::playing;
+    for (Piece& p : _fields.pieces)
         p.enabled = true;
 }
 
@@ -159,14 +161,14 @@ void PuzzleBoard::beginPlay()
 
 void PuzzleBoard::update()
 {
-    switch (_state) {
-    case settingUp:
-        _view.movesChanged(_moves);
+    switch (_fields.state) {
+    case BoardState::settingUp:
+        _view.movesChanged(_fields.moves);
         settleFrame(false);
         break;
-    case playing: playFrame(); break;
-    case cleared: bonusPass(); break;
-    case finished:
+    case BoardState::playing: playFrame(); break;
+    case BoardState::cleared: bonusPass(); break;
+    case BoardState::finished:
         // The last cascades run out and still score.
         checkMatches(true, -1, -1);
         dropAndRefill();
@@ -179,21 +181,25 @@ void PuzzleBoard::settleFrame(bool showHint)
 {
     checkMatches(true, -1, -1);
     dropAndRefill();
-    if (!findPossibleMove(showHint))
+    // A shuffle that found no move is not tried again on the same shape: its
+    // wave would go on for ever and keep the board from the rest that a turn
+    // and the loss wait for. Without a move left to play there is nothing to
+    // shuffle for at all.
+    if (!findPossibleMove(showHint) && _fields.moves > 0 && !_fields.shuffleFailed)
         shuffle();
 }
 
 void PuzzleBoard::playFrame()
 {
-    _view.movesChanged(_moves);
-    settleFrame(_view.now() > _lastFallTime + hintDelay);
+    _view.movesChanged(_fields.moves);
+    settleFrame(isHintDue(_view.now()));
     if (!hasSeals()) {
-        _state = cleared;
+        _fields.state = BoardState::cleared;
         return;
     }
     // The loss waits for the board to come to rest: the lines of the swap
     // that spent the last move may still take the last seal.
-    if (_moves <= 0 && isSettled())
+    if (_fields.moves <= 0 && isSettled())
         endStage(false);
 }
 
@@ -201,25 +207,26 @@ void PuzzleBoard::endStage(bool cleared)
 {
     // The state goes first, so that nothing the report starts sees a board
     // still in play.
-    _state = finished;
+    _fields.state = BoardState::finished;
     _view.gameEnded(cleared);
 }
 
 bool PuzzleBoard::hasSeals() const
 {
-    return std::any_of(_seals.begin(), _seals.end(), [](int level) { return level != 0; });
+    return std::any_of(_fields.seals.begin(), _fields.seals.end(), [](int level) { return level != 0; });
 }
 
 bool PuzzleBoard::anyPieceBusy() const
 {
-    return std::any_of(_pieces.begin(), _pieces.end(), [](const Piece& p) {
-        return p.state == vanishing || p.state == marked || p.state == moving;
+    return std::any_of(_fields.pieces.begin(), _fields.pieces.end(), [](const Piece& p) {
+        return p.state == PieceState::vanishing || p.state == PieceState::marked || p.state == PieceState::moving;
     });
 }
 
 bool PuzzleBoard::isSettled() const
 {
-    return !anyPieceBusy() && std::none_of(_blocks.begin(), _blocks.end(), [](int kind) { return kind == breaking; });
+    return !anyPieceBusy() && std::none_of(_fields.blocks.begin(), _fields.blocks.end(),
+                                           [](BlockKind kind) { return kind == BlockKind::breaking; });
 }
 
 // ---------------------------------------------------------------- bonus pass
@@ -232,19 +239,23 @@ void PuzzleBoard::bonusPass()
         return;
     // Specials left on the board fire first, one with its neighbours a frame.
     for (int index = 0; index < cellCount; ++index)
-        if (PuzzleSpecials::isSpecial(_pieces[index].kind)) {
+        if (PuzzleSpecials::isSpecial(_fields.pieces[index].kind)) {
             activateSpecialsAround(index / boardSize, index % boardSize);
             return;
         }
-    if (_moves <= 0) {
+    if (_fields.moves <= 0) {
         endStage(true);
         return;
     }
-    const int conversions = std::min(_moves, conversionsPerPass);
+    const int conversions = std::min(_fields.moves, conversionsPerPass);
     for (int converted = 0; converted < conversions; ++converted) {
-        const int index = drawCell([](const Piece& p) { return p.state == idle && p.kind != noKind; });
-        if (index < 0)
+        const int index = drawCell([](const Piece& p) { return p.state == PieceState::idle && p.kind != noKind; });
+        if (index < 0) {
+            // A board with no piece left to convert would wait for ever.
+            if (converted == 0)
+                endStage(true);
             return;
+        }
         convertToBonus(index);
     }
 }
@@ -255,8 +266,8 @@ void PuzzleBoard::convertToBonus(int index)
     _view.bonusPiece(index, _view.piecePosition(index));
     vanish(index, removalDuration, conversionDelay, 0);
     _view.runBonusRemovalReport(index, conversionDelay);
-    --_moves;
-    _view.movesChanged(_moves);
+    --_fields.moves;
+    _view.movesChanged(_fields.moves);
 }
 
 void PuzzleBoard::reportBonusRemoval(int index)
@@ -268,32 +279,36 @@ void PuzzleBoard::reportBonusRemoval(int index)
 
 bool PuzzleBoard::trySwap(int a, int b)
 {
-    if (_blocks[a] != noBlock || _blocks[b] != noBlock)
+    if (blockKind(a) != BlockKind::none || blockKind(b) != BlockKind::none)
         return false;
-    std::swap(_pieces[a].kind, _pieces[b].kind);
-    const bool makesLine = checkMatches(false, a, b);
-    std::swap(_pieces[a].kind, _pieces[b].kind);
-    if (makesLine) {
+    if (swapMakesLine(a, b)) {
         // Only a swap that really happens costs a move: a busy pair, or the
         // same drag trying again while the pair still moves, is free.
         if (!swapWith(a, b))
             return false;
-        --_moves;
+        --_fields.moves;
         return true;
     }
-    if (_pieces[a].state == idle && _pieces[b].state == idle)
+    if (_fields.pieces[a].state == PieceState::idle && _fields.pieces[b].state == PieceState::idle)
         playMissVoice();
     bounceWith(a, b);
     return false;
 }
 
+bool PuzzleBoard::swapMakesLine(int a, int b) const
+{
+    if (blockKind(a) != BlockKind::none || blockKind(b) != BlockKind::none || isEmpty(a) || isEmpty(b))
+        return false;
+    return lineThroughPair(a, b, true);
+}
+
 bool PuzzleBoard::swapWith(int a, int b)
 {
-    if (_pieces[a].state != idle || _pieces[b].state != idle)
+    if (_fields.pieces[a].state != PieceState::idle || _fields.pieces[b].state != PieceState::idle)
         return false;
-    std::swap(_pieces[a].kind, _pieces[b].kind);
-    _view.showPiece(a, _pieces[a].kind);
-    _view.showPiece(b, _pieces[b].kind);
+    std::swap(_fields.pieces[a].kind, _fields.pieces[b].kind);
+    _view.showPiece(a, _fields.pieces[a].kind);
+    _view.showPiece(b, _fields.pieces[b].kind);
     moveFrom(b, basePosition(a));
     moveFrom(a, basePosition(b));
     resetPiece(b);
@@ -303,10 +318,10 @@ bool PuzzleBoard::swapWith(int a, int b)
 
 void PuzzleBoard::bounceWith(int a, int b)
 {
-    if (_pieces[a].state != idle || _pieces[b].state != idle)
+    if (_fields.pieces[a].state != PieceState::idle || _fields.pieces[b].state != PieceState::idle)
         return;
-    _view.showPiece(a, _pieces[a].kind);
-    _view.showPiece(b, _pieces[b].kind);
+    _view.showPiece(a, _fields.pieces[a].kind);
+    _view.showPiece(b, _fields.pieces[b].kind);
     bounceVia(b, basePosition(a));
     bounceVia(a, basePosition(b));
 }
@@ -315,76 +330,85 @@ void PuzzleBoard::bounceWith(int a, int b)
 
 bool PuzzleBoard::touchBegan(int cell)
 {
-    if (_state != playing)
+    if (_fields.state != BoardState::playing)
         return false;
-    _dragCell = -1;
-    _dragFollowing = false;
-    if (cell < 0 || cell >= cellCount || _blocks[cell] != noBlock)
+    _fields.dragCell = -1;
+    _fields.dragFollowing = false;
+    _fields.dragSwapped = false;
+    if (cell < 0 || cell >= cellCount || _fields.blocks[cell] != BlockKind::none)
         return false;
-    _dragCell = cell;
+    _fields.dragCell = cell;
     return true;
 }
 
 void PuzzleBoard::touchMoved(const engine::Point& fingerOffset)
 {
-    if (_dragCell < 0)
+    if (_fields.dragCell < 0)
         return;
     // Only whole design points of the finger's way count.
     const int dx = static_cast<int>(fingerOffset.x);
     const int dy = static_cast<int>(fingerOffset.y);
     if (std::abs(dx) + std::abs(dy) <= dragThreshold) {
-        _view.dragPiece(_dragCell, fingerOffset);
-        _dragFollowing = true;
+        _view.dragPiece(_fields.dragCell, fingerOffset);
+        _fields.dragFollowing = true;
         return;
     }
-    int ti = _dragCell / boardSize;
-    int tj = _dragCell % boardSize;
+    int ti = _fields.dragCell / boardSize;
+    int tj = _fields.dragCell % boardSize;
     if (std::abs(dx) > std::abs(dy))
         ti += dx < 0 ? -1 : 1;
     else
         tj += dy < 0 ? -1 : 1;
     if (ti < 0 || ti >= boardSize || tj < 0 || tj >= boardSize)
         return;
-    _dragFollowing = false;
+    _fields.dragFollowing = false;
+    _fields.dragSwapped = true;
+    swapByTouch(_fields.dragCell, indexOf(ti, tj));
+}
+
+bool PuzzleBoard::swapByTouch(int a, int b)
+{
+    // A failed swap only bounces: nothing may stay grown or selected from before.
     resetAllPieces();
-    trySwap(_dragCell, indexOf(ti, tj));
-    _selectedCell = -1;
+    const bool swapped = trySwap(a, b);
+    _fields.selectedCell = -1;
+    return swapped;
 }
 
 void PuzzleBoard::touchEnded(bool onDragPiece)
 {
-    if (_dragCell < 0)
+    if (_fields.dragCell < 0)
         return;
     putBackDraggedPiece();
-    if (!onDragPiece)
+    // A touch whose drag already tried a swap is no tap as well.
+    if (!onDragPiece || _fields.dragSwapped)
         return;
-    const int si = _selectedCell / boardSize;
-    const int sj = _selectedCell % boardSize;
-    const int di = _dragCell / boardSize;
-    const int dj = _dragCell % boardSize;
-    const bool besideSelection = _selectedCell >= 0 && std::abs(si - di) + std::abs(sj - dj) == 1;
+    const int si = _fields.selectedCell / boardSize;
+    const int sj = _fields.selectedCell % boardSize;
+    const int di = _fields.dragCell / boardSize;
+    const int dj = _fields.dragCell % boardSize;
+    const bool besideSelection = _fields.selectedCell >= 0 && std::abs(si - di) + std::abs(sj - dj) == 1;
     if (besideSelection) {
-        trySwap(_dragCell, _selectedCell);
-        _selectedCell = -1;
+        swapByTouch(_fields.dragCell, _fields.selectedCell);
         return;
     }
     resetAllPieces();
-    if (_blocks[_dragCell] == noBlock)
-        selectCell(_dragCell);
+    if (_fields.blocks[_fields.dragCell] == BlockKind::none)
+        selectCell(_fields.dragCell);
 }
 
 void PuzzleBoard::putBackDraggedPiece()
 {
     // A drag too short to swap leaves no piece off its cell.
-    if (_dragFollowing && _pieces[_dragCell].state == idle)
-        _view.dragPiece(_dragCell, engine::Point::ZERO);
-    _dragFollowing = false;
+    if (_fields.dragFollowing && _fields.pieces[_fields.dragCell].state == PieceState::idle)
+        _view.restPiece(_fields.dragCell);
+    _fields.dragFollowing = false;
 }
 
 void PuzzleBoard::selectCell(int cell)
 {
-    _selectedCell = cell;
-    Piece& p = _pieces[cell];
+    _fields.selectedCell = cell;
+    Piece& p = _fields.pieces[cell];
     _view.setPieceScale(cell, selectedScale);
     p.selected = true;
     // The latest stamp makes the selected piece the special of a group it joins.
@@ -393,8 +417,8 @@ void PuzzleBoard::selectCell(int cell)
 
 void PuzzleBoard::resetPiece(int index)
 {
-    Piece& p = _pieces[index];
-    if (p.state == idle) {
+    Piece& p = _fields.pieces[index];
+    if (p.state == PieceState::idle) {
         _view.stopPiece(index);
         _view.showPiece(index, p.kind);
     }
@@ -413,48 +437,46 @@ void PuzzleBoard::resetAllPieces()
 
 bool PuzzleBoard::rotateLeft()
 {
-    return rotate(0);
+    return rotate(Turn::left);
 }
 
 bool PuzzleBoard::rotateRight()
 {
-    return rotate(1);
+    return rotate(Turn::right);
 }
 
-bool PuzzleBoard::rotate(int direction)
+bool PuzzleBoard::rotate(Turn direction)
 {
     // A turn stops every piece at its end, so one that started while pieces
     // were busy would leave them busy for ever.
-    if (_state != playing || !isSettled())
+    if (_fields.state != BoardState::playing || !isSettled())
         return false;
-    _state = rotating;
+    _fields.state = BoardState::rotating;
     _view.runTurn(direction);
-    --_moves;
+    --_fields.moves;
     return true;
 }
 
-void PuzzleBoard::relayoutAfterRotation(int direction)
+void PuzzleBoard::relayoutAfterRotation(Turn direction)
 {
     for (int index = 0; index < cellCount; ++index) {
         _view.stopPiece(index);
-        _pieces[index].wobbling = false;
+        _fields.pieces[index].wobbling = false;
     }
-    const std::array<Piece, cellCount> pieces = _pieces;
-    const std::array<bool, cellCount> cells = _cellMask;
-    const std::array<int, cellCount> seals = _seals;
-    const std::array<int, cellCount> blocks = _blocks;
+    const Fields before = _fields;
     for (int a = 0; a < boardSize; ++a)
         for (int b = 0; b < boardSize; ++b) {
             const int to = indexOf(a, b);
-            const int from = direction == 0 ? indexOf(b, boardSize - 1 - a) : indexOf(boardSize - 1 - b, a);
-            _pieces[to].kind = pieces[from].kind;
-            _pieces[to].state = pieces[from].state;
-            _view.showPiece(to, _pieces[to].kind);
-            setSealLevel(to, seals[from]);
-            setBlockKind(to, blocks[from]);
-            setCellExists(to, cells[from]);
+            const int from = direction == Turn::left ? indexOf(b, boardSize - 1 - a) : indexOf(boardSize - 1 - b, a);
+            _fields.pieces[to].kind = before.pieces[from].kind;
+            _fields.pieces[to].state = before.pieces[from].state;
+            _view.showPiece(to, _fields.pieces[to].kind);
+            setSealLevel(to, before.seals[from]);
+            setBlockKind(to, before.blocks[from]);
+            setCellExists(to, before.cellMask[from]);
         }
-    _state = playing;
+    _fields.shuffleFailed = false;
+    _fields.state = BoardState::playing;
 }
 
 // ---------------------------------------------------------------- lines and groups
@@ -471,15 +493,47 @@ int PuzzleBoard::linesCentredAt(int i, int j, Line lines[2])
 
 bool PuzzleBoard::isEmpty(int index) const
 {
-    return _pieces[index].state == empty || _pieces[index].kind == noKind;
+    return _fields.pieces[index].state == PieceState::empty || _fields.pieces[index].kind == noKind;
 }
 
-bool PuzzleBoard::isLine(const Line& line) const
+int PuzzleBoard::kindWith(int index, int a, int b) const
 {
-    if (isEmpty(line.centre) || isEmpty(line.previous) || isEmpty(line.next))
-        return false;
-    const int kind = _pieces[line.centre].kind;
-    return _pieces[line.previous].kind == kind && _pieces[line.next].kind == kind;
+    const int from = index == a ? b : index == b ? a : index;
+    return _fields.pieces[from].kind;
+}
+
+bool PuzzleBoard::isLine(const Line& line, int a, int b) const
+{
+    const int kind = kindWith(line.centre, a, b);
+    for (int member : {line.centre, line.previous, line.next})
+        if (_fields.pieces[member].state == PieceState::empty || kindWith(member, a, b) != kind)
+            return false;
+    return kind != noKind;
+}
+
+bool PuzzleBoard::lineThroughPair(int a, int b, bool exchanged) const
+{
+    for (int cell : {a, b}) {
+        if (cell < 0)
+            continue;
+        // The lines that hold the cell are centred on it or on a neighbour along them.
+        const int ci = cell / boardSize;
+        const int cj = cell % boardSize;
+        for (int offset = -1; offset <= 1; ++offset)
+            for (bool horizontal : {true, false}) {
+                const int i = horizontal ? ci + offset : ci;
+                const int j = horizontal ? cj : cj + offset;
+                if (i < 0 || i >= boardSize || j < 0 || j >= boardSize)
+                    continue;
+                Line lines[2];
+                const int count = linesCentredAt(i, j, lines);
+                for (int n = 0; n < count; ++n)
+                    if (lines[n].horizontal == horizontal && touchesPair(lines[n], a, b)
+                        && (exchanged ? isLine(lines[n], a, b) : isLine(lines[n])))
+                        return true;
+            }
+    }
+    return false;
 }
 
 bool PuzzleBoard::touchesPair(const Line& line, int a, int b) const
@@ -489,7 +543,7 @@ bool PuzzleBoard::touchesPair(const Line& line, int a, int b) const
     bool anyIdle = false;
     for (int member : members) {
         touches = touches || member == a || member == b;
-        anyIdle = anyIdle || _pieces[member].state == idle;
+        anyIdle = anyIdle || _fields.pieces[member].state == PieceState::idle;
     }
     return touches && anyIdle;
 }
@@ -500,33 +554,32 @@ void PuzzleBoard::groupLine(const Line& line, int& groups)
     // merged further, so the scan order decides which group a piece ends in.
     int group = 0;
     for (int member : {line.centre, line.previous, line.next})
-        if (_pieces[member].group != 0)
-            group = _pieces[member].group;
+        if (_fields.pieces[member].group != 0)
+            group = _fields.pieces[member].group;
     if (group == 0)
         group = ++groups;
     for (int member : {line.centre, line.previous, line.next})
-        _pieces[member].group = group;
+        _fields.pieces[member].group = group;
 }
 
 bool PuzzleBoard::checkMatches(bool resolve, int a, int b)
 {
-    for (Piece& p : _pieces)
+    for (Piece& p : _fields.pieces)
         p.group = 0;
-    bool found = false;
+    // Test mode sees only the lines through the pair, which lie around it.
+    bool found = !resolve && lineThroughPair(a, b, false);
     int groups = 0;
-    for (int i = 0; i < boardSize; ++i)
+    for (int i = 0; resolve && i < boardSize; ++i)
         for (int j = 0; j < boardSize; ++j) {
             Line lines[2];
             const int count = linesCentredAt(i, j, lines);
-            for (int k = 0; k < count; ++k) {
-                if ((!resolve && !touchesPair(lines[k], a, b)) || !isLine(lines[k]))
-                    continue;
-                found = true;
-                if (resolve)
+            for (int k = 0; k < count; ++k)
+                if (isLine(lines[k])) {
+                    found = true;
                     groupLine(lines[k], groups);
-            }
+                }
         }
-    for (int group = 1; resolve && group <= groups; ++group)
+    for (int group = 1; group <= groups; ++group)
         resolveGroup(group);
     removeMarked();
     return found;
@@ -537,14 +590,14 @@ void PuzzleBoard::resolveGroup(int group)
     int count = 0;
     int survivor = -1;
     for (int index = 0; index < cellCount; ++index) {
-        const Piece& p = _pieces[index];
+        const Piece& p = _fields.pieces[index];
         if (p.group != group)
             continue;
         ++count;
         // A group waits for members that still fall, move or vanish.
-        if (p.state != idle)
+        if (p.state != PieceState::idle)
             return;
-        if (survivor < 0 || p.timeStamp > _pieces[survivor].timeStamp)
+        if (survivor < 0 || p.timeStamp > _fields.pieces[survivor].timeStamp)
             survivor = index;
     }
     if (count == 0)
@@ -552,12 +605,12 @@ void PuzzleBoard::resolveGroup(int group)
     const int si = survivor / boardSize;
     const int sj = survivor % boardSize;
     if (count >= 4) {
-        _pieces[survivor].group = -1;
+        _fields.pieces[survivor].group = -1;
         activateSpecialsAround(si, sj);
     }
     removeGroup(group, count, _view.piecePosition(survivor));
-    if (_state != settingUp && count >= 4) {
-        setPieceKind(survivor, PuzzleSpecials::kindFor(count, _staffType));
+    if (_fields.state != BoardState::settingUp && count >= 4) {
+        setPieceKind(survivor, PuzzleSpecials::kindFor(count, _fields.staffType));
         damageAt(si, sj);
     }
 }
@@ -565,7 +618,8 @@ void PuzzleBoard::resolveGroup(int group)
 void PuzzleBoard::removeMarked()
 {
     const int count = static_cast<int>(
-        std::count_if(_pieces.begin(), _pieces.end(), [](const Piece& p) { return p.state == marked; }));
+        std::count_if(_fields.pieces.begin(), _fields.pieces.end(),
+                      [](const Piece& p) { return p.state == PieceState::marked; }));
     if (count > 0)
         removeGroup(-1, count, engine::Point::ZERO);
 }
@@ -574,9 +628,9 @@ void PuzzleBoard::removeMarked()
 
 void PuzzleBoard::removeGroup(int group, int count, const engine::Point& specialPosition)
 {
-    if (_state == settingUp) {
+    if (_fields.state == BoardState::settingUp) {
         for (int index = 0; index < cellCount; ++index)
-            if (group >= 0 && _pieces[index].group == group)
+            if (group >= 0 && _fields.pieces[index].group == group)
                 vanish(index, removalDuration, 0, 0);
         return;
     }
@@ -584,14 +638,14 @@ void PuzzleBoard::removeGroup(int group, int count, const engine::Point& special
     for (int index = 0; index < cellCount; ++index) {
         const int i = index / boardSize;
         const int j = index % boardSize;
-        if (group >= 0 && _pieces[index].group == group) {
+        if (group >= 0 && _fields.pieces[index].group == group) {
             removePiece(index);
             if (count > 3)
                 _view.specialMerged(_view.piecePosition(index), specialPosition);
             damageAt(i, j);
             activateSpecialsAround(i, j);
             ++removed;
-        } else if (group == -1 && _pieces[index].state == marked) {
+        } else if (group == -1 && _fields.pieces[index].state == PieceState::marked) {
             removePiece(index);
             damageAt(i, j);
             ++removed;
@@ -600,7 +654,7 @@ void PuzzleBoard::removeGroup(int group, int count, const engine::Point& special
     if (removed == 0)
         return;
     addScore(count);
-    _view.scoreChanged(_score);
+    _view.scoreChanged(_fields.score);
     playAttackVoice();
 }
 
@@ -616,10 +670,10 @@ void PuzzleBoard::addScore(int count)
     // square in double, the product and the sum in single again.
     const float base = static_cast<float>(count) / 3.0f + 1.0f;
     const float square = static_cast<float>(std::pow(static_cast<double>(base), 2.0));
-    const float bonus = static_cast<float>(_staffParams[Staff::scoreBonus]) + 10.0f;
-    const float total = square * bonus + static_cast<float>(_score);
+    const float bonus = static_cast<float>(_fields.staffParams[Staff::scoreBonus]) + 10.0f;
+    const float total = square * bonus + static_cast<float>(_fields.score);
     // A score beyond the int range stays at its largest value instead of wrapping.
-    _score = total >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(total);
+    _fields.score = total >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(total);
 }
 
 // ---------------------------------------------------------------- damage and specials
@@ -639,25 +693,25 @@ void PuzzleBoard::forEachNeighbour(int i, int j, Visit visit) const
 
 void PuzzleBoard::damageAt(int i, int j)
 {
-    if (_state == settingUp)
+    if (_fields.state == BoardState::settingUp)
         return;
     const int index = indexOf(i, j);
-    if (_blocks[index] == noBlock)
+    if (_fields.blocks[index] == BlockKind::none)
         damageSeal(index);
     else
-        breakBlock(index, noBlock, removalDuration);
+        breakBlock(index, BlockKind::none, removalDuration);
     forEachNeighbour(i, j, [this](int ni, int nj) { breakIce(ni, nj); });
 }
 
 void PuzzleBoard::breakIce(int i, int j)
 {
-    if (_blocks[indexOf(i, j)] == ice)
-        breakBlock(indexOf(i, j), noBlock, removalDuration);
+    if (_fields.blocks[indexOf(i, j)] == BlockKind::ice)
+        breakBlock(indexOf(i, j), BlockKind::none, removalDuration);
 }
 
 void PuzzleBoard::activateSpecialsAround(int i, int j)
 {
-    if (_state == settingUp)
+    if (_fields.state == BoardState::settingUp)
         return;
     activateSpecial(indexOf(i, j));
     forEachNeighbour(i, j, [this](int ni, int nj) { activateSpecial(indexOf(ni, nj)); });
@@ -665,14 +719,15 @@ void PuzzleBoard::activateSpecialsAround(int i, int j)
 
 void PuzzleBoard::activateSpecial(int index)
 {
-    const Piece& special = _pieces[index];
-    if (special.state == empty || special.state == vanishing || !PuzzleSpecials::isSpecial(special.kind))
+    const Piece& special = _fields.pieces[index];
+    if (special.state == PieceState::empty || special.state == PieceState::vanishing
+        || !PuzzleSpecials::isSpecial(special.kind))
         return;
     const int kind = special.kind;
     _view.playSe(PuzzleSpecials::soundOf(kind));
     _view.playVoice(PuzzleSpecials::voiceOf(kind));
     for (int cell : PuzzleSpecials::areaOf(kind, index / boardSize, index % boardSize)) {
-        if (_cellMask[cell])
+        if (_fields.cellMask[cell])
             _view.specialCell(kind, basePosition(cell));
         if (!isEmpty(cell))
             markForRemoval(cell);
@@ -681,10 +736,10 @@ void PuzzleBoard::activateSpecial(int index)
 
 void PuzzleBoard::markForRemoval(int index)
 {
-    Piece& p = _pieces[index];
-    if (isEmpty(index) || p.state == vanishing || p.state == marked)
+    Piece& p = _fields.pieces[index];
+    if (isEmpty(index) || p.state == PieceState::vanishing || p.state == PieceState::marked)
         return;
-    p.state = marked;
+    p.state = PieceState::marked;
 }
 
 // ---------------------------------------------------------------- gravity and refill
@@ -693,51 +748,63 @@ void PuzzleBoard::dropAndRefill()
 {
     for (int i = 0; i < boardSize; ++i)
         for (int j = 0; j < boardSize; ++j) {
-            const int index = indexOf(i, j);
-            const bool fillable = _pieces[index].kind == noKind && _blocks[index] != ice
-                && _blocks[index] != breaking && _cellMask[index];
-            if (fillable)
-                fillFromAbove(i, j);
+            const int source = fallSource(i, j);
+            if (source == refillFromTop)
+                refill(i, j);
+            else if (source >= 0)
+                giveKind(source, indexOf(i, j));
         }
 }
 
-void PuzzleBoard::fillFromAbove(int i, int j)
+int PuzzleBoard::fallSource(int i, int j) const
 {
+    const int index = indexOf(i, j);
+    const BlockKind block = blockKind(index);
+    if (piece(index).kind != noKind || block == BlockKind::ice || block == BlockKind::breaking || !cellExists(index))
+        return nothingToFill;
+    // In play, ice and vanishing pieces hold up what lies above them until
+    // they are gone; before play the board settles through them.
+    const bool holdsUp = _fields.state != BoardState::settingUp;
     for (int k = j; k < boardSize; ++k) {
         const int above = indexOf(i, k);
-        // In play, ice and vanishing pieces hold up what lies above them until
-        // they are gone; before play the board settles through them.
-        if (_state != settingUp && (_blocks[above] == ice || _pieces[above].state == vanishing))
-            return;
-        if (_pieces[above].kind != noKind) {
-            giveKind(above, indexOf(i, j));
-            return;
-        }
+        if (holdsUp && (blockKind(above) == BlockKind::ice || piece(above).state == PieceState::vanishing))
+            return heldUp;
+        if (piece(above).kind != noKind)
+            return above;
     }
-    refill(i, j);
+    return refillFromTop;
 }
 
 void PuzzleBoard::giveKind(int from, int to)
 {
     const engine::Point start = _view.piecePosition(from);
-    Piece& giver = _pieces[from];
-    _pieces[to].kind = giver.kind;
+    Piece& giver = _fields.pieces[from];
+    _fields.pieces[to].kind = giver.kind;
     // The giver's own fall or move would otherwise land it as an idle piece
     // without a kind, which a later search could not pass.
     _view.stopPiece(from);
+    // Hidden where its fall stopped, it would lift the column's next refill.
+    _view.restPiece(from);
     giver.kind = noKind;
-    giver.state = empty;
+    giver.state = PieceState::empty;
     giver.wobbling = false;
     _view.showPiece(from, noKind);
     fallFrom(to, start);
-    _lastFallTime = _view.now();
+    noteFall();
+}
+
+void PuzzleBoard::noteFall()
+{
+    _fields.lastFallTime = _view.now();
+    // The board's shape changed: a shuffle may find a move again.
+    _fields.shuffleFailed = false;
 }
 
 void PuzzleBoard::refill(int i, int j)
 {
     const int index = indexOf(i, j);
-    _pieces[index].state = idle;
-    setPieceKind(index, drawInt(0, _kindCount - 1));
+    _fields.pieces[index].state = PieceState::idle;
+    setPieceKind(index, drawInt(0, _fields.kindCount - 1));
     // New pieces stack above the highest piece of the column, refills of
     // this pass included, so they never overlap on the way down.
     int highest = 0;
@@ -748,7 +815,7 @@ void PuzzleBoard::refill(int i, int j)
     }
     const engine::Point start(_view.piecePosition(indexOf(i, 0)).x, 32.0f + static_cast<float>(highest));
     fallFrom(index, start);
-    _lastFallTime = _view.now();
+    noteFall();
 }
 
 // ---------------------------------------------------------------- move search and shuffle
@@ -760,8 +827,9 @@ bool PuzzleBoard::findPossibleMove(bool showHint)
     bool found = false;
     for (int i = 0; i < boardSize; ++i)
         for (int j = 0; j < boardSize; ++j) {
-            const int index = indexOf(i, j);
-            if (_pieces[index].kind == noKind && _cellMask[index] && _blocks[index] == noBlock)
+            // A hole that ice holds up is no reason to wait: it fills only once the ice breaks.
+            const int source = fallSource(i, j);
+            if (source >= 0 || source == refillFromTop)
                 return true;
             Line lines[2];
             const int count = linesCentredAt(i, j, lines);
@@ -777,11 +845,11 @@ bool PuzzleBoard::findPossibleMove(bool showHint)
 
 bool PuzzleBoard::findMovesOnLine(const Line& line, bool showHint)
 {
-    const Piece& p = _pieces[line.previous];
-    const Piece& c = _pieces[line.centre];
-    const Piece& n = _pieces[line.next];
+    const Piece& p = _fields.pieces[line.previous];
+    const Piece& c = _fields.pieces[line.centre];
+    const Piece& n = _fields.pieces[line.next];
     for (const Piece* member : {&p, &c, &n})
-        if (member->kind == noKind || member->state != idle)
+        if (member->kind == noKind || member->state != PieceState::idle)
             return false;
     int odd = -1;
     int kind = c.kind;
@@ -820,8 +888,7 @@ bool PuzzleBoard::findMovesOnLine(const Line& line, bool showHint)
     bool found = false;
     for (int k = 0; k < count; ++k) {
         const int partner = candidates[k];
-        if (_pieces[partner].kind != kind || isEmpty(partner) || _blocks[partner] != noBlock
-            || _blocks[odd] != noBlock)
+        if (_fields.pieces[partner].kind != kind || !swapMakesLine(odd, partner))
             continue;
         if (!showHint)
             return true;
@@ -841,16 +908,16 @@ void PuzzleBoard::wobbleMove(const Line& line, int odd, int partner)
 
 void PuzzleBoard::shuffle()
 {
-    if (_state == playing)
+    if (_fields.state == BoardState::playing)
         _view.shuffleStarted();
-    for (int attempt = 0; attempt < shuffleTries; ++attempt) {
+    _fields.shuffleFailed = true;
+    for (int attempt = 0; attempt < shuffleTries && _fields.shuffleFailed; ++attempt) {
         redrawPlainKinds();
-        if (findPossibleMove(false))
-            break;
+        _fields.shuffleFailed = !findPossibleMove(false);
     }
-    if (_state == settingUp) {
+    if (_fields.state == BoardState::settingUp) {
         for (int index = 0; index < cellCount; ++index)
-            _view.showPiece(index, _pieces[index].kind);
+            _view.showPiece(index, _fields.pieces[index].kind);
         return;
     }
     startShuffleWave();
@@ -859,8 +926,8 @@ void PuzzleBoard::shuffle()
 void PuzzleBoard::redrawPlainKinds()
 {
     for (int index = 0; index < cellCount; ++index)
-        if (!isEmpty(index) && !PuzzleSpecials::isSpecial(_pieces[index].kind))
-            _pieces[index].kind = drawInt(0, _kindCount - 1);
+        if (!isEmpty(index) && !PuzzleSpecials::isSpecial(_fields.pieces[index].kind))
+            _fields.pieces[index].kind = drawInt(0, _fields.kindCount - 1);
 }
 
 void PuzzleBoard::startShuffleWave()
@@ -868,10 +935,10 @@ void PuzzleBoard::startShuffleWave()
     // The new kinds show as a wave from the bottom-left corner; both halves
     // take 1.1 s for every piece.
     for (int index = 0; index < cellCount; ++index) {
-        if (isEmpty(index) || _pieces[index].state == vanishing)
+        if (isEmpty(index) || _fields.pieces[index].state == PieceState::vanishing)
             continue;
         const int diagonal = index / boardSize + index % boardSize;
-        _pieces[index].state = vanishing;
+        _fields.pieces[index].state = PieceState::vanishing;
         _view.stopPiece(index);
         _view.runShuffleWave(index, static_cast<float>(diagonal) * shuffleStep,
                              static_cast<float>(16 - diagonal) * shuffleStep);
@@ -905,51 +972,51 @@ void PuzzleBoard::playMissVoice()
 void PuzzleBoard::vanish(int index, float duration, float before, float after)
 {
     _view.stopPiece(index);
-    if (!_pieces[index].enabled) {
+    if (!_fields.pieces[index].enabled) {
         finishVanish(index);
         return;
     }
     _view.runVanish(index, duration, before, after);
-    _pieces[index].state = vanishing;
+    _fields.pieces[index].state = PieceState::vanishing;
 }
 
 void PuzzleBoard::fallFrom(int index, const engine::Point& start)
 {
-    Piece& p = _pieces[index];
+    Piece& p = _fields.pieces[index];
     _view.stopPiece(index);
     _view.showPiece(index, p.kind);
     p.timeStamp = _view.now();
     if (!p.enabled) {
-        p.state = idle;
+        p.state = PieceState::idle;
         p.wobbling = false;
         return;
     }
     const float distance = start.y - basePosition(index).y;
     _view.runFall(index, start, std::max(0.0f, distance * fallSecondsPerPixel));
-    p.state = moving;
+    p.state = PieceState::moving;
 }
 
 void PuzzleBoard::moveFrom(int index, const engine::Point& start)
 {
     _view.stopPiece(index);
     _view.runMove(index, start);
-    _pieces[index].state = moving;
-    _pieces[index].timeStamp = _view.now();
+    _fields.pieces[index].state = PieceState::moving;
+    _fields.pieces[index].timeStamp = _view.now();
 }
 
 void PuzzleBoard::bounceVia(int index, const engine::Point& via)
 {
-    if (_pieces[index].state == moving)
+    if (_fields.pieces[index].state == PieceState::moving)
         return;
     _view.stopPiece(index);
     _view.runBounce(index, via);
-    _pieces[index].state = moving;
+    _fields.pieces[index].state = PieceState::moving;
 }
 
 void PuzzleBoard::startWobble(int index)
 {
-    Piece& p = _pieces[index];
-    if (p.state != idle || p.wobbling)
+    Piece& p = _fields.pieces[index];
+    if (p.state != PieceState::idle || p.wobbling)
         return;
     const engine::Point base = basePosition(index);
     std::array<engine::Point, 4> points;
@@ -963,41 +1030,42 @@ void PuzzleBoard::startWobble(int index)
     p.wobbling = true;
 }
 
-int PuzzleBoard::breakBlock(int index, int filter, float duration)
+PuzzleBoard::BlockKind PuzzleBoard::breakBlock(int index, BlockKind filter, float duration)
 {
-    if (_blocks[index] != breaking && (filter == noBlock || filter == _blocks[index])) {
-        _blocks[index] = breaking;
+    const BlockKind kind = _fields.blocks[index];
+    if (kind != BlockKind::breaking && (filter == BlockKind::none || filter == kind)) {
+        _fields.blocks[index] = BlockKind::breaking;
         _view.runBlockBreak(index, duration);
     }
-    return _blocks[index];
+    return _fields.blocks[index];
 }
 
 int PuzzleBoard::damageSeal(int index)
 {
-    setSealLevel(index, std::max(0, _seals[index] - 1));
-    return _seals[index];
+    setSealLevel(index, std::max(0, _fields.seals[index] - 1));
+    return _fields.seals[index];
 }
 
 // ---------------------------------------------------------------- completions
 
 void PuzzleBoard::finishVanish(int index)
 {
-    Piece& p = _pieces[index];
+    Piece& p = _fields.pieces[index];
     _view.stopPiece(index);
     _view.setPieceOpacity(index, 255);
     // The vanish grew the piece; the kind refilled here later shows at its own size.
     _view.setPieceScale(index, 1.0f);
     p.kind = noKind;
-    p.state = empty;
+    p.state = PieceState::empty;
     p.wobbling = false;
     _view.showPiece(index, noKind);
 }
 
 void PuzzleBoard::onLanded(int index)
 {
-    Piece& p = _pieces[index];
+    Piece& p = _fields.pieces[index];
     _view.stopPiece(index);
-    p.state = idle;
+    p.state = PieceState::idle;
     p.wobbling = false;
     p.timeStamp = _view.now();
     _view.showPiece(index, p.kind);
@@ -1005,30 +1073,30 @@ void PuzzleBoard::onLanded(int index)
 
 void PuzzleBoard::onBounced(int index)
 {
-    Piece& p = _pieces[index];
+    Piece& p = _fields.pieces[index];
     _view.stopPiece(index);
-    p.state = idle;
+    p.state = PieceState::idle;
     p.wobbling = false;
     _view.showPiece(index, p.kind);
 }
 
 void PuzzleBoard::finishBreak(int index)
 {
-    setBlockKind(index, noBlock);
+    setBlockKind(index, BlockKind::none);
 }
 
 void PuzzleBoard::shuffleTurned(int index)
 {
-    _view.showPiece(index, _pieces[index].kind);
+    _view.showPiece(index, _fields.pieces[index].kind);
     _view.setPieceOpacity(index, 0);
     // The new kind fades in at its own size, not the fade-out's growth.
     _view.setPieceScale(index, 1.0f);
-    _pieces[index].wobbling = false;
+    _fields.pieces[index].wobbling = false;
 }
 
 void PuzzleBoard::shuffleShown(int index)
 {
-    _pieces[index].state = idle;
+    _fields.pieces[index].state = PieceState::idle;
 }
 
 // ---------------------------------------------------------------- cells
@@ -1045,25 +1113,25 @@ engine::Point PuzzleBoard::basePosition(int index)
 
 void PuzzleBoard::setPieceKind(int index, int kind)
 {
-    _pieces[index].kind = kind;
+    _fields.pieces[index].kind = kind;
     _view.showPiece(index, kind);
 }
 
 void PuzzleBoard::setCellExists(int index, bool exists)
 {
-    _cellMask[index] = exists;
+    _fields.cellMask[index] = exists;
     _view.showCell(index, exists);
 }
 
 void PuzzleBoard::setSealLevel(int index, int level)
 {
-    _seals[index] = level;
+    _fields.seals[index] = level;
     _view.showSeal(index, level);
 }
 
-void PuzzleBoard::setBlockKind(int index, int kind)
+void PuzzleBoard::setBlockKind(int index, BlockKind kind)
 {
-    _blocks[index] = kind;
+    _fields.blocks[index] = kind;
     _view.showBlock(index, kind);
 }
 

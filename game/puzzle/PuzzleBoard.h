@@ -52,24 +52,53 @@ public:
     /// The sheet has gummle0.png ... gummle9.png.
     static constexpr int pieceFrames = 10;
 
-    /// Board states.
-    enum BoardState { settingUp = 0, playing = 1, rotating = 2, cleared = 3, finished = 4 };
-    /// Piece states.
-    enum PieceState { empty = 0, idle = 1, vanishing = 2, marked = 3, moving = 4 };
-    /// Block kinds.
-    enum BlockKind { noBlock = 0, breaking = 1, ice = 2, net = 3 };
+    /// The hint shows once the board has been still for more than this many seconds.
+    static constexpr double hintDelay = 5.0;
+
+    /// The board's states, with the numbers the stage's screens know them by.
+    enum class BoardState { settingUp = 0, playing = 1, rotating = 2, cleared = 3, finished = 4 };
+    /// A piece's states.
+    enum class PieceState { empty = 0, idle = 1, vanishing = 2, marked = 3, moving = 4 };
+    /// A cell's block.
+    enum class BlockKind { none = 0, breaking = 1, ice = 2, net = 3 };
+    /// The quarter turns: anticlockwise and clockwise on screen.
+    enum class Turn { left = 0, right = 1 };
     /// The kind of no piece.
     static constexpr int noKind = -1;
 
     /// One cell's piece.
     struct Piece {
-        int kind = noKind;     ///< -1 none, 0 ... plain, 10 ... 15 special
-        int state = empty;     ///< PieceState
+        int kind = noKind;                    ///< -1 none, 0 ... plain, 10 ... 15 special
+        PieceState state = PieceState::empty;
         int group = 0;         ///< group of the latest line scan; -1 the survivor that becomes a special
         double timeStamp = 0;  ///< last creation, fall, move, landing or tap selection
         bool enabled = true;   ///< false: removals and falls happen at once, unseen
         bool selected = false; ///< the board's tap selection
         bool wobbling = false; ///< the hint's wobble runs
+        bool operator==(const Piece& other) const;
+    };
+
+    /// Everything the board holds, and all a copy of the board needs: the
+    /// cells, the values and the touch in progress.
+    struct Fields {
+        std::array<Piece, cellCount> pieces{};
+        std::array<bool, cellCount> cellMask{}; ///< the cell belongs to the stage's shape
+        std::array<int, cellCount> seals{};     ///< 0 none, 1 weak, 2 full
+        std::array<BlockKind, cellCount> blocks{};
+        BoardState state = BoardState::settingUp;
+        int score = 0;
+        int moves = 1;
+        int kindCount = 4;
+        int staffType = 1;
+        std::array<int, 4> staffParams{};
+        double lastFallTime = 0;
+        bool shuffleFailed = false; ///< the last shuffle found no move, and nothing has fallen or turned since
+        int dragCell = -1;          ///< where the claimed touch began, -1 for none
+        int selectedCell = -1;      ///< the tap selection, -1 for none
+        bool dragFollowing = false; ///< the drag piece shows off its cell
+        bool dragSwapped = false;   ///< the claimed touch's drag tried a swap
+        bool operator==(const Fields& other) const;
+        bool operator!=(const Fields& other) const { return !(*this == other); }
     };
 
     /// `view` and `random` are not owned and must outlive the board.
@@ -79,7 +108,10 @@ public:
 
     /// Take every cell, piece and value of `other`, keeping this board's view
     /// and random engine: a simulation can then try a move on a copy.
-    void copyStateFrom(const PuzzleBoard& other);
+    void copyStateFrom(const PuzzleBoard& other) { _fields = other._fields; }
+
+    /// The whole board as it stands.
+    const Fields& fields() const { return _fields; }
 
     /// Lay out stage `stageNumber` of `table` with `staff` equipped: moves,
     /// kinds, cells, seals, ice, nets, a random piece per cell and the staff's
@@ -109,14 +141,24 @@ public:
     /// and play a miss voice. True when the swap happened and cost a move.
     bool trySwap(int a, int b);
 
+    /// The one test of a swap: whether exchanging the kinds of the pieces of
+    /// `a` and `b` makes a line through either, counted as `checkMatches`
+    /// counts it in test mode. Never with a block on either cell or an empty
+    /// piece. Nothing changes.
+    bool swapMakesLine(int a, int b) const;
+
+    /// Reset every piece (scale 1.0, no selection, no wobble), try the swap
+    /// as `trySwap` does and clear the selection: a swap by a drag or a tap.
+    bool swapByTouch(int a, int b);
+
     /// A quarter turn, anticlockwise (left) or clockwise (right), costing a
     /// move. Only on a settled board in play; false, and nothing spent, otherwise.
     bool rotateLeft();
     bool rotateRight();
 
     /// The end of a quarter turn: every cell's piece, seal, block and shape go
-    /// where the turn took them (`direction` 0 left, 1 right); play resumes.
-    void relayoutAfterRotation(int direction);
+    /// where the turn took them; play resumes.
+    void relayoutAfterRotation(Turn direction);
 
     /// @}
 
@@ -138,9 +180,9 @@ public:
     void touchEnded(bool onDragPiece);
 
     /// The cell the claimed touch began on, -1 for none.
-    int getDragCell() const { return _dragCell; }
+    int getDragCell() const { return _fields.dragCell; }
     /// The tap-selected cell, -1 for none.
-    int getSelectedCell() const { return _selectedCell; }
+    int getSelectedCell() const { return _fields.selectedCell; }
 
     /// @}
 
@@ -177,11 +219,13 @@ public:
     void dropAndRefill();
 
     /// Whether a swap could make a line, or the board is still moving or
-    /// filling. With `showHint` every possible move wobbles.
+    /// filling (a hole that ice holds up is not filling). With `showHint`
+    /// every possible move wobbles.
     bool findPossibleMove(bool showHint);
 
     /// New plain kinds until a move exists (ten tries at most), shown at once
-    /// in state 0 and as a wave otherwise.
+    /// in state 0 and as a wave otherwise. When the ten tries find none, the
+    /// board does not shuffle again until a piece falls or the board turns.
     void shuffle();
 
     /// The attack effect and voice, never the same voice twice in a row.
@@ -210,9 +254,9 @@ public:
     void bounceWith(int a, int b);
     /// The hint wobble; only an idle piece that does not wobble yet.
     void startWobble(int index);
-    /// Break the block of `index` when its kind is not 1 (breaking) and
-    /// `filter` is 0 or its kind. Returns the kind after the call.
-    int breakBlock(int index, int filter, float duration);
+    /// Break the block of `index` when it is not breaking already and
+    /// `filter` is none (any block) or its kind. Returns the kind after the call.
+    BlockKind breakBlock(int index, BlockKind filter, float duration);
     /// Level 2 becomes 1, 1 becomes 0; returns the new level.
     int damageSeal(int index);
     /// @}
@@ -236,30 +280,32 @@ public:
     static engine::Point cellPosition(int i, int j);
     static engine::Point basePosition(int index);
 
-    Piece& piece(int index) { return _pieces[index]; }
-    const Piece& piece(int index) const { return _pieces[index]; }
+    Piece& piece(int index) { return _fields.pieces[index]; }
+    const Piece& piece(int index) const { return _fields.pieces[index]; }
     /// Give the piece `kind` and show it.
     void setPieceKind(int index, int kind);
-    bool cellExists(int index) const { return _cellMask[index]; }
+    bool cellExists(int index) const { return _fields.cellMask[index]; }
     void setCellExists(int index, bool exists);
-    int sealLevel(int index) const { return _seals[index]; }
+    int sealLevel(int index) const { return _fields.seals[index]; }
     void setSealLevel(int index, int level);
-    int blockKind(int index) const { return _blocks[index]; }
+    BlockKind blockKind(int index) const { return _fields.blocks[index]; }
     /// Set the block's kind and show it at scale 1.0.
-    void setBlockKind(int index, int kind);
+    void setBlockKind(int index, BlockKind kind);
     /// @}
 
     /// \name Board values
     /// @{
-    int getState() const { return _state; }
-    void setState(int state) { _state = state; }
-    int getScore() const { return _score; }
-    int getMoves() const { return _moves; }
-    void setMoves(int moves) { _moves = moves; }
-    int getKindCount() const { return _kindCount; }
-    int getStaffType() const { return _staffType; }
-    const std::array<int, 4>& getStaffParams() const { return _staffParams; }
-    double getLastFallTime() const { return _lastFallTime; }
+    BoardState getState() const { return _fields.state; }
+    void setState(BoardState state) { _fields.state = state; }
+    int getScore() const { return _fields.score; }
+    int getMoves() const { return _fields.moves; }
+    void setMoves(int moves) { _fields.moves = moves; }
+    int getKindCount() const { return _fields.kindCount; }
+    int getStaffType() const { return _fields.staffType; }
+    const std::array<int, 4>& getStaffParams() const { return _fields.staffParams; }
+    double getLastFallTime() const { return _fields.lastFallTime; }
+    /// When the hint is due: the first moment more than `hintDelay` after the last fall.
+    bool isHintDue(double now) const { return now > _fields.lastFallTime + hintDelay; }
     /// @}
 
 private:
@@ -269,15 +315,28 @@ private:
     static int linesCentredAt(int i, int j, Line lines[2]);
     /// A piece with no kind is empty whatever its state says.
     bool isEmpty(int index) const;
-    bool isLine(const Line& line) const;
+    /// The kind the piece of `index` would have with the kinds of `a` and `b`
+    /// exchanged (-1 and -1 for none).
+    int kindWith(int index, int a, int b) const;
+    /// Whether the three are a line, with the kinds of `a` and `b` exchanged.
+    bool isLine(const Line& line, int a = -1, int b = -1) const;
     bool touchesPair(const Line& line, int a, int b) const;
+    /// Whether a line through `a` or `b` counts in test mode, with their kinds exchanged when `exchanged`.
+    bool lineThroughPair(int a, int b, bool exchanged) const;
     void groupLine(const Line& line, int& groups);
     void resolveGroup(int group);
     void removeMarked();
     void removePiece(int index);
     void addScore(int count);
-    void fillFromAbove(int i, int j);
+    /// Where the empty cell (i, j) takes its piece from now: the index of the
+    /// piece that falls into it, or one of the codes below.
+    int fallSource(int i, int j) const;
+    static constexpr int nothingToFill = -1; ///< the cell is full, missing or under ice
+    static constexpr int heldUp = -2;        ///< ice or a vanishing piece stops the fall
+    static constexpr int refillFromTop = -3; ///< nothing above: a new piece comes
     void giveKind(int from, int to);
+    /// A piece started falling: the time the hint counts from, and a shape a shuffle may try again.
+    void noteFall();
     void refill(int i, int j);
     bool findMovesOnLine(const Line& line, bool showHint);
     void wobbleMove(const Line& line, int odd, int partner);
@@ -301,7 +360,7 @@ private:
     void endStage(bool cleared);
     bool hasSeals() const;
     bool anyPieceBusy() const;
-    bool rotate(int direction);
+    bool rotate(Turn direction);
     void resetPiece(int index);
     void resetAllPieces();
     void selectCell(int cell);
@@ -309,18 +368,5 @@ private:
 
     PuzzleBoardView& _view;
     std::mt19937& _random;
-    std::array<Piece, cellCount> _pieces{};
-    std::array<bool, cellCount> _cellMask{};
-    std::array<int, cellCount> _seals{};
-    std::array<int, cellCount> _blocks{};
-    int _state = settingUp;
-    int _score = 0;
-    int _moves = 1;
-    int _kindCount = 4;
-    int _staffType = 1;
-    std::array<int, 4> _staffParams{};
-    double _lastFallTime = 0;
-    int _dragCell = -1;
-    int _selectedCell = -1;
-    bool _dragFollowing = false; ///< the drag piece shows off its cell
+    Fields _fields;
 };

@@ -15,6 +15,7 @@
 /// Cells are named by their board index, column i × 9 + row j.
 
 #include "engine/base/Point.h"
+#include "game/puzzle/PuzzleBoard.h"
 
 #include <array>
 #include <cstdint>
@@ -43,8 +44,11 @@ public:
 
     /// Show the piece away from its cell's centre by `fingerOffset`, the way
     /// the finger moved since the touch began (screen design points, y up;
-    /// the view converts it into board space). A zero offset puts it back.
+    /// the view converts it into board space).
     virtual void dragPiece(int index, const engine::Point& fingerOffset) = 0;
+
+    /// Show the stopped piece still on its cell's centre.
+    virtual void restPiece(int index) = 0;
 
     /// Wait `before`, fade out growing to 1.5 over `duration`, wait `after`,
     /// then `PuzzleBoard::finishVanish`.
@@ -75,18 +79,18 @@ public:
     virtual void runBonusRemovalReport(int index, float delay) = 0;
 
     /// The quarter turn: the board turns 90 degrees in 0.5 s, anticlockwise on
-    /// screen for `direction` 0 and clockwise for 1, while every piece turns
+    /// screen to the left and clockwise to the right, while every piece turns
     /// the other way and so stays upright. At the end the board's and the
     /// pieces' rotations return to 0, the seals and blocks keep the turn in
     /// their own rotation, and `PuzzleBoard::relayoutAfterRotation` (direction)
     /// moves the cells' contents to where the turn took them.
-    virtual void runTurn(int direction) = 0;
+    virtual void runTurn(PuzzleBoard::Turn direction) = 0;
 
     /// Show the seal at `level`: 2 full, 1 weak, 0 hidden.
     virtual void showSeal(int index, int level) = 0;
 
-    /// Show the block as `kind` at scale 1.0: 2 ice, 3 net, otherwise hidden.
-    virtual void showBlock(int index, int kind) = 0;
+    /// Show the block as `kind` at scale 1.0: ice or a net, otherwise hidden.
+    virtual void showBlock(int index, PuzzleBoard::BlockKind kind) = 0;
 
     /// Fade the block out growing to 1.5 over `duration`, then
     /// `PuzzleBoard::finishBreak`.

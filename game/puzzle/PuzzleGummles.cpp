@@ -52,8 +52,8 @@ void PuzzleGummles::showCell()
 
 bool PuzzleGummles::isEnabled() const { return _board.piece(_index).enabled; }
 void PuzzleGummles::setEnabled(bool enabled) { _board.piece(_index).enabled = enabled; }
-int PuzzleGummles::getState() const { return _board.piece(_index).state; }
-void PuzzleGummles::setState(int state) { _board.piece(_index).state = state; }
+int PuzzleGummles::getState() const { return static_cast<int>(_board.piece(_index).state); }
+void PuzzleGummles::setState(int state) { _board.piece(_index).state = static_cast<PuzzleBoard::PieceState>(state); }
 int PuzzleGummles::getKind() const { return _board.piece(_index).kind; }
 void PuzzleGummles::setKind(int kind) { _board.piece(_index).kind = kind; }
 int PuzzleGummles::getGroup() const { return _board.piece(_index).group; }

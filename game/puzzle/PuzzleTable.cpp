@@ -43,9 +43,9 @@ void report(const Callback& callback, Args&&... args)
 }
 
 /// The turn of the board on screen: anticlockwise (negative) for left.
-float turnAngle(int direction)
+float turnAngle(PuzzleBoard::Turn direction)
 {
-    return direction == 0 ? -quarterTurn : quarterTurn;
+    return direction == PuzzleBoard::Turn::left ? -quarterTurn : quarterTurn;
 }
 
 } // namespace
@@ -146,12 +146,12 @@ void PuzzleTable::listenToTouches()
 
 int PuzzleTable::getState() const
 {
-    return _board.getState();
+    return static_cast<int>(_board.getState());
 }
 
 void PuzzleTable::setState(int state)
 {
-    _board.setState(state);
+    _board.setState(static_cast<PuzzleBoard::BoardState>(state));
 }
 
 void PuzzleTable::beginPlay()
@@ -159,14 +159,14 @@ void PuzzleTable::beginPlay()
     _board.beginPlay();
 }
 
-void PuzzleTable::rotateLeft()
+bool PuzzleTable::rotateLeft()
 {
-    _board.rotateLeft();
+    return _board.rotateLeft();
 }
 
-void PuzzleTable::rotateRight()
+bool PuzzleTable::rotateRight()
 {
-    _board.rotateRight();
+    return _board.rotateRight();
 }
 
 void PuzzleTable::update(float)
@@ -182,7 +182,7 @@ int PuzzleTable::cellUnder(const engine::Point& location) const
     const engine::Point point = convertToNodeSpace(location);
     // Pieces share their edges: the first in index order that may be touched wins.
     for (int index = 0; index < PuzzleBoard::cellCount; ++index)
-        if (_board.blockKind(index) == PuzzleBoard::noBlock && _pieces[index]->getBoundingBox().contains(point))
+        if (_board.blockKind(index) == PuzzleBoard::BlockKind::none && _pieces[index]->getBoundingBox().contains(point))
             return index;
     return -1;
 }
@@ -249,6 +249,11 @@ void PuzzleTable::dragPiece(int index, const engine::Point& fingerOffset)
     _pieces[index]->setPosition(_pieces[index]->getBasePosition() + way);
 }
 
+void PuzzleTable::restPiece(int index)
+{
+    _pieces[index]->setPosition(_pieces[index]->getBasePosition());
+}
+
 void PuzzleTable::runVanish(int index, float duration, float before, float after)
 {
     _pieces[index]->runVanish(duration, before, after);
@@ -303,7 +308,7 @@ void PuzzleTable::runBonusRemovalReport(int index, float delay)
 
 // ---------------------------------------------------------------- the model's view: the turn
 
-void PuzzleTable::runTurn(int direction)
+void PuzzleTable::runTurn(PuzzleBoard::Turn direction)
 {
     const float angle = turnAngle(direction);
     runAction(engine::Sequence::create(engine::RotateTo::create(PieceMotion::turnDuration, angle),
@@ -313,7 +318,7 @@ void PuzzleTable::runTurn(int direction)
         piece->runAction(engine::RotateTo::create(PieceMotion::turnDuration, -angle));
 }
 
-void PuzzleTable::finishTurn(int direction)
+void PuzzleTable::finishTurn(PuzzleBoard::Turn direction)
 {
     const float angle = turnAngle(direction);
     for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
@@ -333,7 +338,7 @@ void PuzzleTable::showSeal(int index, int level)
     _seals[index]->showLevel(level);
 }
 
-void PuzzleTable::showBlock(int index, int kind)
+void PuzzleTable::showBlock(int index, PuzzleBoard::BlockKind kind)
 {
     _blocks[index]->showKind(kind);
 }

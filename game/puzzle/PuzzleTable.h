@@ -77,8 +77,9 @@ public:
 
     /// The quarter turns, anticlockwise and clockwise on screen, each costing
     /// a move; only on a settled board in play, otherwise nothing happens.
-    void rotateLeft();
-    void rotateRight();
+    /// True when the turn started.
+    bool rotateLeft();
+    bool rotateRight();
 
     /// The model's frame: set-up settles, play resolves and decides the end,
     /// a cleared board runs its bonus pass.
@@ -137,7 +138,7 @@ private:
     void listenToTouches();
     int cellUnder(const engine::Point& location) const;
     void startFadeIns();
-    void finishTurn(int direction);
+    void finishTurn(PuzzleBoard::Turn direction);
 
     /// \name The model's view
     /// @{
@@ -148,6 +149,7 @@ private:
     void setPieceOpacity(int index, std::uint8_t opacity) override;
     void setPieceScale(int index, float scale) override;
     void dragPiece(int index, const engine::Point& fingerOffset) override;
+    void restPiece(int index) override;
     void runVanish(int index, float duration, float before, float after) override;
     void runFall(int index, const engine::Point& start, float duration) override;
     void runMove(int index, const engine::Point& start) override;
@@ -155,9 +157,9 @@ private:
     void runWobble(int index, const std::array<engine::Point, 4>& points) override;
     void runShuffleWave(int index, float firstDelay, float secondDelay) override;
     void runBonusRemovalReport(int index, float delay) override;
-    void runTurn(int direction) override;
+    void runTurn(PuzzleBoard::Turn direction) override;
     void showSeal(int index, int level) override;
-    void showBlock(int index, int kind) override;
+    void showBlock(int index, PuzzleBoard::BlockKind kind) override;
     void runBlockBreak(int index, float duration) override;
     void showCell(int index, bool exists) override;
     void playSe(const std::string& name) override;

@@ -77,6 +77,33 @@ void freeze(engine::Node* screen)
     }
 }
 
+/// The tag of a turn button's shake, so that a new one replaces the last.
+constexpr int REFUSAL_TAG = 0x7e0f;
+/// How far and how long a refused turn button shakes.
+constexpr float SHAKE_WIDTH = 4.0f;
+constexpr float SHAKE_STEP_SECONDS = 0.05f;
+
+/// A turn button answers its press: the activate sound when the board turns,
+/// otherwise silence and a short shake: no.
+void answerTurn(bool turned, engine::Ref* sender)
+{
+    auto* button = static_cast<ExMenuItem*>(sender);
+    if (turned) {
+        SoundManager::getInstance()->playSe("se_activate.dat", 1.0f, 0.0f, 1.0f);
+        return;
+    }
+    const engine::Point base = button->getBasePosition();
+    button->stopActionByTag(REFUSAL_TAG);
+    button->setPosition(base);
+    engine::Action* shake = engine::Sequence::create(
+        engine::MoveBy::create(SHAKE_STEP_SECONDS, engine::Point(SHAKE_WIDTH, 0)),
+        engine::MoveBy::create(2 * SHAKE_STEP_SECONDS, engine::Point(-2 * SHAKE_WIDTH, 0)),
+        engine::MoveBy::create(SHAKE_STEP_SECONDS, engine::Point(SHAKE_WIDTH, 0)), engine::Place::create(base),
+        nullptr);
+    shake->setTag(REFUSAL_TAG);
+    button->runAction(shake);
+}
+
 /// A black layer of `opacity` over the whole screen.
 engine::LayerColor* createDarkLayer(std::uint8_t opacity)
 {
@@ -164,10 +191,12 @@ bool PlayScene::addScenery()
 bool PlayScene::addButtons()
 {
     PuzzleTable* board = _board;
-    ExMenuItem* left = createMenuButton("left", _area.at(36.0f, 36.0f), [board](engine::Ref*) { board->rotateLeft(); });
+    ExMenuItem* left = createMenuButton("left", _area.at(36.0f, 36.0f),
+                                        [board](engine::Ref* sender) { answerTurn(board->rotateLeft(), sender); });
     ExMenuItem* right = createMenuButton("right", _area.at(_area.width() - 36.0f, 36.0f),
-                                         [board](engine::Ref*) { board->rotateRight(); });
-    _buttons = left && right ? createSoundMenu({left, right}) : nullptr;
+                                         [board](engine::Ref* sender) { answerTurn(board->rotateRight(), sender); });
+    // The buttons sound for themselves: a turn the board refuses must not sound accepted.
+    _buttons = left && right ? createSoundMenu({left, right}, ActivateSound::NONE) : nullptr;
     if (!_buttons)
         return false;
     _buttons->setBaseEnabled(false);

@@ -19,16 +19,15 @@ bool StageBot::play(const StageTable& table, int stage, std::uint32_t seed, Run&
             run.capped = true;
             return true;
         }
-        if (sim.board().getState() != PuzzleBoard::playing)
+        if (sim.board().getState() != PuzzleBoard::BoardState::playing)
             break;
         BoardSimulator::Swap swap{};
         if (chooseSwap(sim, swap, _frameCap))
             sim.swap(swap.a, swap.b);
-        else if (!sim.turn(0))
+        else if (!sim.turn(PuzzleBoard::Turn::left))
             sim.step();
-        // NOTE: a settled board without a swap is one where a cell below ice
-        // stays empty: the move search counts it as still filling and never
-        // shuffles, so only a turn brings new lines.
+        // NOTE: a settled board without a swap is one whose shuffle found no
+        // move: a turn moves its pieces, so they may line up anew.
     }
     run.movesLeft = sim.board().getMoves();
     // The bonus pass and the last cascades still score.
@@ -64,7 +63,8 @@ bool StageBot::chooseSwap(const BoardSimulator& sim, BoardSimulator::Swap& best,
 
 bool StageBot::inPlay(const PuzzleBoard& board)
 {
-    return board.getState() == PuzzleBoard::playing || board.getState() == PuzzleBoard::rotating;
+    const PuzzleBoard::BoardState state = board.getState();
+    return state == PuzzleBoard::BoardState::playing || state == PuzzleBoard::BoardState::rotating;
 }
 
 int StageBot::sealLevels(const PuzzleBoard& board)

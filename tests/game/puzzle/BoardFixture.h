@@ -1,6 +1,7 @@
 #pragma once
 /// A board in play on a recording view, laid out from text for the rules tests.
 
+#include "BoardNames.h"
 #include "RecordingBoardView.h"
 
 #include "game/puzzle/PuzzleBoard.h"
@@ -15,6 +16,11 @@
 
 class BoardFixture : public ::testing::Test {
 protected:
+    using BoardState = PuzzleBoard::BoardState;
+    using PieceState = PuzzleBoard::PieceState;
+    using BlockKind = PuzzleBoard::BlockKind;
+    using Turn = PuzzleBoard::Turn;
+
     /// Every cell plain, five kinds; the pieces then follow the background.
     void SetUp() override { start(Staff()); }
 
@@ -40,11 +46,11 @@ protected:
     static int at(int i, int j) { return PuzzleBoard::indexOf(i, j); }
 
     /// Give cell `index` a piece of `kind` in `state` stamped at `stamp`.
-    void place(int index, int kind, int state = PuzzleBoard::idle, double stamp = 0)
+    void place(int index, int kind, PieceState state = PieceState::idle, double stamp = 0)
     {
         PuzzleBoard::Piece& p = board.piece(index);
         p.kind = kind;
-        p.state = kind == PuzzleBoard::noKind ? PuzzleBoard::empty : state;
+        p.state = kind == PuzzleBoard::noKind ? PieceState::empty : state;
         p.timeStamp = stamp;
         p.wobbling = false;
     }
@@ -52,7 +58,7 @@ protected:
     void placeAll(const std::vector<int>& cells, int kind, double stamp = 0)
     {
         for (int cell : cells)
-            place(cell, kind, PuzzleBoard::idle, stamp);
+            place(cell, kind, PieceState::idle, stamp);
     }
 
     /// Cells that exist: only `cells`; the others hold no piece.

@@ -1,13 +1,18 @@
 #include "game/puzzle/BoardSimulator.h"
 
+#include "BoardNames.h"
+
 #include "game/puzzle/Staff.h"
 #include "game/puzzle/StageRules.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
+
+using BlockKind = PuzzleBoard::BlockKind;
 
 /// A plain board with a row of seals and a column of ice and nets.
 StageData mixedStage()
@@ -32,16 +37,16 @@ std::vector<int> play(std::uint32_t seed, bool skipping)
     sim.setSkipping(skipping);
     EXPECT_TRUE(sim.initWithStageData(mixedStage(), Staff(), seed));
     std::vector<int> trace;
-    for (int move = 0; move < 12 && sim.board().getState() == PuzzleBoard::playing; ++move) {
+    for (int move = 0; move < 12 && sim.board().getState() == PuzzleBoard::BoardState::playing; ++move) {
         const std::vector<BoardSimulator::Swap> swaps = sim.possibleSwaps();
         if (swaps.empty() || !sim.swap(swaps.back().a, swaps.back().b))
             break;
         EXPECT_TRUE(sim.runUntilSettled(60 * 60));
         for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
             trace.push_back(sim.board().piece(index).kind);
-            trace.push_back(sim.board().piece(index).state);
+            trace.push_back(static_cast<int>(sim.board().piece(index).state));
             trace.push_back(sim.board().sealLevel(index));
-            trace.push_back(sim.board().blockKind(index));
+            trace.push_back(static_cast<int>(sim.board().blockKind(index)));
         }
         trace.push_back(sim.board().getScore());
         trace.push_back(sim.board().getMoves());
@@ -88,9 +93,62 @@ TEST(BoardSimulatorTest, ASwapsCurveEndsTenFramesAfterItStarts)
     const BoardSimulator::Swap swap = sim.possibleSwaps().front();
     const long start = sim.frame();
     ASSERT_TRUE(sim.swap(swap.a, swap.b));
-    while (sim.board().piece(swap.a).state == PuzzleBoard::moving)
+    while (sim.board().piece(swap.a).state == PuzzleBoard::PieceState::moving)
         sim.step();
     EXPECT_EQ(sim.frame() - start, 10) << "0.15 s: the starting step and nine more";
+}
+
+/// A settled board in play drawn at random: few kinds and a special now and
+/// then, so that lines and moves come often; the shape thinned, nets, and ice
+/// with holes held under it (nothing else stays empty on a settled board).
+void drawSettledBoard(PuzzleBoard& board, std::mt19937& random)
+{
+    const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const int missing = std::uniform_int_distribution<int>(0, 60)(random);
+    const int kinds = std::uniform_int_distribution<int>(3, 5)(random);
+    for (int i = 0; i < PuzzleBoard::boardSize; ++i)
+        for (int j = PuzzleBoard::boardSize - 1; j >= 0; --j) {
+            const int index = PuzzleBoard::indexOf(i, j);
+            const bool exists = !chance(missing);
+            const BlockKind block = !exists ? BlockKind::none
+                : chance(10)                ? BlockKind::ice
+                : chance(10)                ? BlockKind::net
+                                            : BlockKind::none;
+            const int aboveIndex = j + 1 < PuzzleBoard::boardSize ? index + 1 : -1;
+            const bool heldAbove = aboveIndex >= 0 && board.cellExists(aboveIndex)
+                && (board.blockKind(aboveIndex) == BlockKind::ice
+                    || (board.blockKind(aboveIndex) == BlockKind::none
+                        && board.piece(aboveIndex).kind == PuzzleBoard::noKind));
+            const bool hole
+                = !exists || block == BlockKind::ice || (block == BlockKind::none && heldAbove && chance(50));
+            board.setCellExists(index, exists);
+            board.setBlockKind(index, block);
+            PuzzleBoard::Piece& p = board.piece(index);
+            p = PuzzleBoard::Piece();
+            p.enabled = true;
+            if (!hole) {
+                p.kind = chance(5) ? 10 : std::uniform_int_distribution<int>(0, kinds - 1)(random);
+                p.state = PuzzleBoard::PieceState::idle;
+            }
+        }
+}
+
+TEST(BoardSimulatorTest, TheMoveSearchFindsAMoveExactlyWhenASwapMakesALine)
+{
+    BoardSimulator sim;
+    ASSERT_TRUE(sim.initWithStageData(mixedStage(), Staff(), 1));
+    std::mt19937 random(20250611);
+    int withMove = 0;
+    const int boards = 2000;
+    for (int round = 0; round < boards; ++round) {
+        drawSettledBoard(sim.board(), random);
+        const bool found = sim.board().findPossibleMove(false);
+        ASSERT_EQ(found, !sim.possibleSwaps().empty()) << "board " << round;
+        withMove += found ? 1 : 0;
+    }
+    // Both answers come often enough to mean something.
+    EXPECT_GT(withMove, boards / 10);
+    EXPECT_LT(withMove, boards - boards / 10);
 }
 
 } // namespace

@@ -6,13 +6,19 @@
 
 namespace {
 
+// The block sprite's kinds, by the numbers it takes.
+constexpr int noBlock = 0;
+constexpr int breaking = 1;
+constexpr int ice = 2;
+constexpr int net = 3;
+
 class PuzzleBlockTest : public TableFixture {
 protected:
     void SetUp() override
     {
         TableFixture::SetUp();
         ASSERT_NE(playingTable(), nullptr);
-        table->setState(PuzzleBoard::rotating); // nothing else moves
+        table->setState(static_cast<int>(PuzzleBoard::BoardState::rotating)); // nothing else moves
         block = table->getBlock(PuzzleBoard::indexOf(1, 1));
     }
 
@@ -25,8 +31,8 @@ TEST_F(PuzzleBlockTest, EachKindShowsItsFrameOrNothing)
         int kind;
         const char* frame; ///< null: hidden
     };
-    const Case cases[] = {{PuzzleBoard::ice, "ice.png"}, {PuzzleBoard::net, "net.png"},
-                          {PuzzleBoard::noBlock, nullptr}, {PuzzleBoard::breaking, nullptr}};
+    const Case cases[] = {{ice, "ice.png"}, {net, "net.png"},
+                          {noBlock, nullptr}, {breaking, nullptr}};
     for (const Case& c : cases) {
         block->setScale(1.5f);
         block->setOpacity(10);
@@ -49,32 +55,31 @@ TEST_F(PuzzleBlockTest, TheFilterChoosesWhichBlocksBreak)
         bool breaks;
     };
     const Case cases[] = {
-        {PuzzleBoard::ice, 0, true},  {PuzzleBoard::net, 0, true},  {PuzzleBoard::ice, PuzzleBoard::ice, true},
-        {PuzzleBoard::net, PuzzleBoard::ice, false}, {PuzzleBoard::net, PuzzleBoard::net, true},
-        {PuzzleBoard::noBlock, PuzzleBoard::ice, false},
+        {ice, noBlock, true}, {net, noBlock, true}, {ice, ice, true},
+        {net, ice, false},    {net, net, true},     {noBlock, ice, false},
     };
     for (const Case& c : cases) {
         block->stopAllActions();
         block->setKind(c.kind);
-        EXPECT_EQ(block->breakBlock(c.filter, 0.5f), c.breaks ? PuzzleBoard::breaking : c.kind)
+        EXPECT_EQ(block->breakBlock(c.filter, 0.5f), c.breaks ? breaking : c.kind)
             << c.kind << " filter " << c.filter;
     }
 }
 
 TEST_F(PuzzleBlockTest, ABreakFadesGrowsAndEndsWithoutABlock)
 {
-    block->setKind(PuzzleBoard::net);
-    ASSERT_EQ(block->breakBlock(0, 0.5f), PuzzleBoard::breaking);
+    block->setKind(net);
+    ASSERT_EQ(block->breakBlock(noBlock, 0.5f), breaking);
     run(0.25);
     const std::uint8_t halfWay = block->getOpacity();
     EXPECT_LT(halfWay, 255);
     EXPECT_GT(block->getScale(), 1.0f);
     // A second break while breaking changes nothing: the fade goes on.
-    EXPECT_EQ(block->breakBlock(0, 0.5f), PuzzleBoard::breaking);
+    EXPECT_EQ(block->breakBlock(noBlock, 0.5f), breaking);
     step(1);
     EXPECT_LT(block->getOpacity(), halfWay);
     run(0.3);
-    EXPECT_EQ(block->getKind(), PuzzleBoard::noBlock);
+    EXPECT_EQ(block->getKind(), noBlock);
     EXPECT_FALSE(block->isVisible());
     EXPECT_FLOAT_EQ(block->getScale(), 1.0f);
 }

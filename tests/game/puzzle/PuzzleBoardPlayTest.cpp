@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -29,7 +31,7 @@ protected:
     {
         std::vector<int> busy;
         for (int index = 0; index < PuzzleBoard::cellCount; ++index)
-            if (board.piece(index).state != PuzzleBoard::idle && board.piece(index).state != PuzzleBoard::empty)
+            if (board.piece(index).state != PieceState::idle && board.piece(index).state != PieceState::empty)
                 busy.push_back(index);
         return busy;
     }
@@ -45,6 +47,15 @@ protected:
     {
         for (int frame = 0; frame < limit && !(board.isSettled() && frame > 0); ++frame)
             view.nextFrame();
+    }
+
+    /// A drag toward the right neighbour, where no line forms, released at
+    /// once on the piece, which the bounce carried under the finger.
+    void quickMissedDragFrom(int cell)
+    {
+        ASSERT_TRUE(board.touchBegan(cell));
+        board.touchMoved(Point(20, 0));
+        board.touchEnded(true);
     }
 
     void swapTheMove()
@@ -95,17 +106,17 @@ TEST_F(PuzzleBoardPlayTest, ADragFollowsUpToSixteenPointsAndSwapsTowardItsMainAx
 
 TEST_F(PuzzleBoardPlayTest, OnlyPlayClaimsATouchAndNeverOnIceOrANet)
 {
-    board.setBlockKind(at(3, 3), PuzzleBoard::ice);
-    board.setBlockKind(at(5, 5), PuzzleBoard::net);
+    board.setBlockKind(at(3, 3), BlockKind::ice);
+    board.setBlockKind(at(5, 5), BlockKind::net);
     EXPECT_FALSE(board.touchBegan(at(3, 3)));
     EXPECT_FALSE(board.touchBegan(at(5, 5)));
     EXPECT_FALSE(board.touchBegan(-1));
     EXPECT_EQ(board.getDragCell(), -1);
     EXPECT_TRUE(board.touchBegan(at(4, 4)));
     EXPECT_EQ(board.getDragCell(), at(4, 4));
-    for (int state : {PuzzleBoard::settingUp, PuzzleBoard::rotating, PuzzleBoard::cleared, PuzzleBoard::finished}) {
+    for (BoardState state : {BoardState::settingUp, BoardState::rotating, BoardState::cleared, BoardState::finished}) {
         board.setState(state);
-        EXPECT_FALSE(board.touchBegan(at(4, 4))) << "state " << state;
+        EXPECT_FALSE(board.touchBegan(at(4, 4))) << state;
     }
 }
 
@@ -136,7 +147,7 @@ TEST_F(PuzzleBoardPlayTest, ATapBesideTheSelectionSwapsAndClearsIt)
     EXPECT_EQ(board.getSelectedCell(), -1);
     EXPECT_EQ(board.getMoves(), 9);
     EXPECT_EQ(board.piece(at(2, 0)).kind, 4);
-    EXPECT_EQ(board.piece(at(2, 0)).state, PuzzleBoard::moving);
+    EXPECT_EQ(board.piece(at(2, 0)).state, PieceState::moving);
     EXPECT_EQ(view.scale[at(2, 1)], 1.0f);
 }
 
@@ -149,6 +160,52 @@ TEST_F(PuzzleBoardPlayTest, AShortDragReleasedPutsThePieceBack)
     EXPECT_EQ(view.positions[at(4, 4)], PuzzleBoard::basePosition(at(4, 4)));
 }
 
+TEST_F(PuzzleBoardPlayTest, AfterAnyTouchThePiecesShowAtTheirSizeAndOnlyTheTapIsSelected)
+{
+    using Touch = std::function<void()>;
+    const Touch tapAlone = [this] { tap(at(4, 4)); };
+    const Touch tapThenMissedNeighbour = [this] {
+        tap(at(4, 4));
+        tap(at(5, 4));
+    };
+    const Touch tapThenFarPiece = [this] {
+        tap(at(4, 4));
+        tap(at(6, 4));
+    };
+    const Touch quickMissedDrag = [this] { quickMissedDragFrom(at(4, 4)); };
+    const Touch quickDragThatSwaps = [this] {
+        ASSERT_TRUE(board.touchBegan(at(2, 1)));
+        board.touchMoved(Point(0, -20));
+        board.touchEnded(true);
+    };
+    const Touch selectedThenQuickMissedDrag = [this] {
+        tap(at(6, 6));
+        quickMissedDragFrom(at(4, 4));
+    };
+    const struct {
+        const char* what;
+        Touch touch;
+        int selected;
+    } cases[] = {
+        {"a tap", tapAlone, at(4, 4)},
+        {"a tap, then a tap on a neighbour that makes no line", tapThenMissedNeighbour, -1},
+        {"a tap, then a tap two cells away", tapThenFarPiece, at(6, 4)},
+        {"a quick drag that makes no line", quickMissedDrag, -1},
+        {"a quick drag that swaps", quickDragThatSwaps, -1},
+        {"a selection, then a quick drag that makes no line", selectedThenQuickMissedDrag, -1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.touch();
+        EXPECT_EQ(board.getSelectedCell(), c.selected) << c.what;
+        for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
+            const bool tapped = index == c.selected;
+            EXPECT_EQ(view.scale[index], tapped ? 1.5f : 1.0f) << c.what << ", cell " << index;
+            EXPECT_EQ(board.piece(index).selected, tapped) << c.what << ", cell " << index;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- swaps
 
 TEST_F(PuzzleBoardPlayTest, ASwapWithoutALineBouncesFreeWithAMissVoice)
@@ -156,7 +213,7 @@ TEST_F(PuzzleBoardPlayTest, ASwapWithoutALineBouncesFreeWithAMissVoice)
     EXPECT_FALSE(board.trySwap(at(4, 4), at(5, 4)));
     EXPECT_EQ(board.getMoves(), 10);
     EXPECT_TRUE(played("vo_miss"));
-    EXPECT_EQ(board.piece(at(4, 4)).state, PuzzleBoard::moving);
+    EXPECT_EQ(board.piece(at(4, 4)).state, PieceState::moving);
     EXPECT_EQ(board.piece(at(4, 4)).kind, background(at(4, 4))) << "kinds stay";
     view.sounds.clear();
     EXPECT_FALSE(board.trySwap(at(4, 4), at(5, 4)));
@@ -177,12 +234,12 @@ TEST_F(PuzzleBoardPlayTest, ASwapWithALineCostsOneMoveAndDraggingOnCostsNothing)
 
 TEST_F(PuzzleBoardPlayTest, BlocksAndBusyPiecesRefuseASwapAndChargeNothing)
 {
-    board.piece(at(2, 1)).state = PuzzleBoard::moving; // still falling
+    board.piece(at(2, 1)).state = PieceState::moving; // still falling
     EXPECT_FALSE(board.trySwap(at(2, 1), at(2, 0)));
     EXPECT_EQ(board.getMoves(), 10);
     EXPECT_EQ(board.piece(at(2, 0)).kind, background(at(2, 0)));
-    board.piece(at(2, 1)).state = PuzzleBoard::idle;
-    board.setBlockKind(at(2, 0), PuzzleBoard::net);
+    board.piece(at(2, 1)).state = PieceState::idle;
+    board.setBlockKind(at(2, 0), BlockKind::net);
     EXPECT_FALSE(board.trySwap(at(2, 1), at(2, 0)));
     EXPECT_TRUE(busyPieces().empty());
 }
@@ -192,62 +249,55 @@ TEST_F(PuzzleBoardPlayTest, BlocksAndBusyPiecesRefuseASwapAndChargeNothing)
 TEST_F(PuzzleBoardPlayTest, ATurnLeftThenRightRestoresEveryCell)
 {
     board.setSealLevel(at(1, 7), 1);
-    board.setBlockKind(at(6, 2), PuzzleBoard::ice);
+    board.setBlockKind(at(6, 2), BlockKind::ice);
     place(at(6, 2), PuzzleBoard::noKind);
-    board.setBlockKind(at(3, 5), PuzzleBoard::net);
+    board.setBlockKind(at(3, 5), BlockKind::net);
     board.setCellExists(at(0, 8), false);
     place(at(0, 8), PuzzleBoard::noKind);
     const PuzzleBoard::Piece topLeft = board.piece(at(1, 8));
-    std::vector<int> kinds, states, seals, blocks, cells;
-    const auto record = [&](std::vector<int>& k, std::vector<int>& s, std::vector<int>& l, std::vector<int>& b,
-                            std::vector<int>& c) {
-        k.clear(), s.clear(), l.clear(), b.clear(), c.clear();
-        for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
-            k.push_back(board.piece(index).kind);
-            s.push_back(board.piece(index).state);
-            l.push_back(board.sealLevel(index));
-            b.push_back(board.blockKind(index));
-            c.push_back(board.cellExists(index));
-        }
-    };
-    record(kinds, states, seals, blocks, cells);
+    const PuzzleBoard::Fields before = board.fields();
 
     ASSERT_TRUE(board.rotateLeft());
-    EXPECT_EQ(board.getState(), PuzzleBoard::rotating);
+    EXPECT_EQ(board.getState(), BoardState::rotating);
     EXPECT_EQ(board.getMoves(), 9);
-    EXPECT_EQ(view.turns, std::vector<int>{0});
+    EXPECT_EQ(view.turns, std::vector<Turn>{Turn::left});
     view.finishAll();
-    EXPECT_EQ(board.getState(), PuzzleBoard::playing);
+    EXPECT_EQ(board.getState(), BoardState::playing);
     // Anticlockwise, the top row becomes the left column, read upward.
     EXPECT_EQ(board.piece(at(0, 1)).kind, topLeft.kind);
     EXPECT_FALSE(board.cellExists(at(0, 0)));
     EXPECT_FALSE(view.shownCell[at(0, 0)]);
     EXPECT_EQ(board.sealLevel(at(1, 1)), 1);
-    EXPECT_EQ(board.blockKind(at(6, 6)), PuzzleBoard::ice);
-    EXPECT_EQ(board.blockKind(at(3, 3)), PuzzleBoard::net);
+    EXPECT_EQ(board.blockKind(at(6, 6)), BlockKind::ice);
+    EXPECT_EQ(board.blockKind(at(3, 3)), BlockKind::net);
+
+    for (int index = 0; index < PuzzleBoard::cellCount; ++index)
+        EXPECT_EQ(board.piece(index).state == PieceState::empty, board.piece(index).kind == PuzzleBoard::noKind)
+            << "each state goes with its kind, cell " << index;
 
     ASSERT_TRUE(board.rotateRight());
     view.finishAll();
-    EXPECT_EQ(view.turns, (std::vector<int>{0, 1}));
+    EXPECT_EQ(view.turns, (std::vector<Turn>{Turn::left, Turn::right}));
     EXPECT_EQ(board.getMoves(), 8);
-    std::vector<int> kinds2, states2, seals2, blocks2, cells2;
-    record(kinds2, states2, seals2, blocks2, cells2);
-    EXPECT_EQ(kinds2, kinds);
-    EXPECT_EQ(states2, states);
-    EXPECT_EQ(seals2, seals);
-    EXPECT_EQ(blocks2, blocks);
-    EXPECT_EQ(cells2, cells);
+    const PuzzleBoard::Fields& after = board.fields();
+    for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
+        EXPECT_EQ(after.pieces[index].kind, before.pieces[index].kind) << "cell " << index;
+        EXPECT_EQ(after.pieces[index].state, before.pieces[index].state) << "cell " << index;
+    }
+    EXPECT_EQ(after.seals, before.seals);
+    EXPECT_EQ(after.blocks, before.blocks);
+    EXPECT_EQ(after.cellMask, before.cellMask);
 }
 
 TEST_F(PuzzleBoardPlayTest, ATurnIsRefusedUnlessTheBoardIsSettledInPlay)
 {
-    board.piece(at(3, 3)).state = PuzzleBoard::moving;
+    board.piece(at(3, 3)).state = PieceState::moving;
     EXPECT_FALSE(board.rotateLeft());
-    board.piece(at(3, 3)).state = PuzzleBoard::idle;
-    board.setBlockKind(at(5, 5), PuzzleBoard::breaking);
+    board.piece(at(3, 3)).state = PieceState::idle;
+    board.setBlockKind(at(5, 5), BlockKind::breaking);
     EXPECT_FALSE(board.rotateRight());
-    board.setBlockKind(at(5, 5), PuzzleBoard::noBlock);
-    board.setState(PuzzleBoard::cleared);
+    board.setBlockKind(at(5, 5), BlockKind::none);
+    board.setState(BoardState::cleared);
     EXPECT_FALSE(board.rotateLeft());
     EXPECT_EQ(board.getMoves(), 10);
     EXPECT_TRUE(view.turns.empty());
@@ -261,7 +311,27 @@ TEST_F(PuzzleBoardPlayTest, ATurnWithTheLastMoveEndsLostWhenSealsRemain)
     EXPECT_TRUE(view.ends.empty()) << "not while the board turns";
     view.nextFrame(); // the turn ends, and play resumes on a settled board
     EXPECT_EQ(view.ends, std::vector<bool>{false});
-    EXPECT_EQ(board.getState(), PuzzleBoard::finished);
+    EXPECT_EQ(board.getState(), BoardState::finished);
+}
+
+// ---------------------------------------------------------------- hint
+
+TEST_F(PuzzleBoardPlayTest, TheHintWaitsFiveSecondsAfterTheLatestFall)
+{
+    place(at(6, 8), PuzzleBoard::noKind); // one refill, into the top row
+    board.update();
+    const double fell = board.getLastFallTime();
+    EXPECT_EQ(fell, view.clock);
+    view.finishAll();
+    view.wobbles.clear();
+    view.clock = fell + 5.0;
+    board.update();
+    EXPECT_TRUE(view.wobbles.empty()) << "five seconds are not yet more than five";
+    view.clock = fell + 5.001;
+    board.update();
+    const std::set<int> wobbled(view.wobbles.begin(), view.wobbles.end());
+    for (int cell : {at(0, 0), at(1, 0), at(2, 1)})
+        EXPECT_EQ(wobbled.count(cell), 1u) << "cell " << cell;
 }
 
 // ---------------------------------------------------------------- ends
@@ -287,7 +357,7 @@ TEST_F(PuzzleBoardPlayTest, TheLastSealGoingInTheFrameTheMovesReachZeroClears)
     place(at(2, 0), 4);
     board.setMoves(0);
     view.nextFrame();
-    EXPECT_EQ(board.getState(), PuzzleBoard::cleared);
+    EXPECT_EQ(board.getState(), BoardState::cleared);
     for (int frame = 0; frame < 40; ++frame)
         view.nextFrame();
     EXPECT_EQ(view.ends, std::vector<bool>{true});
@@ -296,7 +366,7 @@ TEST_F(PuzzleBoardPlayTest, TheLastSealGoingInTheFrameTheMovesReachZeroClears)
 TEST_F(PuzzleBoardPlayTest, TheLossWaitsForASettledBoardAndComesOnce)
 {
     board.setMoves(0);
-    board.piece(at(5, 5)).state = PuzzleBoard::moving;
+    board.piece(at(5, 5)).state = PieceState::moving;
     board.update();
     EXPECT_TRUE(view.ends.empty());
     board.onLanded(at(5, 5));
@@ -306,12 +376,42 @@ TEST_F(PuzzleBoardPlayTest, TheLossWaitsForASettledBoardAndComesOnce)
     EXPECT_EQ(view.movesReported.back(), 0);
 }
 
+TEST_F(PuzzleBoardPlayTest, TheLossComesOnABoardThatNeverHasAMove)
+{
+    // Three lone cells never line up: the shuffle would go on for ever.
+    keepOnly({at(0, 0), at(4, 4), at(8, 8)});
+    board.setSealLevel(at(4, 4), 2);
+    board.setMoves(0);
+    for (int frame = 0; frame < 20 && view.ends.empty(); ++frame)
+        view.nextFrame();
+    EXPECT_EQ(view.ends, std::vector<bool>{false});
+}
+
+TEST_F(PuzzleBoardPlayTest, AShuffleThatFindsNoMoveLetsTheBoardRestForATurn)
+{
+    keepOnly({at(0, 0), at(4, 4), at(8, 8)});
+    board.setSealLevel(at(4, 4), 2);
+    board.setMoves(2);
+    settle();
+    EXPECT_EQ(view.shuffles, 1);
+    for (int frame = 0; frame < 10; ++frame)
+        view.nextFrame();
+    EXPECT_EQ(view.shuffles, 1) << "not again on the same shape";
+    ASSERT_TRUE(board.rotateLeft()) << "the board rests, so it can turn";
+    settle();
+    EXPECT_EQ(view.shuffles, 2) << "the turned board tries again";
+    ASSERT_TRUE(board.rotateLeft());
+    settle();
+    EXPECT_EQ(view.ends, std::vector<bool>{false}) << "the turns spent the moves";
+    EXPECT_EQ(view.shuffles, 2) << "and without a move left nothing shuffles";
+}
+
 // ---------------------------------------------------------------- bonus pass
 
 TEST_F(PuzzleBoardPlayTest, TheBonusPassConvertsFiveFiveAndTwo)
 {
     board.setMoves(12);
-    board.setState(PuzzleBoard::cleared);
+    board.setState(BoardState::cleared);
     std::vector<size_t> passes;
     for (int frame = 0; frame < 200 && view.ends.empty(); ++frame) {
         const size_t before = view.bonusPieces.size();
@@ -340,7 +440,7 @@ TEST_F(PuzzleBoardPlayTest, SpecialsFireFirstOnePerFrame)
     place(at(1, 4), 10);
     place(at(7, 6), 10);
     board.setMoves(3);
-    board.setState(PuzzleBoard::cleared);
+    board.setState(BoardState::cleared);
     view.nextFrame();
     ASSERT_EQ(view.specialCells.size(), 9u) << "one column";
     for (const auto& cell : view.specialCells)
@@ -353,14 +453,18 @@ TEST_F(PuzzleBoardPlayTest, SpecialsFireFirstOnePerFrame)
     EXPECT_EQ(view.bonusPieces.size(), 3u);
 }
 
-TEST_F(PuzzleBoardPlayTest, TheBonusPassGivesUpWhenNoPieceQualifies)
+TEST_F(PuzzleBoardPlayTest, ABonusPassWithNothingToConvertEndsTheStage)
 {
     keepOnly({});
     board.setMoves(3);
-    board.setState(PuzzleBoard::cleared);
+    board.setState(BoardState::cleared);
     board.update();
     EXPECT_EQ(board.getMoves(), 3);
     EXPECT_TRUE(view.bonusPieces.empty());
+    EXPECT_EQ(view.ends, std::vector<bool>{true});
+    EXPECT_EQ(board.getState(), BoardState::finished);
+    board.update();
+    EXPECT_EQ(view.ends.size(), 1u) << "once";
 }
 
 // ---------------------------------------------------------------- set-up frames

@@ -42,11 +42,11 @@ TEST_F(PuzzleBoardTest, ThreeInARowVanishScoreAndSpeak)
     EXPECT_EQ(view.sounds[0], "se_magic5.dat");
     EXPECT_EQ(view.sounds[1].compare(0, 9, "vo_attack"), 0);
     for (int cell : {at(0, 4), at(1, 4), at(2, 4)})
-        EXPECT_EQ(board.piece(cell).state, PuzzleBoard::vanishing);
+        EXPECT_EQ(board.piece(cell).state, PieceState::vanishing);
     view.finishAll();
     for (int cell : {at(0, 4), at(1, 4), at(2, 4)}) {
         EXPECT_EQ(board.piece(cell).kind, PuzzleBoard::noKind);
-        EXPECT_EQ(board.piece(cell).state, PuzzleBoard::empty);
+        EXPECT_EQ(board.piece(cell).state, PieceState::empty);
         EXPECT_EQ(view.opacity[cell], 255);
     }
 }
@@ -57,7 +57,7 @@ TEST_F(PuzzleBoardTest, FourThroughTwoOverlappingLinesMakeOneSpecial)
     board.piece(at(2, 4)).timeStamp = 5.0; // the piece swapped in last
     EXPECT_TRUE(board.checkMatches(true, -1, -1));
     EXPECT_EQ(board.piece(at(2, 4)).kind, 10);
-    EXPECT_EQ(board.piece(at(2, 4)).state, PuzzleBoard::idle);
+    EXPECT_EQ(board.piece(at(2, 4)).state, PieceState::idle);
     EXPECT_EQ(board.piece(at(2, 4)).group, -1);
     EXPECT_EQ(view.shownKind[at(2, 4)], 10);
     EXPECT_EQ(view.removed, (std::vector<int>{at(0, 4), at(1, 4), at(3, 4)}));
@@ -65,6 +65,20 @@ TEST_F(PuzzleBoardTest, FourThroughTwoOverlappingLinesMakeOneSpecial)
     ASSERT_EQ(view.mergeTargets.size(), 3u);
     for (const engine::Point& target : view.mergeTargets)
         EXPECT_EQ(target, PuzzleBoard::cellPosition(2, 4));
+}
+
+TEST_F(PuzzleBoardTest, TheNewSpecialsOwnCellIsDamaged)
+{
+    placeAll({at(0, 4), at(1, 4), at(2, 4), at(3, 4)}, 4);
+    board.piece(at(2, 4)).timeStamp = 5.0;
+    board.setSealLevel(at(2, 4), 2);
+    // Beside the survivor only: no removed member touches it.
+    board.setBlockKind(at(2, 5), BlockKind::ice);
+    place(at(2, 5), PuzzleBoard::noKind);
+    EXPECT_TRUE(board.checkMatches(true, -1, -1));
+    EXPECT_EQ(board.piece(at(2, 4)).kind, 10);
+    EXPECT_EQ(board.sealLevel(at(2, 4)), 1);
+    EXPECT_EQ(board.blockKind(at(2, 5)), BlockKind::breaking);
 }
 
 TEST_F(PuzzleBoardTest, TheLOfFiveBecomesTheStaffsLargeSpecialAtTheLatestStamp)
@@ -97,10 +111,24 @@ TEST_F(PuzzleBoardTest, TheLOfFiveBecomesTheStaffsLargeSpecialAtTheLatestStamp)
     }
 }
 
+TEST_F(PuzzleBoardTest, ALineJoiningTwoGroupsTakesItsLastMembersGroup)
+{
+    // Two rows of three, (0, 0)-(2, 0) (group 1) and (0, 2)-(2, 2) (group 2),
+    // then the column (2, 0)-(2, 2): its previous member is in group 1, its
+    // next in group 2, and the column takes group 2. Groups are not merged,
+    // so (0, 0) and (1, 0) stay a group of two and the other five make a special.
+    placeAll({at(0, 0), at(1, 0), at(2, 0), at(0, 2), at(1, 2), at(2, 2), at(2, 1)}, 4, 1.0);
+    board.piece(at(0, 2)).timeStamp = 2.0;
+    EXPECT_TRUE(board.checkMatches(true, -1, -1));
+    EXPECT_EQ(view.removed, (std::vector<int>{at(0, 0), at(1, 0), at(1, 2), at(2, 0), at(2, 1), at(2, 2)}));
+    EXPECT_EQ(board.piece(at(0, 2)).kind, 11) << "the latest piece of the five";
+    EXPECT_EQ(view.scores, (std::vector<int>{27, 98})) << "two, then five";
+}
+
 TEST_F(PuzzleBoardTest, AGroupWaitsForAMemberThatStillFalls)
 {
     placeAll({at(0, 4), at(1, 4), at(2, 4)}, 4);
-    board.piece(at(1, 4)).state = PuzzleBoard::moving;
+    board.piece(at(1, 4)).state = PieceState::moving;
     EXPECT_TRUE(board.checkMatches(true, -1, -1)) << "the line is found";
     EXPECT_TRUE(view.removed.empty()) << "but waits";
     board.onLanded(at(1, 4));
@@ -117,7 +145,7 @@ TEST_F(PuzzleBoardTest, BeforePlayAGroupOfFourLeavesAPlainPieceAndNothingElse)
     EXPECT_TRUE(board.checkMatches(true, -1, -1));
     EXPECT_EQ(board.piece(at(3, 4)).kind, 4) << "no special before play";
     for (int cell : {at(0, 4), at(1, 4), at(2, 4)})
-        EXPECT_EQ(board.piece(cell).state, PuzzleBoard::empty) << "disabled pieces go at once";
+        EXPECT_EQ(board.piece(cell).state, PieceState::empty) << "disabled pieces go at once";
     EXPECT_EQ(board.getScore(), 0);
     EXPECT_EQ(board.sealLevel(at(1, 4)), 2);
     EXPECT_TRUE(view.scores.empty());
@@ -133,7 +161,7 @@ TEST_F(PuzzleBoardTest, TestModeSeesOnlyLinesThroughThePairAndGroupsNothing)
     EXPECT_TRUE(view.removed.empty());
     EXPECT_EQ(board.piece(at(1, 4)).group, 0);
     for (int cell : {at(0, 4), at(1, 4), at(2, 4)})
-        board.piece(cell).state = PuzzleBoard::moving;
+        board.piece(cell).state = PieceState::moving;
     EXPECT_FALSE(board.checkMatches(false, at(2, 4), at(2, 5))) << "a line of busy pieces does not count";
 }
 
@@ -142,10 +170,10 @@ TEST_F(PuzzleBoardTest, PiecesWithoutAKindNeverMakeALine)
     for (int cell : {at(0, 4), at(1, 4), at(2, 4)})
         place(cell, PuzzleBoard::noKind);
     for (int cell : {at(0, 4), at(1, 4), at(2, 4)})
-        board.piece(cell).state = PuzzleBoard::idle; // a state left over without a kind
+        board.piece(cell).state = PieceState::idle; // a state left over without a kind
     EXPECT_FALSE(board.checkMatches(true, -1, -1));
     board.markForRemoval(at(1, 4));
-    EXPECT_EQ(board.piece(at(1, 4)).state, PuzzleBoard::idle) << "nothing to mark";
+    EXPECT_EQ(board.piece(at(1, 4)).state, PieceState::idle) << "nothing to mark";
 }
 
 // ---------------------------------------------------------------- score
@@ -163,7 +191,7 @@ TEST_F(PuzzleBoardTest, ScoreFollowsTheCountAndTheStaffsBonus)
         Staff staff;
         staff.params[Staff::scoreBonus] = c.bonus;
         start(staff);
-        board.piece(at(4, 4)).state = PuzzleBoard::marked;
+        board.piece(at(4, 4)).state = PieceState::marked;
         board.removeGroup(-1, c.count, engine::Point::ZERO);
         EXPECT_EQ(board.getScore(), c.points) << "bonus " << c.bonus << ", " << c.count << " pieces";
     }
@@ -208,37 +236,37 @@ TEST_F(PuzzleBoardTest, IceBreaksBesideARemovalANetOnlyUnderOne)
     const struct {
         const char* what;
         int cell;
-        int block;
+        BlockKind block;
         bool breaks;
     } cases[] = {
-        {"ice above the line", at(1, 5), PuzzleBoard::ice, true},
-        {"ice beside the line's end", at(3, 4), PuzzleBoard::ice, true},
-        {"a net above the line", at(1, 5), PuzzleBoard::net, false},
-        {"a net on a member", at(1, 4), PuzzleBoard::net, true},
-        {"ice two cells away", at(1, 6), PuzzleBoard::ice, false},
+        {"ice above the line", at(1, 5), BlockKind::ice, true},
+        {"ice beside the line's end", at(3, 4), BlockKind::ice, true},
+        {"a net above the line", at(1, 5), BlockKind::net, false},
+        {"a net on a member", at(1, 4), BlockKind::net, true},
+        {"ice two cells away", at(1, 6), BlockKind::ice, false},
     };
     for (const auto& c : cases) {
         start(Staff());
         board.setBlockKind(c.cell, c.block);
-        if (c.block == PuzzleBoard::ice)
+        if (c.block == BlockKind::ice)
             place(c.cell, PuzzleBoard::noKind);
         placeAll({at(0, 4), at(1, 4), at(2, 4)}, 4);
         board.checkMatches(true, -1, -1);
-        EXPECT_EQ(board.blockKind(c.cell), c.breaks ? PuzzleBoard::breaking : c.block) << c.what;
+        EXPECT_EQ(board.blockKind(c.cell), c.breaks ? BlockKind::breaking : c.block) << c.what;
         view.finishAll();
-        EXPECT_EQ(board.blockKind(c.cell), c.breaks ? PuzzleBoard::noBlock : c.block) << c.what;
+        EXPECT_EQ(board.blockKind(c.cell), c.breaks ? BlockKind::none : c.block) << c.what;
         EXPECT_EQ(view.shownBlock[c.cell], board.blockKind(c.cell)) << c.what;
     }
 }
 
 TEST_F(PuzzleBoardTest, ABreakingBlockIgnoresASecondBreakAndTheFilterIsKept)
 {
-    board.setBlockKind(at(4, 4), PuzzleBoard::net);
-    EXPECT_EQ(board.breakBlock(at(4, 4), PuzzleBoard::ice, 0.5f), PuzzleBoard::net) << "filtered out";
-    EXPECT_EQ(board.breakBlock(at(4, 4), PuzzleBoard::noBlock, 0.5f), PuzzleBoard::breaking);
-    EXPECT_EQ(board.breakBlock(at(4, 4), PuzzleBoard::noBlock, 0.5f), PuzzleBoard::breaking);
+    board.setBlockKind(at(4, 4), BlockKind::net);
+    EXPECT_EQ(board.breakBlock(at(4, 4), BlockKind::ice, 0.5f), BlockKind::net) << "filtered out";
+    EXPECT_EQ(board.breakBlock(at(4, 4), BlockKind::none, 0.5f), BlockKind::breaking);
+    EXPECT_EQ(board.breakBlock(at(4, 4), BlockKind::none, 0.5f), BlockKind::breaking);
     view.finishAll();
-    EXPECT_EQ(board.blockKind(at(4, 4)), PuzzleBoard::noBlock);
+    EXPECT_EQ(board.blockKind(at(4, 4)), BlockKind::none);
 }
 
 // ---------------------------------------------------------------- specials
@@ -254,7 +282,7 @@ TEST_F(PuzzleBoardTest, AFiringSpecialReportsItsCellsMarksThemAndTheyGoAsOne)
     EXPECT_EQ(view.specialCells[0].position, PuzzleBoard::cellPosition(4, 1));
     EXPECT_EQ(view.specialCells[0].kind, 10);
     for (int j = 1; j < 9; ++j)
-        EXPECT_EQ(board.piece(at(4, j)).state, PuzzleBoard::marked) << "row " << j;
+        EXPECT_EQ(board.piece(at(4, j)).state, PieceState::marked) << "row " << j;
     EXPECT_FALSE(board.checkMatches(true, -1, -1));
     EXPECT_EQ(view.removed.size(), 8u);
     EXPECT_EQ(view.scores, std::vector<int>{134}) << "eight marked pieces score as eight";
@@ -266,19 +294,19 @@ TEST_F(PuzzleBoardTest, ASpecialMarkedByAnotherGoesWithoutFiring)
     place(at(4, 6), 12);
     board.activateSpecial(at(4, 4));
     board.checkMatches(true, -1, -1);
-    EXPECT_EQ(board.piece(at(4, 6)).state, PuzzleBoard::vanishing);
+    EXPECT_EQ(board.piece(at(4, 6)).state, PieceState::vanishing);
     EXPECT_FALSE(played("se_magic3.dat")) << "the storm never fires";
 }
 
 TEST_F(PuzzleBoardTest, EmptyVanishingAndPlainPiecesDoNotFire)
 {
     place(at(1, 1), 3);
-    place(at(2, 2), 14, PuzzleBoard::vanishing);
+    place(at(2, 2), 14, PieceState::vanishing);
     place(at(3, 3), PuzzleBoard::noKind);
     for (int cell : {at(1, 1), at(2, 2), at(3, 3)})
         board.activateSpecial(cell);
     EXPECT_TRUE(view.sounds.empty());
-    place(at(5, 5), 14, PuzzleBoard::moving);
+    place(at(5, 5), 14, PieceState::moving);
     board.activateSpecial(at(5, 5));
     EXPECT_EQ(view.sounds, (std::vector<std::string>{"se_magic2.dat", "vo_magic0.dat"})) << "a moving one fires";
 }
@@ -289,7 +317,7 @@ TEST_F(PuzzleBoardTest, ARemovedMemberFiresTheSpecialsBesideIt)
     place(at(1, 5), 12);
     board.checkMatches(true, -1, -1);
     EXPECT_TRUE(played("se_magic3.dat"));
-    EXPECT_EQ(board.piece(at(5, 5)).state, PuzzleBoard::vanishing) << "the storm's row went with the marks";
+    EXPECT_EQ(board.piece(at(5, 5)).state, PieceState::vanishing) << "the storm's row went with the marks";
 }
 
 TEST_F(PuzzleBoardTest, AGroupOfFourFiresTheSpecialsAroundItsSurvivorFirst)
@@ -301,7 +329,7 @@ TEST_F(PuzzleBoardTest, AGroupOfFourFiresTheSpecialsAroundItsSurvivorFirst)
     EXPECT_TRUE(played("se_magic2.dat"));
     // The fire's area holds the survivor: it is made a special and then goes with the marks.
     EXPECT_EQ(board.piece(at(3, 4)).kind, 10);
-    EXPECT_EQ(board.piece(at(3, 4)).state, PuzzleBoard::vanishing);
+    EXPECT_EQ(board.piece(at(3, 4)).state, PieceState::vanishing);
 }
 
 // ---------------------------------------------------------------- gravity and refill
@@ -315,14 +343,14 @@ TEST_F(PuzzleBoardTest, AnEmptyColumnRefillsFromAboveItsHighestPiece)
     for (int j = 0; j < 9; ++j) {
         EXPECT_EQ(view.falls[j].index, at(4, j));
         EXPECT_EQ(view.falls[j].start, engine::Point(0, 160.0f + 32.0f * j)) << "row " << j;
-        EXPECT_EQ(board.piece(at(4, j)).state, PuzzleBoard::moving);
+        EXPECT_EQ(board.piece(at(4, j)).state, PieceState::moving);
         EXPECT_GE(board.piece(at(4, j)).kind, 0);
         EXPECT_LT(board.piece(at(4, j)).kind, 5);
     }
     EXPECT_FLOAT_EQ(view.falls[0].duration, 0.9f) << "160 down to -128";
     EXPECT_EQ(board.getLastFallTime(), view.clock);
     view.finishAll();
-    EXPECT_EQ(board.piece(at(4, 8)).state, PuzzleBoard::idle);
+    EXPECT_EQ(board.piece(at(4, 8)).state, PieceState::idle);
 }
 
 TEST_F(PuzzleBoardTest, APieceFallsFromWhereItIsShown)
@@ -337,13 +365,58 @@ TEST_F(PuzzleBoardTest, APieceFallsFromWhereItIsShown)
     EXPECT_FLOAT_EQ(view.falls[0].duration, 0.1f) << "one cell";
 }
 
+TEST_F(PuzzleBoardTest, PiecesFallThroughMissingCellsAndOutOfNets)
+{
+    const struct {
+        const char* what;
+        BlockKind block; ///< on (4, 1), which holds a piece
+        bool exists;
+        float seconds; ///< of the fall into (4, 0)
+    } cases[] = {
+        {"a missing cell", BlockKind::none, false, 0.2f},
+        {"a net", BlockKind::net, true, 0.1f},
+    };
+    for (const auto& c : cases) {
+        start(Staff());
+        place(at(4, 0), PuzzleBoard::noKind);
+        board.setBlockKind(at(4, 1), c.block);
+        board.setCellExists(at(4, 1), c.exists);
+        if (!c.exists)
+            place(at(4, 1), PuzzleBoard::noKind);
+        const int giver = c.exists ? at(4, 1) : at(4, 2);
+        const int kind = board.piece(giver).kind;
+        view.falls.clear();
+        board.dropAndRefill();
+        EXPECT_EQ(board.piece(at(4, 0)).kind, kind) << c.what;
+        ASSERT_FALSE(view.falls.empty()) << c.what;
+        EXPECT_EQ(view.falls[0].start, PuzzleBoard::basePosition(giver)) << c.what;
+        EXPECT_FLOAT_EQ(view.falls[0].duration, c.seconds) << c.what;
+        EXPECT_EQ(board.piece(at(4, 1)).kind != PuzzleBoard::noKind, c.exists) << c.what << ": refilled if it exists";
+        EXPECT_EQ(board.blockKind(at(4, 1)), c.block) << c.what;
+    }
+}
+
+TEST_F(PuzzleBoardTest, ACellWhoseBlockStillBreaksFillsOnlyOnceItIsGone)
+{
+    place(at(4, 0), PuzzleBoard::noKind);
+    board.setBlockKind(at(4, 0), BlockKind::ice);
+    const int above = board.piece(at(4, 1)).kind;
+    ASSERT_EQ(board.breakBlock(at(4, 0), BlockKind::none, 0.5f), BlockKind::breaking);
+    board.dropAndRefill();
+    EXPECT_EQ(board.piece(at(4, 0)).kind, PuzzleBoard::noKind) << "the ice still fades";
+    EXPECT_TRUE(view.falls.empty());
+    view.finishAll();
+    board.dropAndRefill();
+    EXPECT_EQ(board.piece(at(4, 0)).kind, above);
+}
+
 TEST_F(PuzzleBoardTest, IceHoldsUpTheFallInPlayButNotBeforePlay)
 {
     for (bool inPlay : {true, false}) {
         start(Staff(), inPlay);
         place(at(4, 0), PuzzleBoard::noKind);
         place(at(4, 1), PuzzleBoard::noKind);
-        board.setBlockKind(at(4, 1), PuzzleBoard::ice);
+        board.setBlockKind(at(4, 1), BlockKind::ice);
         const int above = board.piece(at(4, 2)).kind;
         board.dropAndRefill();
         if (inPlay)
@@ -359,13 +432,13 @@ TEST_F(PuzzleBoardTest, GiversUnderARowOfIceBecomeEmptyAndFormNoLine)
     for (int i = 0; i < 3; ++i) {
         place(at(i, 3), PuzzleBoard::noKind);
         place(at(i, 5), PuzzleBoard::noKind);
-        board.setBlockKind(at(i, 5), PuzzleBoard::ice);
+        board.setBlockKind(at(i, 5), BlockKind::ice);
     }
-    board.piece(at(1, 4)).state = PuzzleBoard::moving; // still falling when it gives its kind
+    board.piece(at(1, 4)).state = PieceState::moving; // still falling when it gives its kind
     board.dropAndRefill();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(board.piece(at(i, 4)).kind, PuzzleBoard::noKind);
-        EXPECT_EQ(board.piece(at(i, 4)).state, PuzzleBoard::empty) << "column " << i;
+        EXPECT_EQ(board.piece(at(i, 4)).state, PieceState::empty) << "column " << i;
     }
     EXPECT_NE(std::find(view.stops.begin(), view.stops.end(), at(1, 4)), view.stops.end())
         << "the giver's own fall was stopped";
@@ -374,10 +447,29 @@ TEST_F(PuzzleBoardTest, GiversUnderARowOfIceBecomeEmptyAndFormNoLine)
     EXPECT_TRUE(view.scores.empty());
 }
 
+TEST_F(PuzzleBoardTest, AGiverStoppedMidFallRestsOnItsCellSoTheNextRefillStacksRight)
+{
+    place(at(4, 0), PuzzleBoard::noKind);
+    // Still falling from above the board when the cell below empties.
+    board.piece(at(4, 1)).state = PieceState::moving;
+    view.positions[at(4, 1)] = engine::Point(0, 200);
+    board.piece(at(4, 2)).state = PieceState::vanishing; // holds the giver's cell empty
+    board.dropAndRefill();
+    EXPECT_EQ(view.falls.front().start, engine::Point(0, 200)) << "the kind goes on from where it was";
+    EXPECT_EQ(board.piece(at(4, 1)).kind, PuzzleBoard::noKind);
+    EXPECT_EQ(view.positions[at(4, 1)], PuzzleBoard::basePosition(at(4, 1))) << "the hidden giver is back on its cell";
+    view.finishAll();
+    place(at(4, 8), PuzzleBoard::noKind);
+    view.falls.clear();
+    board.dropAndRefill();
+    ASSERT_EQ(view.falls.size(), 1u);
+    EXPECT_EQ(view.falls[0].start, engine::Point(0, 160)) << "32 above the column's top piece";
+}
+
 TEST_F(PuzzleBoardTest, AVanishingPieceHoldsUpTheFallAboveIt)
 {
     place(at(6, 0), PuzzleBoard::noKind);
-    board.piece(at(6, 1)).state = PuzzleBoard::vanishing;
+    board.piece(at(6, 1)).state = PieceState::vanishing;
     board.dropAndRefill();
     EXPECT_EQ(board.piece(at(6, 0)).kind, PuzzleBoard::noKind);
 }
@@ -388,8 +480,8 @@ TEST_F(PuzzleBoardTest, DisabledPiecesFallAtOnce)
     place(at(4, 0), PuzzleBoard::noKind);
     board.dropAndRefill();
     EXPECT_TRUE(view.falls.empty());
-    EXPECT_EQ(board.piece(at(4, 0)).state, PuzzleBoard::idle);
-    EXPECT_EQ(board.piece(at(4, 8)).state, PuzzleBoard::idle) << "the refill too";
+    EXPECT_EQ(board.piece(at(4, 0)).state, PieceState::idle);
+    EXPECT_EQ(board.piece(at(4, 8)).state, PieceState::idle) << "the refill too";
 }
 
 // ---------------------------------------------------------------- move search, hint and shuffle
@@ -412,33 +504,58 @@ TEST_F(PuzzleBoardTest, TheMoveSearchSeesEachPattern)
     const struct {
         const char* what;
         std::vector<int> fours;
-        bool blocked;
+        int net; ///< the cell under a net, -1 for none
     } cases[] = {
-        {"odd one last, partner below", {at(3, 4), at(4, 4), at(5, 3)}, false},
-        {"odd one first, partner beyond", {at(2, 4), at(4, 4), at(5, 4)}, false},
-        {"odd one in the middle, partner above", {at(3, 4), at(4, 5), at(5, 4)}, false},
-        {"vertical, partner to the right", {at(4, 3), at(4, 4), at(5, 5)}, false},
-        {"vertical, partner beyond", {at(4, 2), at(4, 4), at(4, 5)}, false},
-        {"a net on the partner", {at(3, 4), at(4, 4), at(5, 3)}, true},
+        {"odd one last, partner below", {at(3, 4), at(4, 4), at(5, 3)}, -1},
+        {"odd one first, partner beyond", {at(2, 4), at(4, 4), at(5, 4)}, -1},
+        {"odd one in the middle, partner above", {at(3, 4), at(4, 5), at(5, 4)}, -1},
+        {"vertical, partner to the right", {at(4, 3), at(4, 4), at(5, 5)}, -1},
+        {"vertical, partner beyond", {at(4, 2), at(4, 4), at(4, 5)}, -1},
+        {"a net on the partner", {at(3, 4), at(4, 4), at(5, 3)}, at(5, 3)},
+        {"a net on the odd one", {at(3, 4), at(4, 4), at(5, 3)}, at(5, 4)},
+        {"a net on a member of the pair", {at(3, 4), at(4, 4), at(5, 3)}, at(4, 4)},
     };
     for (const auto& c : cases) {
         start(Staff());
         placeAll(c.fours, 4);
-        if (c.blocked)
-            board.setBlockKind(c.fours.back(), PuzzleBoard::net);
-        EXPECT_EQ(board.findPossibleMove(false), !c.blocked) << c.what;
+        if (c.net >= 0)
+            board.setBlockKind(c.net, BlockKind::net);
+        // A net on a line member that stays put does not stop the swap.
+        const bool expected = c.net < 0 || c.net == at(4, 4);
+        EXPECT_EQ(board.findPossibleMove(false), expected) << c.what;
     }
 }
 
 TEST_F(PuzzleBoardTest, AMovingOrFillingBoardCountsAsHavingAMove)
 {
-    board.piece(at(7, 7)).state = PuzzleBoard::moving;
+    board.piece(at(7, 7)).state = PieceState::moving;
     EXPECT_TRUE(board.findPossibleMove(false));
     start(Staff());
     place(at(7, 7), PuzzleBoard::noKind);
     EXPECT_TRUE(board.findPossibleMove(false));
-    board.setBlockKind(at(7, 7), PuzzleBoard::ice);
+    board.setBlockKind(at(7, 7), BlockKind::ice);
     EXPECT_FALSE(board.findPossibleMove(false)) << "ice stays empty";
+}
+
+TEST_F(PuzzleBoardTest, AHoleHeldUnderIceLetsTheShuffleAndTheHintWork)
+{
+    // The first cell in index order: a hole that only the ice's break can fill.
+    const auto holdAHole = [this] {
+        place(at(0, 0), PuzzleBoard::noKind);
+        place(at(0, 1), PuzzleBoard::noKind);
+        board.setBlockKind(at(0, 1), BlockKind::ice);
+        board.setSealLevel(at(8, 8), 2);
+    };
+    holdAHole();
+    EXPECT_FALSE(board.findPossibleMove(false)) << "the hole is not filling";
+    board.update();
+    EXPECT_EQ(view.shuffles, 1) << "a board without a move shuffles, hole or not";
+
+    start(Staff());
+    holdAHole();
+    placeAll({at(5, 5), at(6, 5), at(7, 4)}, 4);
+    EXPECT_TRUE(board.findPossibleMove(true));
+    EXPECT_EQ(wobbled(), (std::set<int>{at(5, 5), at(6, 5), at(7, 4)}));
 }
 
 TEST_F(PuzzleBoardTest, AShuffleInPlayFindsAMoveAndShowsItAsAWave)
@@ -448,11 +565,11 @@ TEST_F(PuzzleBoardTest, AShuffleInPlayFindsAMoveAndShowsItAsAWave)
     EXPECT_EQ(view.shuffles, 1);
     EXPECT_EQ(board.piece(at(4, 4)).kind, 11) << "specials keep their kind";
     EXPECT_EQ(view.waves.size(), 81u) << "specials take part in the wave";
-    EXPECT_EQ(board.piece(at(0, 0)).state, PuzzleBoard::vanishing);
+    EXPECT_EQ(board.piece(at(0, 0)).state, PieceState::vanishing);
     EXPECT_TRUE(board.findPossibleMove(false)) << "still moving";
     view.finishAll();
     for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
-        EXPECT_EQ(board.piece(index).state, PuzzleBoard::idle);
+        EXPECT_EQ(board.piece(index).state, PieceState::idle);
         EXPECT_EQ(view.shownKind[index], board.piece(index).kind);
     }
     EXPECT_TRUE(board.findPossibleMove(false));
@@ -470,18 +587,16 @@ TEST_F(PuzzleBoardTest, BeforePlayAShuffleShowsTheKindsAtOnce)
 
 TEST_F(PuzzleBoardTest, TenFailedShufflesKeepTheLastKinds)
 {
-    // Three lone cells can never line up.
-    const std::vector<int> cells = {at(0, 0), at(4, 4), at(8, 8)};
+    // Lone cells can never line up, so every try fails. From seed 42 the
+    // ninth try draws 2 0 3 3 0 1, the tenth 2 4 2 2 0 4, the eleventh 3 3 0 2 0 0.
+    const std::vector<int> cells = {at(0, 0), at(0, 8), at(2, 6), at(4, 4), at(8, 0), at(8, 8)};
     keepOnly(cells);
-    std::mt19937 expected = random;
-    std::vector<int> kinds(cells.size());
-    for (int attempt = 0; attempt < 10; ++attempt)
-        for (int& kind : kinds)
-            kind = std::uniform_int_distribution<int>(0, 4)(expected);
+    random.seed(42);
     board.shuffle();
-    for (size_t k = 0; k < cells.size(); ++k)
-        EXPECT_EQ(board.piece(cells[k]).kind, kinds[k]);
-    EXPECT_TRUE(random == expected) << "exactly ten tries were drawn";
+    std::vector<int> kinds;
+    for (int cell : cells)
+        kinds.push_back(board.piece(cell).kind);
+    EXPECT_EQ(kinds, (std::vector<int>{2, 4, 2, 2, 0, 4})) << "the tenth try's kinds";
     view.finishAll();
     EXPECT_FALSE(board.findPossibleMove(false));
 }
@@ -521,23 +636,27 @@ TEST_F(PuzzleBoardTest, VoicesNeverRepeatTheirLastNumber)
 TEST_F(PuzzleBoardTest, ABounceWhileMovingDoesNothing)
 {
     board.moveFrom(at(3, 3), PuzzleBoard::cellPosition(4, 3));
-    EXPECT_EQ(board.piece(at(3, 3)).state, PuzzleBoard::moving);
+    EXPECT_EQ(board.piece(at(3, 3)).state, PieceState::moving);
     EXPECT_EQ(board.piece(at(3, 3)).timeStamp, view.clock);
     const size_t stops = view.stops.size();
     board.bounceVia(at(3, 3), PuzzleBoard::cellPosition(3, 4));
     EXPECT_EQ(view.stops.size(), stops) << "the move goes on";
     view.finishAll();
-    EXPECT_EQ(board.piece(at(3, 3)).state, PuzzleBoard::idle) << "landed from the move";
+    EXPECT_EQ(board.piece(at(3, 3)).state, PieceState::idle) << "landed from the move";
     board.bounceVia(at(3, 3), PuzzleBoard::cellPosition(3, 4));
-    EXPECT_EQ(board.piece(at(3, 3)).state, PuzzleBoard::moving);
+    EXPECT_EQ(board.piece(at(3, 3)).state, PieceState::moving);
     view.finishAll();
-    EXPECT_EQ(board.piece(at(3, 3)).state, PuzzleBoard::idle);
+    EXPECT_EQ(board.piece(at(3, 3)).state, PieceState::idle);
 }
 
 // ---------------------------------------------------------------- set-up
 
 class PuzzleBoardSetUpTest : public ::testing::Test {
 protected:
+    using BoardState = PuzzleBoard::BoardState;
+    using PieceState = PuzzleBoard::PieceState;
+    using BlockKind = PuzzleBoard::BlockKind;
+
     static StageData plainStage()
     {
         StageData stage;
@@ -579,14 +698,14 @@ TEST_F(PuzzleBoardSetUpTest, TheStaffAddsMovesAndTakesKinds)
     for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
         const PuzzleBoard::Piece& p = board.piece(index);
         kinds.insert(p.kind);
-        EXPECT_EQ(p.state, PuzzleBoard::idle);
+        EXPECT_EQ(p.state, PieceState::idle);
         EXPECT_FALSE(p.enabled) << "nothing animates before play";
         EXPECT_EQ(view.shownKind[index], p.kind);
     }
     EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(board.getState(), PuzzleBoard::settingUp);
+    EXPECT_EQ(board.getState(), BoardState::settingUp);
     board.beginPlay();
-    EXPECT_EQ(board.getState(), PuzzleBoard::playing);
+    EXPECT_EQ(board.getState(), BoardState::playing);
     EXPECT_TRUE(board.piece(0).enabled);
 }
 
@@ -604,11 +723,11 @@ TEST_F(PuzzleBoardSetUpTest, CellCodesMakeCellsSealsIceAndNets)
     EXPECT_TRUE(view.shownCell[ice]);
     for (int empty : {missing, ice}) {
         EXPECT_EQ(board.piece(empty).kind, PuzzleBoard::noKind);
-        EXPECT_EQ(board.piece(empty).state, PuzzleBoard::empty);
+        EXPECT_EQ(board.piece(empty).state, PieceState::empty);
         EXPECT_EQ(view.shownKind[empty], PuzzleBoard::noKind);
     }
-    EXPECT_EQ(view.shownBlock[ice], PuzzleBoard::ice);
-    EXPECT_EQ(view.shownBlock[net], PuzzleBoard::net);
+    EXPECT_EQ(view.shownBlock[ice], BlockKind::ice);
+    EXPECT_EQ(view.shownBlock[net], BlockKind::net);
     EXPECT_GE(board.piece(net).kind, 0) << "a net keeps its piece";
     EXPECT_EQ(board.sealLevel(seal), 2);
     EXPECT_EQ(view.shownSeal[seal], 2);

@@ -2,8 +2,6 @@
 
 #include "TableFixture.h"
 
-#include "game/GameHelpers.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +21,7 @@ protected:
         TableFixture::SetUp();
         ASSERT_NE(playingTable(), nullptr);
         step(200); // the refills of the first frames land
-        table->setState(PuzzleBoard::rotating);
+        table->setState(numberOf(BoardState::rotating));
     }
 
     static Point base(int i, int j) { return PuzzleBoard::cellPosition(i, j); }
@@ -61,11 +59,14 @@ TEST_F(PuzzleGummlesTest, EffectColoursFollowTheKind)
         int kind;
         Color3B colour;
     };
+    // The plain kinds' hues at saturation 100 of 255: red, a dim orange,
+    // yellow, green, blue, pink and cyan; kind 7 is white, the rest black.
     const Case cases[] = {
-        {0, hsvToRgb({0, 100, 255})},   {1, hsvToRgb({30, 100, 100})}, {4, hsvToRgb({250, 100, 255})},
-        {6, hsvToRgb({180, 100, 255})}, {7, white},                    {8, black},
-        {9, black},                     {10, {255, 255, 128}},         {12, {128, 255, 128}},
-        {15, {255, 128, 128}},          {PuzzleBoard::noKind, black},
+        {0, {255, 155, 155}},  {1, {100, 80, 61}},    {2, {255, 255, 155}},   {3, {155, 255, 155}},
+        {4, {172, 155, 255}},  {5, {255, 155, 205}},  {6, {155, 255, 255}},   {7, white},
+        {8, black},            {9, black},            {10, {255, 255, 128}},  {11, {255, 255, 128}},
+        {12, {128, 255, 128}}, {13, {128, 255, 128}}, {14, {255, 128, 128}},  {15, {255, 128, 128}},
+        {PuzzleBoard::noKind, black},
     };
     PuzzleGummles* p = piece(2, 2);
     for (const Case& c : cases) {
@@ -88,15 +89,15 @@ TEST_F(PuzzleGummlesTest, FallsAtATenthOfASecondPerCell)
         PuzzleGummles* p = piece(6, c.j);
         const Point start(base(6, c.j).x, c.startY);
         p->fallFrom(start);
-        EXPECT_EQ(p->getState(), PuzzleBoard::moving);
+        EXPECT_EQ(p->getState(), numberOf(PieceState::moving));
         EXPECT_EQ(p->getPosition(), start);
         // The first frame starts the fall; half-way down after half its frames more.
         step(1 + c.frames / 2);
         EXPECT_NEAR(p->getPosition().y, (c.startY + base(6, c.j).y) / 2, 0.5f) << c.j;
         step(c.frames / 2 - 1);
-        EXPECT_EQ(p->getState(), PuzzleBoard::moving) << c.j;
+        EXPECT_EQ(p->getState(), numberOf(PieceState::moving)) << c.j;
         step(2);
-        EXPECT_EQ(p->getState(), PuzzleBoard::idle) << c.j;
+        EXPECT_EQ(p->getState(), numberOf(PieceState::idle)) << c.j;
         EXPECT_EQ(p->getPosition(), base(6, c.j)) << c.j;
     }
 }
@@ -107,7 +108,7 @@ TEST_F(PuzzleGummlesTest, ADisabledPieceVanishesAtOnce)
     p->setEnabled(false);
     p->setOpacity(40);
     p->vanish(0.5f, 0.0f, 0.0f);
-    EXPECT_EQ(p->getState(), PuzzleBoard::empty);
+    EXPECT_EQ(p->getState(), numberOf(PieceState::empty));
     EXPECT_EQ(p->getKind(), PuzzleBoard::noKind);
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(p->getOpacity(), 255);
@@ -117,7 +118,7 @@ TEST_F(PuzzleGummlesTest, AVanishWaitsFadesGrowsAndEmptiesThePiece)
 {
     PuzzleGummles* p = piece(3, 3);
     p->vanish(0.5f, 0.5f, 0.0f);
-    EXPECT_EQ(p->getState(), PuzzleBoard::vanishing);
+    EXPECT_EQ(p->getState(), numberOf(PieceState::vanishing));
     run(0.45);
     EXPECT_EQ(p->getOpacity(), 255);
     EXPECT_FLOAT_EQ(p->getScale(), 1.0f);
@@ -126,7 +127,7 @@ TEST_F(PuzzleGummlesTest, AVanishWaitsFadesGrowsAndEmptiesThePiece)
     EXPECT_GT(p->getScale(), 1.0f);
     EXPECT_TRUE(p->isVisible());
     run(0.3);
-    EXPECT_EQ(p->getState(), PuzzleBoard::empty);
+    EXPECT_EQ(p->getState(), numberOf(PieceState::empty));
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(p->getOpacity(), 255);
     EXPECT_FLOAT_EQ(p->getScale(), 1.0f) << "a refill of the cell shows at its own size";
@@ -136,14 +137,14 @@ TEST_F(PuzzleGummlesTest, ABounceCurvesToTheHeadingsSideAndBack)
 {
     PuzzleGummles* p = piece(4, 4);
     p->bounceVia(base(5, 4));
-    EXPECT_EQ(p->getState(), PuzzleBoard::moving);
+    EXPECT_EQ(p->getState(), numberOf(PieceState::moving));
     step(5); // going right: the curve swings up
     EXPECT_GT(p->getPosition().y, base(4, 4).y + 1);
     EXPECT_GT(p->getPosition().x, base(4, 4).x);
     step(10); // coming back left: it swings down
     EXPECT_LT(p->getPosition().y, base(4, 4).y - 1);
     step(5);
-    EXPECT_EQ(p->getState(), PuzzleBoard::idle);
+    EXPECT_EQ(p->getState(), numberOf(PieceState::idle));
     EXPECT_EQ(p->getPosition(), base(4, 4));
 }
 
@@ -153,7 +154,7 @@ TEST_F(PuzzleGummlesTest, ABounceWhileMovingDoesNothing)
     p->moveFrom(base(4, 5));
     p->bounceVia(base(3, 4));
     step(11); // the move's 0.15 s; a bounce would take twice as long
-    EXPECT_EQ(p->getState(), PuzzleBoard::idle);
+    EXPECT_EQ(p->getState(), numberOf(PieceState::idle));
     EXPECT_EQ(p->getPosition(), base(4, 4));
 }
 
@@ -175,7 +176,7 @@ TEST_F(PuzzleGummlesTest, SwappedPiecesPassOnOppositeSides)
     EXPECT_FALSE(left->swapWith(*right)) << "both still move";
     step(6);
     for (PuzzleGummles* p : {left, right}) {
-        EXPECT_EQ(p->getState(), PuzzleBoard::idle);
+        EXPECT_EQ(p->getState(), numberOf(PieceState::idle));
         EXPECT_EQ(p->getPosition(), p->getBasePosition());
     }
     EXPECT_EQ(left->getKind(), 1);

@@ -77,8 +77,9 @@ protected:
         release();
     }
 
-    /// The first pair of neighbours whose swap makes a line, by the board's own test.
-    std::pair<int, int> findSwap()
+    /// The first pair of neighbours whose swap makes a line (or, with
+    /// `makesLine` false, makes none), by the board's own test.
+    std::pair<int, int> findSwap(bool makesLine = true)
     {
         for (int a = 0; a < PuzzleBoard::cellCount; ++a)
             for (int b : {a + PuzzleBoard::boardSize, a + 1}) {
@@ -87,7 +88,7 @@ protected:
                 std::swap(board().piece(a).kind, board().piece(b).kind);
                 const bool line = board().checkMatches(false, a, b);
                 std::swap(board().piece(a).kind, board().piece(b).kind);
-                if (line && board().piece(a).kind != board().piece(b).kind)
+                if (line == makesLine && board().piece(a).kind != board().piece(b).kind)
                     return {a, b};
             }
         return {-1, -1};
@@ -101,7 +102,7 @@ protected:
 TEST_F(PuzzleTableTest, SetUpBuildsEveryCellsSpritesInTheStagesShape)
 {
     ASSERT_NE(makeTable(shapedStage()), nullptr);
-    EXPECT_EQ(table->getState(), PuzzleBoard::settingUp);
+    EXPECT_EQ(table->getState(), numberOf(BoardState::settingUp));
     EXPECT_EQ(table->getAnchorPoint(), Point::ZERO);
     ASSERT_NE(table->getStencil(), nullptr);
     EXPECT_EQ(table->getStencil()->getChildrenCount(), 81u);
@@ -267,7 +268,7 @@ TEST_F(PuzzleTableTest, ADragMovesThePieceInTheTablesSpaceUntilItSwaps)
     EXPECT_EQ(board().getMoves(), moves);
     drag(start + direction * 17.0f);
     EXPECT_EQ(board().getMoves(), moves - 1);
-    EXPECT_EQ(table->getPiece(a)->getState(), PuzzleBoard::moving);
+    EXPECT_EQ(table->getPiece(a)->getState(), numberOf(PieceState::moving));
     EXPECT_EQ(table->getPiece(a)->getPosition(), PuzzleBoard::basePosition(b)) << "coming from the other cell";
     drag(start + direction * 30.0f);
     EXPECT_EQ(board().getMoves(), moves - 1) << "dragging on charges nothing";
@@ -286,6 +287,27 @@ TEST_F(PuzzleTableTest, AShortDragReleasedPutsThePieceBack)
     EXPECT_EQ(board().getSelectedCell(), at(3, 3)) << "released on the piece: a tap";
     EXPECT_FLOAT_EQ(piece(3, 3)->getScale(), 1.5f);
     EXPECT_TRUE(piece(3, 3)->isSelected());
+}
+
+TEST_F(PuzzleTableTest, AQuickDragThatMakesNoLineLeavesNoPieceGrownOrSelected)
+{
+    ASSERT_NE(playingTable(), nullptr);
+    step(120);
+    const auto [a, b] = findSwap(false);
+    ASSERT_GE(a, 0);
+    const Point way = (PuzzleBoard::basePosition(b) - PuzzleBoard::basePosition(a)) * (20.0f / 32.0f);
+    const Point start = table->convertToWorldSpace(PuzzleBoard::basePosition(a));
+    ASSERT_TRUE(press(start));
+    drag(start + way);
+    step(6); // a tenth of a second: the bounce has carried the piece under the finger
+    ASSERT_TRUE(table->getPiece(a)->getBoundingBox().contains(table->convertToNodeSpace(start + way)));
+    release();
+    EXPECT_EQ(board().getSelectedCell(), -1);
+    EXPECT_FALSE(table->getPiece(a)->isSelected());
+    EXPECT_FLOAT_EQ(table->getPiece(a)->getScale(), 1.0f);
+    step(30);
+    EXPECT_EQ(table->getPiece(a)->getPosition(), PuzzleBoard::basePosition(a)) << "back on its cell";
+    EXPECT_FLOAT_EQ(table->getPiece(a)->getScale(), 1.0f);
 }
 
 TEST_F(PuzzleTableTest, TapsSelectMoveTheSelectionAndSwapANeighbour)
@@ -347,7 +369,7 @@ TEST_F(PuzzleTableTest, AShuffleShowsTheNewKindsAtTheirOwnSize)
     run(3.0);
     // Lines the new kinds made may still be going; the rest has faded in.
     for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
-        if (board().piece(index).state == PuzzleBoard::vanishing)
+        if (board().piece(index).state == PieceState::vanishing)
             continue;
         EXPECT_FLOAT_EQ(table->getPiece(index)->getScale(), 1.0f) << "not the fade-out's growth " << index;
         EXPECT_EQ(table->getPiece(index)->getOpacity(), 255) << index;
@@ -365,12 +387,12 @@ TEST_F(PuzzleTableTest, AQuarterTurnTurnsTheBoardAndKeepsThePiecesUpright)
         kinds.push_back(board().piece(index).kind);
     const int moves = board().getMoves();
     table->rotateLeft();
-    EXPECT_EQ(table->getState(), PuzzleBoard::rotating);
+    EXPECT_EQ(table->getState(), numberOf(BoardState::rotating));
     step(16);
     EXPECT_LT(table->getRotation(), -30.0f);
     EXPECT_NEAR(piece(0, 0)->getRotation(), -table->getRotation(), 0.01f);
     step(16);
-    EXPECT_EQ(table->getState(), PuzzleBoard::playing);
+    EXPECT_EQ(table->getState(), numberOf(BoardState::playing));
     EXPECT_FLOAT_EQ(table->getRotation(), 0.0f);
     EXPECT_FLOAT_EQ(piece(0, 0)->getRotation(), 0.0f);
     EXPECT_FLOAT_EQ(table->getSeal(0)->getRotation(), -90.0f);
@@ -410,7 +432,7 @@ TEST_F(PuzzleTableTest, TheBonusPassConvertsTheMovesLeftAndEndsOnce)
     table->onGameEnd = [&](bool cleared) { ends.push_back(cleared); };
     table->getSeal(at(4, 4))->damage();
     table->getSeal(at(4, 4))->damage();
-    for (; frame < 60 * 30 && table->getState() != PuzzleBoard::finished; ++frame)
+    for (; frame < 60 * 30 && table->getState() != numberOf(BoardState::finished); ++frame)
         step(1);
     ASSERT_GE(passes.size(), 3u);
     EXPECT_EQ(std::vector<int>(passes.begin(), passes.begin() + 3), (std::vector<int>{5, 5, 2}));
@@ -423,15 +445,17 @@ TEST_F(PuzzleTableTest, TheBonusPassConvertsTheMovesLeftAndEndsOnce)
 
 // ---------------------------------------------------------------- the simulator plays the same game
 
-/// The board's cells and values, as the two compare them.
+/// The board's cells and values, as the two compare them (the clocks differ,
+/// so the time stamps do not count).
 std::vector<int> snapshot(const PuzzleBoard& board)
 {
     std::vector<int> out;
     for (int index = 0; index < PuzzleBoard::cellCount; ++index) {
         const PuzzleBoard::Piece& p = board.piece(index);
-        out.insert(out.end(), {p.kind, p.state, board.sealLevel(index), board.blockKind(index)});
+        out.insert(out.end(), {p.kind, static_cast<int>(p.state), p.wobbling, p.selected, board.sealLevel(index),
+                               static_cast<int>(board.blockKind(index)), board.cellExists(index)});
     }
-    out.insert(out.end(), {board.getScore(), board.getMoves(), board.getState()});
+    out.insert(out.end(), {board.getScore(), board.getMoves(), static_cast<int>(board.getState())});
     return out;
 }
 
@@ -441,26 +465,66 @@ TEST_F(PuzzleTableTest, TheSimulatorPlaysTheSameGameAsTheSprites)
     picojson::object icy = plainStageJson(30, 5);
     picojson::object nets = plainStageJson(30, 5);
     for (int i = 0; i < 9; ++i) {
+        // Enough seals that twenty moves do not clear the stage.
+        for (picojson::object* stage : {&plain, &icy, &nets})
+            setStageCell(*stage, i, 7, picojson::value(2.0));
         setStageCell(icy, i, 2, picojson::value(i % 2 == 0 ? 3.0 : 2.0));
         setStageCell(nets, i, 6, picojson::value(4.0));
         setStageCell(nets, i, 1, picojson::value(2.0));
     }
-    for (const picojson::object& stage : {plain, icy, nets}) {
+    setStageCell(icy, 0, 8, picojson::value(0.0));
+    setStageCell(icy, 8, 8, picojson::value(0.0));
+    Staff fire;
+    fire.type = 3;
+    fire.params = {0, 4, 3, 3};
+    Staff storm;
+    storm.type = 2;
+    storm.params = {1, 0, 0, 2};
+    const struct {
+        const char* what;
+        picojson::object stage;
+        Staff staff;
+    } cases[] = {
+        {"plain", plain, Staff()},
+        {"ice and a shape", icy, Staff()},
+        {"nets", nets, Staff()},
+        {"fire specials from the start", plain, fire},
+        {"storm specials on ice", icy, storm},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         StageTable stages;
-        ASSERT_TRUE(stages.initWithText(tableText(stage)));
+        ASSERT_TRUE(stages.initWithText(tableText(c.stage)));
         BoardSimulator sim;
         sim.setSkipping(false);
-        ASSERT_TRUE(sim.initWithStage(0, stages, Staff(), 2024));
-        ASSERT_NE(makeTable(stage, Staff(), 2024), nullptr);
+        ASSERT_TRUE(sim.initWithStage(0, stages, c.staff, 2024));
+        ASSERT_NE(makeTable(c.stage, c.staff, 2024), nullptr);
         step(static_cast<int>(sim.frame()));
         table->startPlay();
         ASSERT_EQ(snapshot(board()), snapshot(sim.board()));
         int move = 0;
-        for (; move < 20 && sim.board().getState() == PuzzleBoard::playing; ++move) {
+        for (; move < 20 && sim.board().getState() == BoardState::playing; ++move) {
+            const long before = sim.frame();
+            if (move % 6 == 2) {
+                // Long enough a wait for the hint to wobble every move.
+                for (int frame = 0; frame < 6 * 60; ++frame)
+                    sim.step();
+                step(static_cast<int>(sim.frame() - before));
+                ASSERT_EQ(snapshot(board()), snapshot(sim.board())) << "the hint before move " << move;
+                continue;
+            }
+            if (move % 6 == 4) {
+                const bool left = (move / 6) % 2 == 0;
+                ASSERT_TRUE(sim.turn(left ? PuzzleBoard::Turn::left : PuzzleBoard::Turn::right));
+                ASSERT_TRUE(left ? table->rotateLeft() : table->rotateRight()) << "the table turns as the simulator";
+                ASSERT_TRUE(sim.runUntilSettled(60 * 60));
+                step(static_cast<int>(sim.frame() - before));
+                ASSERT_EQ(snapshot(board()), snapshot(sim.board())) << "the turn of move " << move;
+                continue;
+            }
             const std::vector<BoardSimulator::Swap> swaps = sim.possibleSwaps();
             ASSERT_FALSE(swaps.empty());
             const BoardSimulator::Swap swap = swaps[static_cast<std::size_t>(move * 7) % swaps.size()];
-            const long before = sim.frame();
             ASSERT_TRUE(sim.swap(swap.a, swap.b));
             ASSERT_TRUE(sim.runUntilSettled(60 * 60));
             // The same swap by a finger on the table, held while the board settles.
@@ -472,7 +536,7 @@ TEST_F(PuzzleTableTest, TheSimulatorPlaysTheSameGameAsTheSprites)
             ASSERT_EQ(snapshot(board()), snapshot(sim.board())) << "move " << move;
         }
         // A cleared board's bonus pass draws its conversions alike too.
-        if (sim.board().getState() == PuzzleBoard::cleared) {
+        if (sim.board().getState() == BoardState::cleared) {
             const long before = sim.frame();
             ASSERT_TRUE(sim.runUntilFinished(60 * 60));
             step(static_cast<int>(sim.frame() - before));

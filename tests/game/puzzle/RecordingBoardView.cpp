@@ -8,7 +8,7 @@ RecordingBoardView::RecordingBoardView()
         positions[index] = PuzzleBoard::basePosition(index);
     shownKind.fill(-2);
     shownSeal.fill(-1);
-    shownBlock.fill(-1);
+    shownBlock.fill(static_cast<PuzzleBoard::BlockKind>(-1));
     shownCell.fill(false);
     opacity.fill(255);
     scale.fill(1.0f);
@@ -76,7 +76,7 @@ void RecordingBoardView::complete(const Pending& pending)
     case End::shown: _board->shuffleShown(pending.index); break;
     case End::broken: _board->finishBreak(pending.index); break;
     case End::reported: _board->reportBonusRemoval(pending.index); break;
-    case End::boardTurned: _board->relayoutAfterRotation(pending.index); break;
+    case End::boardTurned: _board->relayoutAfterRotation(static_cast<PuzzleBoard::Turn>(pending.index)); break;
     }
 }
 
@@ -99,10 +99,10 @@ void RecordingBoardView::runBonusRemovalReport(int index, float)
     _pending.insert(_pending.begin(), {index, End::reported, ++_lastId});
 }
 
-void RecordingBoardView::runTurn(int direction)
+void RecordingBoardView::runTurn(PuzzleBoard::Turn direction)
 {
     turns.push_back(direction);
-    hold(direction, End::boardTurned);
+    hold(static_cast<int>(direction), End::boardTurned);
 }
 
 void RecordingBoardView::runVanish(int index, float, float, float)

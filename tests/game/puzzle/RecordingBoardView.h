@@ -46,6 +46,7 @@ public:
     void setPieceOpacity(int index, std::uint8_t value) override { opacity[index] = value; }
     void setPieceScale(int index, float value) override { scale[index] = value; }
     void dragPiece(int index, const engine::Point& fingerOffset) override;
+    void restPiece(int index) override { positions[index] = PuzzleBoard::basePosition(index); }
     void runVanish(int index, float duration, float before, float after) override;
     void runFall(int index, const engine::Point& start, float duration) override;
     void runMove(int index, const engine::Point& start) override;
@@ -53,9 +54,9 @@ public:
     void runWobble(int index, const std::array<engine::Point, 4>& points) override;
     void runShuffleWave(int index, float firstDelay, float secondDelay) override;
     void runBonusRemovalReport(int index, float delay) override;
-    void runTurn(int direction) override;
+    void runTurn(PuzzleBoard::Turn direction) override;
     void showSeal(int index, int level) override { shownSeal[index] = level; }
-    void showBlock(int index, int kind) override { shownBlock[index] = kind; }
+    void showBlock(int index, PuzzleBoard::BlockKind kind) override { shownBlock[index] = kind; }
     void runBlockBreak(int index, float duration) override;
     void showCell(int index, bool exists) override { shownCell[index] = exists; }
     void playSe(const std::string& name) override { sounds.push_back(name); }
@@ -73,7 +74,7 @@ public:
     std::array<engine::Point, PuzzleBoard::cellCount> positions;
     std::array<int, PuzzleBoard::cellCount> shownKind;
     std::array<int, PuzzleBoard::cellCount> shownSeal;
-    std::array<int, PuzzleBoard::cellCount> shownBlock;
+    std::array<PuzzleBoard::BlockKind, PuzzleBoard::cellCount> shownBlock;
     std::array<bool, PuzzleBoard::cellCount> shownCell;
     std::array<int, PuzzleBoard::cellCount> opacity;
     std::array<float, PuzzleBoard::cellCount> scale;
@@ -92,12 +93,12 @@ public:
     std::vector<int> movesReported;
     std::vector<int> bonusPieces;       ///< pieces the bonus pass converted
     std::vector<bool> ends;             ///< every end of the stage: cleared or not
-    std::vector<int> turns;             ///< directions of the quarter turns started
+    std::vector<PuzzleBoard::Turn> turns; ///< the quarter turns started
 
 private:
     enum class End { vanished, landed, bounced, turned, shown, broken, reported, boardTurned };
     struct Pending {
-        int index; ///< the direction for a board's turn
+        int index; ///< the turn's direction for a board's turn
         End end;
         unsigned id;
     };

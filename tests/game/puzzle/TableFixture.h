@@ -4,6 +4,8 @@
 /// random engine fixed: frames step the scheduler and the clock by exactly
 /// 1/60 s, as the Director's frames do.
 
+#include "BoardNames.h"
+
 #include "game/GameRandom.h"
 #include "game/puzzle/PuzzleBoard.h"
 #include "game/puzzle/PuzzleGummles.h"
@@ -24,6 +26,14 @@
 class TableFixture : public testing_support::GameSpriteSheet {
 protected:
     static constexpr float frame = 1.0f / 60.0f;
+
+    using BoardState = PuzzleBoard::BoardState;
+    using PieceState = PuzzleBoard::PieceState;
+    using BlockKind = PuzzleBoard::BlockKind;
+
+    /// The plain numbers by which the sprites give the board's states.
+    static int numberOf(PieceState state) { return static_cast<int>(state); }
+    static int numberOf(BoardState state) { return static_cast<int>(state); }
 
     /// The stage table text with `stage` as stage 0.
     static std::string tableText(const picojson::object& stage)

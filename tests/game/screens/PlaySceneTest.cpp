@@ -13,14 +13,18 @@
 #include "game/ui/Dialog.h"
 #include "game/ui/ExLoopLayer.h"
 #include "game/ui/ExMenu.h"
+#include "game/ui/ExMenuItem.h"
 #include "game/ui/ExNumber.h"
 #include "game/ui/ExSprite.h"
 #include "game/ui/Hexie.h"
 #include "MenuScreenFixture.h"
 #include "support/LogCapture.h"
+#include "support/PlayedSounds.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -147,6 +151,39 @@ TEST_F(PlaySceneTest, TheIntroDarkensGreetsAndStartsPlayAfterTwoSeconds)
     EXPECT_TRUE(childrenOfType<engine::LayerColor>(20).empty()) << "the dark layer faded away";
     EXPECT_EQ(label("よ～い"), nullptr);
     EXPECT_EQ(label("すた～と！"), nullptr);
+}
+
+TEST_F(PlaySceneTest, ATurnButtonSoundsOnlyWhenTheBoardTurnsAndShakesWhenItCannot)
+{
+    testing_support::PlayedSounds sounds({"se_select.dat", "se_unselect.dat", "se_activate.dat"});
+    ASSERT_TRUE(sounds.isReady());
+    const auto activated = [&] {
+        const std::vector<std::string> names = sounds.names();
+        return std::count(names.begin(), names.end(), "se_activate.dat");
+    };
+    auto* left = dynamic_cast<ExMenuItem*>(play->getButtons()->getChildren().at(0));
+    ASSERT_NE(left, nullptr);
+    const Point base = left->getBasePosition();
+    frames(1);
+    const int moves = play->getBoard()->getBoard().getMoves();
+
+    tap(base); // the intro still runs: no turn yet
+    EXPECT_EQ(play->getBoard()->getState(), 0);
+    EXPECT_EQ(play->getBoard()->getBoard().getMoves(), moves);
+    EXPECT_EQ(activated(), 0) << "a refused turn does not sound accepted";
+    frames(3);
+    EXPECT_NE(left->getPosition(), base) << "the button shakes its refusal";
+    advance(0.5f);
+    EXPECT_EQ(left->getPosition(), base) << "and comes to rest where it was";
+
+    advance(2.0f); // play has begun on a settled board
+    sounds.clear();
+    tap(base);
+    EXPECT_EQ(play->getBoard()->getState(), 2) << "turning";
+    EXPECT_EQ(play->getBoard()->getBoard().getMoves(), moves - 1);
+    EXPECT_EQ(activated(), 1);
+    frames(3);
+    EXPECT_EQ(left->getPosition(), base) << "an accepted turn does not shake";
 }
 
 TEST_F(PlaySceneTest, TheMovesBumpOnceWhenTheBoardFirstReportsThem)

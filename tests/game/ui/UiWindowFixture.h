@@ -6,9 +6,9 @@
 /// Window pixels count from the top left, GL points from the bottom left:
 /// `pixelOf` turns a node's point into the pixel to move the pointer to.
 
-#include "PlayedSounds.h"
 #include "engine/widgets/WidgetWindowFixture.h"
 #include "support/GameAssets.h"
+#include "support/PlayedSounds.h"
 
 #include "engine/core/Node.h"
 

@@ -27,13 +27,13 @@ picojson::object drawnStage(double moves, double kinds, const std::vector<std::s
     return stage;
 }
 
-/// Cells only where i + j is even: no three cells ever line up, so no move
-/// exists and the board shuffles for ever.
-picojson::object checkerboardStage()
+/// Cells only where i + j is even: no three cells ever line up, so no swap
+/// exists, no shuffle helps, and each move can only be a quarter turn.
+picojson::object checkerboardStage(double moves)
 {
     const std::string a = "o_o_S_o_o";
     const std::string b = "_o_o_o_o_";
-    return drawnStage(10, 4, {a, b, a, b, a, b, a, b, a});
+    return drawnStage(moves, 4, {a, b, a, b, a, b, a, b, a});
 }
 
 /// An ice ring round a walled garden: once the garden's pieces go, nothing
@@ -77,7 +77,8 @@ TEST(StageBotTest, RunsEndAsTheirBoardsAllow)
     const std::vector<Case> cases = {
         {"one seal, ten moves", testing_support::plainStageJson(10, 5), 60L * 60, true, false},
         {"all seals, one move", hopelessStage(), 60L * 60, false, false},
-        {"no move ever: shuffles until the cap", checkerboardStage(), 60L * 20, false, true},
+        {"no swap ever: turns spend the moves", checkerboardStage(10), 60L * 60, false, false},
+        {"no swap ever, and more turns than the cap allows", checkerboardStage(10), 60L * 10, false, true},
     };
     for (const Case& c : cases) {
         const StageTable table = tableOf({c.stage});
@@ -193,7 +194,9 @@ TEST_F(StageBotProgramTest, WritesARowPerStageAndNamesEveryStageNeverWon)
 
 TEST_F(StageBotProgramTest, NamesARunThatPassesTheFrameCap)
 {
-    EXPECT_EQ(runTable({checkerboardStage()}, "1"), 1);
+    // A turn and the shuffle after it take some three seconds: a thousand
+    // of them pass the program's ten minutes.
+    EXPECT_EQ(runTable({checkerboardStage(1000)}, "1"), 1);
     EXPECT_NE(log.find("stage 0 seed 1 passed the frame cap: lost"), std::string::npos) << log;
 }
 

@@ -1,4 +1,4 @@
-#include "PlayedSounds.h"
+#include "support/PlayedSounds.h"
 
 #include "game/SoundManager.h"
 
