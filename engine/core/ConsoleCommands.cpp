@@ -6,13 +6,14 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/ConsoleConnection.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/posix/Rand.h"
 #include "engine/render/TextureCache.h"
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <sstream>
 #include <utility>
 
 namespace engine {
@@ -49,17 +50,16 @@ bool parseFloat(const std::string& piece, float* value)
     return *end == '\0' && std::isfinite(*value);
 }
 
-bool parseInt(const std::string& piece, int* value)
+/// The three integers at the start of `argument` (blanks between them; what
+/// follows is not read); false unless all three were there and the view can
+/// take them as a design size and policy.
+bool readResolution(const std::string& argument, int* width, int* height, int* policy)
 {
-    if (piece.empty() || std::isspace(static_cast<unsigned char>(piece[0])))
+    std::istringstream in(argument);
+    if (!(in >> *width >> *height >> *policy))
         return false;
-    char* end = nullptr;
-    errno = 0;
-    long parsed = std::strtol(piece.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
-        return false;
-    *value = static_cast<int>(parsed);
-    return true;
+    return *width > 0 && *height > 0 && *policy >= 0
+        && *policy <= static_cast<int>(GLViewProtocol::ResolutionPolicy::FIXED_WIDTH);
 }
 
 // Parse every piece from index 1 on; false unless all of them are numbers.
@@ -189,11 +189,8 @@ Console::Reply ConsoleCommands::resolution(const ConnectionPtr& connection, cons
 {
     if (argument.empty())
         return reportOnMainThread(connection, sendWindowReport);
-    const std::vector<std::string> pieces = splitString(argument, ' ');
-    int width = 0, height = 0, policy = -1;
-    if (pieces.size() != 3 || !parseInt(pieces[0], &width) || !parseInt(pieces[1], &height)
-        || !parseInt(pieces[2], &policy) || width <= 0 || height <= 0 || policy < 0
-        || policy > static_cast<int>(GLViewProtocol::ResolutionPolicy::FIXED_WIDTH)) {
+    int width = 0, height = 0, policy = 0;
+    if (!readResolution(argument, &width, &height, &policy)) {
         connection->send("resolution: invalid arguments.\n");
         return Reply::WITH_PROMPT;
     }
@@ -264,7 +261,9 @@ Console::Reply ConsoleCommands::touch(const ConnectionPtr& connection, const std
 
 intptr_t ConsoleCommands::nextTouchId()
 {
-    return _nextTouchId++;
+    engine::srand(static_cast<unsigned int>(std::time(nullptr)));
+    _touchId = engine::rand();
+    return _touchId;
 }
 
 std::optional<TouchEvents> ConsoleCommands::tap(const std::vector<std::string>& pieces)

@@ -77,8 +77,8 @@ private:
 
     Console& _console;
     std::shared_ptr<ConsoleTouchQueue> _touches;
-    // Ids of simulated touches; only the network thread takes them.
-    intptr_t _nextTouchId = 1;
+    // The id of the last simulated touch; only the network thread takes them.
+    intptr_t _touchId = 0;
 };
 
 } // namespace engine

@@ -186,8 +186,6 @@ void Console::queueConsoleLine(const char* line)
     {
         std::lock_guard<std::mutex> lock(_debugLinesMutex);
         _debugLines.emplace_back(line);
-        if (_debugLines.size() > MAX_DEBUG_LINES)
-            _debugLines.pop_front();
     }
     _wakeup->wake();
 }

@@ -74,8 +74,6 @@ public:
 
     /// More clients are told so and closed.
     static constexpr std::size_t MAX_CLIENTS = 8;
-    /// Forwarded log lines waiting to be sent; the oldest go first.
-    static constexpr std::size_t MAX_DEBUG_LINES = 1000;
 
     explicit Console(MainThreadRunner runOnMainThread);
     /// Stops the network thread if it runs.

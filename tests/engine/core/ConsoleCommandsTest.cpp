@@ -10,11 +10,14 @@
 #include "engine/core/ConsoleTouchQueue.h"
 #include "engine/platform/ConsoleConnection.h"
 #include "engine/platform/InputRecorder.h"
+#include "engine/platform/posix/Rand.h"
 #include "engine/render/TextureCache.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,15 +135,36 @@ TEST_F(ConsoleCommandsTest, ResolutionReportsTheWindowAndSetsTheDesign)
     EXPECT_EQ(director->getWinSize(), engine::Size(1024, 768));
 }
 
-TEST_F(ConsoleCommandsTest, ResolutionRefusesAnythingButThreeWholeNumbers)
+TEST_F(ConsoleCommandsTest, ResolutionReadsThreeIntegersAndRefusesWhatTheViewCannotHold)
 {
-    for (const char* argument : {"1024", "1024 768", "1024 768 2 1", "1024 768 5", "1024 768 -1", "0 768 2",
-                                 "1024 -768 2", "10.5 768 2", "1024 768 2x", "a b c", "1024  768 2",
-                                 "99999999999 768 2"})
-        EXPECT_EQ(client->ask(std::string("resolution ") + argument), "resolution: invalid arguments.\n")
-            << argument;
-    runFrames(1);
-    EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(WIDTH, HEIGHT)) << "nothing was applied";
+    struct Case {
+        const char* argument;
+        engine::Size design; // Size::ZERO: refused, nothing applied
+        Policy policy;
+    };
+    const Case cases[] = {
+        {"1024  768 2", engine::Size(1024, 768), Policy::FIT},
+        {"640 480 0 1", engine::Size(640, 480), Policy::INDEPENDENT},
+        {"800 600 1x", engine::Size(800, 600), Policy::COVER},
+        {"1024", engine::Size::ZERO, Policy::UNSET},
+        {"1024 768", engine::Size::ZERO, Policy::UNSET},
+        {"10.5 768 2", engine::Size::ZERO, Policy::UNSET},
+        {"a b c", engine::Size::ZERO, Policy::UNSET},
+        {"99999999999 768 2", engine::Size::ZERO, Policy::UNSET},
+        {"0 768 2", engine::Size::ZERO, Policy::UNSET},
+        {"1024 -768 2", engine::Size::ZERO, Policy::UNSET},
+        {"1024 768 -1", engine::Size::ZERO, Policy::UNSET},
+        {"1024 768 5", engine::Size::ZERO, Policy::UNSET},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        view->setDesignResolutionSize(WIDTH, HEIGHT, Policy::INDEPENDENT);
+        const bool refused = c.design == engine::Size::ZERO;
+        EXPECT_EQ(askAndRun(std::string("resolution ") + c.argument),
+                  refused ? "resolution: invalid arguments.\n" : "");
+        EXPECT_EQ(view->getDesignResolutionSize(), refused ? engine::Size(WIDTH, HEIGHT) : c.design);
+        EXPECT_EQ(view->getResolutionPolicy(), refused ? Policy::INDEPENDENT : c.policy);
+    }
 }
 
 TEST_F(ConsoleCommandsTest, SceneGraphPrintsTheTreeByDepth)
@@ -212,6 +236,25 @@ TEST_F(ConsoleCommandsTest, TouchRefusesBadNumbersAndIgnoresOtherWords)
         EXPECT_EQ(client->ask(std::string("touch ") + argument), "") << argument;
     runFrames(1);
     EXPECT_TRUE(recorder.lines.empty());
+}
+
+TEST_F(ConsoleCommandsTest, ATouchIdIsDrawnFromTheGeneratorSeededWithTheTime)
+{
+    // No frames run while it waits: drawing takes random numbers too.
+    testing_support::ConsoleClient still(port);
+    ASSERT_TRUE(still.readPrompt());
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(still.ask("touch tap 1 2"), "");
+    const std::time_t after = std::time(nullptr);
+    const int next = engine::rand();
+    std::set<int> expected;
+    for (std::time_t second = before; second <= after; ++second) {
+        engine::srand(static_cast<unsigned int>(second));
+        (void)engine::rand(); // the touch's id
+        expected.insert(engine::rand());
+    }
+    EXPECT_EQ(expected.count(next), 1u) << "the tap seeded the generator with the time and took one number";
+    runFrames(1);
 }
 
 /// Counts the touch events that reach the Director's dispatcher, and the most
