@@ -1,7 +1,8 @@
 #include "game/ExSaveData.h"
 
-#include "engine/base/Data.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AtomicFileWriter.h"
+#include "engine/platform/FileRead.h"
 #include "engine/platform/FileUtils.h"
 
 #include <cerrno>
@@ -22,11 +23,10 @@ namespace {
 constexpr const char SAVE_FILE_NAME[] = "save.dat";
 constexpr const char BACKUP_SUFFIX[] = ".bak";
 constexpr const char CORRUPT_SUFFIX[] = ".corrupt";
-constexpr const char TEMPORARY_SUFFIX[] = ".tmp";
 // Damaged files are kept for inspection; past this many a folder is more likely being flooded.
 constexpr int MAX_KEPT_DAMAGED_FILES = 999;
 // The game's save is a few kilobytes; anything far larger is not one of ours.
-constexpr off_t MAX_SAVE_SIZE = 4 * 1024 * 1024;
+constexpr size_t MAX_SAVE_SIZE = 4 * 1024 * 1024;
 
 enum class ReadResult { Missing, Loaded, Damaged };
 
@@ -91,30 +91,26 @@ bool parseObject(const std::string& path, const char* bytes, size_t size, picojs
     return true;
 }
 
-/// Read and parse the store file at `path` into `members`.
+/// Read, decipher and parse the store file at `path` into `members`. A link,
+/// FIFO or device at its place counts as damaged: it is never read through.
 ReadResult readStoreFile(const std::string& path, picojson::object& members)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT)
-            return ReadResult::Missing;
-        engine::log("ExSaveData: cannot examine %s (%s)", path.c_str(), std::strerror(errno));
+    std::string bytes;
+    switch (engine::platform::readOwnFile(path, MAX_SAVE_SIZE, bytes)) {
+    case engine::platform::OwnFileStatus::MISSING:
+        return ReadResult::Missing;
+    case engine::platform::OwnFileStatus::OK:
+        break;
+    default:
         return ReadResult::Damaged;
     }
-    if (!S_ISREG(status.st_mode) || status.st_size > MAX_SAVE_SIZE) {
-        engine::log("ExSaveData: %s is not a save file (not a regular file, or over %ld bytes)", path.c_str(),
-                    static_cast<long>(MAX_SAVE_SIZE));
+    if (bytes.empty()) {
+        engine::log("ExSaveData: %s is empty", path.c_str());
         return ReadResult::Damaged;
     }
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    engine::Data data = files ? files->readFileAsData(path) : engine::Data();
-    if (data.isEmpty()) {
-        engine::log("ExSaveData: %s is empty or cannot be read", path.c_str());
-        return ReadResult::Damaged;
-    }
-    const char* bytes = reinterpret_cast<const char*>(data.getBytes());
-    return parseObject(path, bytes, static_cast<size_t>(data.getSize()), members) ? ReadResult::Loaded
-                                                                                  : ReadResult::Damaged;
+    if (const char* key = saveFileKey())
+        encipher(bytes, key);
+    return parseObject(path, bytes.data(), bytes.size(), members) ? ReadResult::Loaded : ReadResult::Damaged;
 }
 
 /// Move a damaged store file to the first free name of "save.dat.corrupt",
@@ -140,7 +136,7 @@ bool setAside(const std::string& path)
 }
 
 /// The members of the store at `path`: the file, else its backup, else none.
-/// `stuck` tells whether a damaged file could not be set aside.
+/// `stuck` tells whether a damaged file or backup could not be set aside.
 picojson::object loadMembers(const std::string& path, bool& stuck)
 {
     picojson::object members;
@@ -149,65 +145,30 @@ picojson::object loadMembers(const std::string& path, bool& stuck)
     stuck = !setAside(path);
     const std::string backup = path + BACKUP_SUFFIX;
     members.clear();
-    if (readStoreFile(backup, members) == ReadResult::Loaded) {
+    const ReadResult backupRead = readStoreFile(backup, members);
+    if (backupRead == ReadResult::Loaded) {
         engine::log("ExSaveData: restored the store from %s", backup.c_str());
         return members;
     }
+    // The next save would replace a backup that stays in place.
+    if (backupRead == ReadResult::Damaged && !setAside(backup))
+        stuck = true;
     engine::log("ExSaveData: starting with an empty store");
     return picojson::object();
 }
 
-/// Write `bytes` to a new file at `path` and wait until they are on disk.
-bool writeSynced(const std::string& path, const std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        engine::log("ExSaveData: cannot create %s (%s)", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n > 0)
-            written += static_cast<size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            ok = false;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const int writeError = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        engine::log("ExSaveData: cannot close %s (%s)", path.c_str(), std::strerror(errno));
-    } else if (!ok) {
-        engine::log("ExSaveData: cannot write %s (%s)", path.c_str(), std::strerror(writeError));
-    }
-    return ok;
-}
-
 /// Keep the current file at `path` as `backup` before it is replaced.
-/// A hard link keeps the file itself in place, so a save is present at every moment.
+/// A hard link keeps the file itself in place, so a save is present at every
+/// moment. Only a regular file is kept: a link there was never our save.
 void keepBackup(const std::string& path, const std::string& backup)
 {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return;
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
         engine::log("ExSaveData: cannot replace %s (%s)", backup.c_str(), std::strerror(errno));
     else if (::link(path.c_str(), backup.c_str()) != 0)
         engine::log("ExSaveData: cannot keep %s as %s (%s)", path.c_str(), backup.c_str(), std::strerror(errno));
-}
-
-/// Make the renames in the folder of `path` durable.
-void syncFolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0)
-        engine::log("ExSaveData: cannot sync the folder %s (%s)", folder.c_str(), std::strerror(errno));
-    if (fd >= 0)
-        ::close(fd);
 }
 
 } // namespace
@@ -343,19 +304,16 @@ bool ExSaveData::save()
     std::string bytes = serialize();
     if (const char* key = saveFileKey())
         encipher(bytes, key);
-    const std::string temporary = _path + TEMPORARY_SUFFIX;
-    if (!writeSynced(temporary, bytes)) {
-        ::unlink(temporary.c_str());
+    engine::platform::AtomicFileWriter file(_path);
+    if (!file.open() || !file.write(bytes.data(), bytes.size())) {
         engine::log("ExSaveData: the store was not saved; %s is unchanged", _path.c_str());
         return false;
     }
     keepBackup(_path, _path + BACKUP_SUFFIX);
-    if (std::rename(temporary.c_str(), _path.c_str()) != 0) {
-        engine::log("ExSaveData: cannot replace %s (%s); it is unchanged", _path.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
+    if (!file.commit()) {
+        engine::log("ExSaveData: the store was not saved; %s is unchanged", _path.c_str());
         return false;
     }
-    syncFolderOf(_path);
     return true;
 }
 

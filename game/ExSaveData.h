@@ -46,10 +46,11 @@ public:
     static ExSaveData* getInstance();
 
     /// A new top-level store loaded from the file at `path` and saved back to
-    /// it. A file that cannot be read, deciphered or parsed is renamed to
-    /// `path` + ".corrupt" and the backup `path` + ".bak" is tried before the
-    /// store starts empty (see `hasUnreadableFile` when the rename fails).
-    /// The caller owns the one reference.
+    /// it. A file that cannot be read, deciphered or parsed, or that is not a
+    /// regular file (a link, FIFO or device is never read through), is renamed
+    /// to `path` + ".corrupt" and the backup `path` + ".bak" is tried, and set
+    /// aside in the same way when damaged, before the store starts empty (see
+    /// `hasUnreadableFile` when a rename fails). The caller owns the one reference.
     static ExSaveData* createWithFile(const std::string& path);
 
     /// A new record holding an empty object. The caller owns the one reference.
@@ -90,17 +91,19 @@ public:
     /// indexes keep their meaning); empty when the key holds no array.
     ExSaveDataVector getArray(const char* key) const;
 
-    /// Write the whole store to its file: a temporary file in the same folder
-    /// is written, synced and renamed over the old file, whose last good
-    /// content stays behind as ".bak". Returns false (logged) when nothing
-    /// could be written; the old file and the data in memory stay as they were.
+    /// Write the whole store to its file: a new temporary file in the same
+    /// folder, created exclusively, is written, synced and renamed over the old
+    /// file, whose last good content stays behind as ".bak". Returns false
+    /// (logged) when nothing could be written; the old file and the data in
+    /// memory stay as they were.
     bool save();
 
     /// The compact JSON text of the store's members, before enciphering.
     std::string serialize() const;
 
-    /// Whether the file existed but could be neither read nor set aside. Such a
-    /// store refuses to save, so the file is never overwritten by a fresh start.
+    /// Whether the file or its backup existed but could be neither read nor set
+    /// aside. Such a store refuses to save, so neither is ever overwritten by a
+    /// fresh start.
     bool hasUnreadableFile() const { return _unreadableFile; }
 
 private:

@@ -6,13 +6,14 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/ConsoleConnection.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/posix/Rand.h"
 #include "engine/render/TextureCache.h"
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <sstream>
 #include <utility>
 
 namespace engine {
@@ -28,7 +29,11 @@ const char TOUCH_HELP[] = "available touch directives:\n"
                           "\ttap x y: simulate touch tap at (x,y)\n"
                           "\tswipe x1 y1 x2 y2: simulate touch swipe from (x1,y1) to (x2,y2).\n";
 
-enum TouchPhase { BEGIN, MOVE, END };
+using Phase = ConsoleTouchQueue::Phase;
+using TouchEvents = std::vector<ConsoleTouchQueue::Event>;
+
+static_assert(ConsoleCommands::MAX_SWIPE_STEPS + 2 <= ConsoleConnection::MAX_OUTSTANDING_WORK,
+              "the longest swipe fits in what a client may have waiting");
 
 bool isHelp(const std::string& argument)
 {
@@ -45,17 +50,16 @@ bool parseFloat(const std::string& piece, float* value)
     return *end == '\0' && std::isfinite(*value);
 }
 
-bool parseInt(const std::string& piece, int* value)
+/// The three integers at the start of `argument` (blanks between them; what
+/// follows is not read); false unless all three were there and the view can
+/// take them as a design size and policy.
+bool readResolution(const std::string& argument, int* width, int* height, int* policy)
 {
-    if (piece.empty() || std::isspace(static_cast<unsigned char>(piece[0])))
+    std::istringstream in(argument);
+    if (!(in >> *width >> *height >> *policy))
         return false;
-    char* end = nullptr;
-    errno = 0;
-    long parsed = std::strtol(piece.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
-        return false;
-    *value = static_cast<int>(parsed);
-    return true;
+    return *width > 0 && *height > 0 && *policy >= 0
+        && *policy <= static_cast<int>(GLViewProtocol::ResolutionPolicy::FIXED_WIDTH);
 }
 
 // Parse every piece from index 1 on; false unless all of them are numbers.
@@ -99,7 +103,8 @@ void sendWindowReport(ConsoleConnection& connection)
 }
 } // namespace
 
-ConsoleCommands::ConsoleCommands(Console& console) : _console(console)
+ConsoleCommands::ConsoleCommands(Console& console)
+    : _console(console), _touches(std::make_shared<ConsoleTouchQueue>(console.getMainThreadRunner()))
 {
     install("director", &ConsoleCommands::director);
     install("fps", &ConsoleCommands::fps);
@@ -119,17 +124,17 @@ void ConsoleCommands::install(const std::string& name,
     });
 }
 
-Console::Reply ConsoleCommands::onMainThread(std::function<void()> work) const
+Console::Reply ConsoleCommands::onMainThread(const ConnectionPtr& connection, std::function<void()> work) const
 {
-    _console.runOnMainThread(std::move(work));
+    (void)_console.runOnMainThread(connection, std::move(work));
     return Reply::WITH_PROMPT;
 }
 
 Console::Reply ConsoleCommands::reportOnMainThread(const ConnectionPtr& connection,
                                                    std::function<void(ConsoleConnection&)> report) const
 {
-    _console.runOnMainThread([connection, report] { report(*connection); });
-    return Reply::WITHOUT_PROMPT;
+    const bool queued = _console.runOnMainThread(connection, [connection, report] { report(*connection); });
+    return queued ? Reply::WITHOUT_PROMPT : Reply::WITH_PROMPT;
 }
 
 // ---- director, fps, projection, resolution --------------------------------------------
@@ -147,7 +152,7 @@ Console::Reply ConsoleCommands::director(const ConnectionPtr& connection, const 
     };
     for (const auto& [name, directive] : directives)
         if (argument == name)
-            return onMainThread([directive = directive] { directive(Director::getInstance()); });
+            return onMainThread(connection, [directive = directive] { directive(Director::getInstance()); });
     return Reply::WITH_PROMPT;
 }
 
@@ -155,7 +160,7 @@ Console::Reply ConsoleCommands::fps(const ConnectionPtr& connection, const std::
 {
     if (argument == "on" || argument == "off") {
         const bool on = argument == "on";
-        return onMainThread([on] { Director::getInstance()->setDisplayStats(on); });
+        return onMainThread(connection, [on] { Director::getInstance()->setDisplayStats(on); });
     }
     // The flag belongs to the main thread: it is read there.
     return reportOnMainThread(connection, [](ConsoleConnection& client) {
@@ -174,7 +179,7 @@ Console::Reply ConsoleCommands::projection(const ConnectionPtr& connection, cons
     }
     if (argument == "2d" || argument == "3d") {
         const auto projection = argument == "2d" ? Director::Projection::TWO_D : Director::Projection::THREE_D;
-        return onMainThread([projection] { Director::getInstance()->applyProjection(projection); });
+        return onMainThread(connection, [projection] { Director::getInstance()->applyProjection(projection); });
     }
     socketPrintf(*connection, "Unsupported argument: '%s'. Supported arguments: '2d' or '3d'\n", argument.c_str());
     return Reply::WITH_PROMPT;
@@ -184,15 +189,12 @@ Console::Reply ConsoleCommands::resolution(const ConnectionPtr& connection, cons
 {
     if (argument.empty())
         return reportOnMainThread(connection, sendWindowReport);
-    const std::vector<std::string> pieces = splitString(argument, ' ');
-    int width = 0, height = 0, policy = -1;
-    if (pieces.size() != 3 || !parseInt(pieces[0], &width) || !parseInt(pieces[1], &height)
-        || !parseInt(pieces[2], &policy) || width <= 0 || height <= 0 || policy < 0
-        || policy > static_cast<int>(GLViewProtocol::ResolutionPolicy::FIXED_WIDTH)) {
+    int width = 0, height = 0, policy = 0;
+    if (!readResolution(argument, &width, &height, &policy)) {
         connection->send("resolution: invalid arguments.\n");
         return Reply::WITH_PROMPT;
     }
-    return onMainThread([width, height, policy] {
+    return onMainThread(connection, [width, height, policy] {
         if (GLView* view = Director::getInstance()->getOpenGLView())
             view->setDesignResolutionSize(float(width), float(height),
                                           static_cast<GLViewProtocol::ResolutionPolicy>(policy));
@@ -249,27 +251,35 @@ Console::Reply ConsoleCommands::touch(const ConnectionPtr& connection, const std
     const std::vector<std::string> pieces = splitString(argument, ' ');
     if (pieces.empty() || (pieces[0] != "tap" && pieces[0] != "swipe"))
         return Reply::WITH_PROMPT;
-    if (!(pieces[0] == "tap" ? tap(pieces) : swipe(pieces)))
+    const std::optional<TouchEvents> events = pieces[0] == "tap" ? tap(pieces) : swipe(pieces);
+    if (!events)
         connection->send("touch: invalid arguments.\n");
+    else if (connection->reserveWork(events->size()))
+        _touches->push(connection, *events);
     return Reply::WITH_PROMPT;
 }
 
-bool ConsoleCommands::tap(const std::vector<std::string>& pieces)
+intptr_t ConsoleCommands::nextTouchId()
+{
+    engine::srand(static_cast<unsigned int>(std::time(nullptr)));
+    _touchId = engine::rand();
+    return _touchId;
+}
+
+std::optional<TouchEvents> ConsoleCommands::tap(const std::vector<std::string>& pieces)
 {
     float point[2];
     if (pieces.size() != 3 || !parseNumbers(pieces, point))
-        return false;
-    const intptr_t id = _nextTouchId++;
-    queueTouch(BEGIN, id, point[0], point[1]);
-    queueTouch(END, id, point[0], point[1]);
-    return true;
+        return std::nullopt;
+    const intptr_t id = nextTouchId();
+    return TouchEvents{{Phase::BEGIN, id, point[0], point[1]}, {Phase::END, id, point[0], point[1]}};
 }
 
-bool ConsoleCommands::swipe(const std::vector<std::string>& pieces)
+std::optional<TouchEvents> ConsoleCommands::swipe(const std::vector<std::string>& pieces)
 {
     float p[4];
     if (pieces.size() != 5 || !parseNumbers(pieces, p))
-        return false;
+        return std::nullopt;
     const float x1 = p[0], y1 = p[1], x2 = p[2], y2 = p[3];
     const float dx = std::fabs(x1 - x2);
     const float dy = std::fabs(y1 - y2);
@@ -277,32 +287,18 @@ bool ConsoleCommands::swipe(const std::vector<std::string>& pieces)
     const bool alongX = dx > dy && dx > 1.0f;
     const bool alongY = !alongX && dy > 1.0f;
     const float distance = alongX ? dx : (alongY ? dy : 0.0f);
+    // A longer swipe would be work without end for the main thread.
     if (distance > MAX_SWIPE_STEPS)
-        return false;
+        return std::nullopt;
     const float stepX = alongX ? std::copysign(1.0f, x2 - x1) : (alongY ? std::copysign(dx / dy, x2 - x1) : 0.0f);
     const float stepY = alongY ? std::copysign(1.0f, y2 - y1) : (alongX ? std::copysign(dy / dx, y2 - y1) : 0.0f);
-    const intptr_t id = _nextTouchId++;
-    queueTouch(BEGIN, id, x1, y1);
+    const intptr_t id = nextTouchId();
+    TouchEvents events{{Phase::BEGIN, id, x1, y1}};
     int step = 1;
     for (float remaining = distance; remaining > 1.0f; remaining -= 1.0f, ++step)
-        queueTouch(MOVE, id, x1 + stepX * float(step), y1 + stepY * float(step));
-    queueTouch(END, id, x2, y2);
-    return true;
-}
-
-void ConsoleCommands::queueTouch(int phase, intptr_t id, float x, float y) const
-{
-    _console.runOnMainThread([phase, id, x, y] {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        if (!view)
-            return;
-        if (phase == BEGIN)
-            view->handleTouchesBegin(1, &id, &x, &y);
-        else if (phase == MOVE)
-            view->handleTouchesMove(1, &id, &x, &y);
-        else
-            view->handleTouchesEnd(1, &id, &x, &y);
-    });
+        events.push_back({Phase::MOVE, id, x1 + stepX * float(step), y1 + stepY * float(step)});
+    events.push_back({Phase::END, id, x2, y2});
+    return events;
 }
 
 } // namespace engine

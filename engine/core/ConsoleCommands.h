@@ -19,9 +19,11 @@
 /// delete consoleCommands;
 /// \endcode
 
+#include "engine/core/ConsoleTouchQueue.h"
 #include "engine/platform/Console.h"
 
-#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ public:
     using ConnectionPtr = Console::ConnectionPtr;
     using Reply = Console::Reply;
 
-    /// The most events one swipe may queue.
+    /// The longest swipe, in steps of one pixel.
     static constexpr float MAX_SWIPE_STEPS = 10000.0f;
 
     /// Installs the commands into `console`, which must not listen yet.
@@ -62,20 +64,21 @@ private:
     Reply sceneGraph(const ConnectionPtr& connection, const std::string& argument);
     Reply texture(const ConnectionPtr& connection, const std::string& argument);
     Reply touch(const ConnectionPtr& connection, const std::string& argument);
-    /// "tap x y"; false when the pieces are not that.
-    bool tap(const std::vector<std::string>& pieces);
-    /// "swipe x1 y1 x2 y2"; false when the pieces are not that.
-    bool swipe(const std::vector<std::string>& pieces);
-    /// Queue one touch event of `phase` for the main thread.
-    void queueTouch(int phase, intptr_t id, float x, float y) const;
+    /// The events of "tap x y"; none when the pieces are not that.
+    std::optional<std::vector<ConsoleTouchQueue::Event>> tap(const std::vector<std::string>& pieces);
+    /// The events of "swipe x1 y1 x2 y2"; none when the pieces are not that.
+    std::optional<std::vector<ConsoleTouchQueue::Event>> swipe(const std::vector<std::string>& pieces);
+    /// A new id for a simulated touch.
+    intptr_t nextTouchId();
     /// Reply after queueing `work` that answers nothing.
-    Reply onMainThread(std::function<void()> work) const;
+    Reply onMainThread(const ConnectionPtr& connection, std::function<void()> work) const;
     /// Reply after queueing `report`, which answers and ends with the prompt.
     Reply reportOnMainThread(const ConnectionPtr& connection, std::function<void(ConsoleConnection&)> report) const;
 
     Console& _console;
-    // Ids of simulated touches; only the network thread takes them.
-    intptr_t _nextTouchId = 1;
+    std::shared_ptr<ConsoleTouchQueue> _touches;
+    // The id of the last simulated touch; only the network thread takes them.
+    intptr_t _touchId = 0;
 };
 
 } // namespace engine

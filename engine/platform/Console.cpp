@@ -95,11 +95,11 @@ bool Console::setCommandCallback(const std::string& name, Callback callback)
 void Console::addLayerCommands()
 {
     _commands["config"].callback = [this](const ConnectionPtr& connection, const std::string&) {
-        runOnMainThread([connection] {
+        const bool queued = runOnMainThread(connection, [connection] {
             socketPrintf(*connection, "%s", Configuration::getInstance()->getInfo().c_str());
             connection->sendPrompt();
         });
-        return Reply::WITHOUT_PROMPT;
+        return queued ? Reply::WITHOUT_PROMPT : Reply::WITH_PROMPT;
     };
     _commands["debugmsg"].callback = [this](const ConnectionPtr& connection, const std::string& argument) {
         return debugMessages(connection, argument);
@@ -154,16 +154,27 @@ Console::Reply Console::flushOrReport(const ConnectionPtr& connection, const std
                                       std::function<void(ConsoleConnection&)> report) const
 {
     if (argument == "flush") {
-        runOnMainThread(std::move(flush));
+        (void)runOnMainThread(connection, std::move(flush));
         return Reply::WITH_PROMPT;
     }
     if (argument.empty()) {
-        runOnMainThread([connection, report] { report(*connection); });
-        return Reply::WITHOUT_PROMPT;
+        const bool queued = runOnMainThread(connection, [connection, report] { report(*connection); });
+        return queued ? Reply::WITHOUT_PROMPT : Reply::WITH_PROMPT;
     }
     socketPrintf(*connection, "Unsupported argument: '%s'. Supported arguments: 'flush' or nothing",
                  argument.c_str());
     return Reply::WITH_PROMPT;
+}
+
+bool Console::runOnMainThread(const ConnectionPtr& connection, std::function<void()> work) const
+{
+    if (!connection->reserveWork(1))
+        return false;
+    runOnMainThread([connection, work = std::move(work)] {
+        work();
+        connection->releaseWork(1);
+    });
+    return true;
 }
 
 // ---- forwarded log lines --------------------------------------------------------
@@ -175,8 +186,6 @@ void Console::queueConsoleLine(const char* line)
     {
         std::lock_guard<std::mutex> lock(_debugLinesMutex);
         _debugLines.emplace_back(line);
-        if (_debugLines.size() > MAX_DEBUG_LINES)
-            _debugLines.pop_front();
     }
     _wakeup->wake();
 }
@@ -339,7 +348,7 @@ void Console::acceptClient()
     }
     int sendBuffer = CLIENT_SEND_BUFFER;
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
-    auto client = std::make_shared<ConsoleConnection>(fd, _wakeup, UPLOAD);
+    auto client = std::make_shared<ConsoleConnection>(fd, _wakeup, UPLOAD, _outstandingWork);
     _clients.push_back(client);
     client->sendPrompt();
 }

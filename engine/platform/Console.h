@@ -12,7 +12,9 @@
 /// engine goes to the main thread through the runner given at construction
 /// (the Scheduler's `runOnMainThread`), capturing copies and the connection,
 /// which it answers by queueing output; no thread but the network thread
-/// touches a socket, and no callback may block it.
+/// touches a socket, and no callback may block it. That work is counted per
+/// connection, and a command that would take a client over its bound is
+/// dropped with an answer that says so (see ConsoleConnection).
 ///
 /// The console holds the thirteen commands with their help texts. The
 /// commands of this layer (config, debugmsg, exit, fileutils, help, upload)
@@ -72,8 +74,6 @@ public:
 
     /// More clients are told so and closed.
     static constexpr std::size_t MAX_CLIENTS = 8;
-    /// Forwarded log lines waiting to be sent; the oldest go first.
-    static constexpr std::size_t MAX_DEBUG_LINES = 1000;
 
     explicit Console(MainThreadRunner runOnMainThread);
     /// Stops the network thread if it runs.
@@ -107,8 +107,19 @@ public:
     /// a name that is not a command or while listening.
     bool setCommandCallback(const std::string& name, Callback callback);
 
-    /// Hand `work` to the main thread; for callbacks.
+    /// Hand `work` to the main thread, uncounted; for the console's own upkeep.
     void runOnMainThread(std::function<void()> work) const { _runOnMainThread(std::move(work)); }
+
+    /// Hand `work` that a command of `connection` asked for to the main
+    /// thread, counted against the connection's bound until it has run; false
+    /// when it was dropped for that bound (the client was told). For callbacks.
+    [[nodiscard]] bool runOnMainThread(const ConnectionPtr& connection, std::function<void()> work) const;
+
+    /// The runner given at construction.
+    const MainThreadRunner& getMainThreadRunner() const { return _runOnMainThread; }
+
+    /// Pieces of work that the clients' commands have waiting for the main thread.
+    std::size_t getOutstandingWork() const { return _outstandingWork->load(); }
 
     /// The shape of the commands that flush a cache or print it: "flush" runs
     /// `flush` on the main thread; no argument runs `report` there, which ends
@@ -145,6 +156,8 @@ private:
     std::thread _thread;
     std::atomic<bool> _endRequested{false};
     bool _sinkSet = false;
+
+    std::shared_ptr<std::atomic<std::size_t>> _outstandingWork = std::make_shared<std::atomic<std::size_t>>(0);
 
     std::atomic<bool> _debugForwarding{false};
     std::mutex _debugLinesMutex;

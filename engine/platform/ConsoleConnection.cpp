@@ -1,8 +1,10 @@
 #include "engine/platform/ConsoleConnection.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/ConsoleUpload.h"
 #include "engine/platform/ConsoleWakeup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -18,9 +20,13 @@ constexpr int PRINTF_BUFFER_SIZE = 16388;
 constexpr int PRINTF_MAX_LENGTH = 16386;
 } // namespace
 
+const std::string ConsoleConnection::TOO_MUCH_WORK_ANSWER = "Too much work waiting: command dropped\n";
+
 ConsoleConnection::ConsoleConnection(int socket, std::shared_ptr<ConsoleWakeup> wakeup,
-                                     const std::string& streamingName)
-    : _socket(socket), _wakeup(std::move(wakeup)), _lineReader(streamingName)
+                                     const std::string& streamingName,
+                                     std::shared_ptr<std::atomic<std::size_t>> allOutstandingWork)
+    : _socket(socket), _wakeup(std::move(wakeup)), _lineReader(streamingName),
+      _allOutstandingWork(std::move(allOutstandingWork))
 {
 }
 
@@ -90,6 +96,32 @@ void ConsoleConnection::flushOutput()
         requestClose(reason);
         return;
     }
+}
+
+bool ConsoleConnection::reserveWork(std::size_t units)
+{
+    // Only this thread adds, so the count can only have fallen since the load.
+    const std::size_t waiting = _outstandingWork.load();
+    if (units > MAX_OUTSTANDING_WORK - std::min(waiting, MAX_OUTSTANDING_WORK)) {
+        // One line for a whole flood: the count of the run is logged when it ends.
+        if (_droppedCommands++ == 0)
+            log("Console: dropping a client's commands: %zu pieces of its work wait for the main thread", waiting);
+        send(TOO_MUCH_WORK_ANSWER);
+        return false;
+    }
+    if (_droppedCommands > 0) {
+        log("Console: the client's commands run again; %zu were dropped", _droppedCommands);
+        _droppedCommands = 0;
+    }
+    _outstandingWork += units;
+    *_allOutstandingWork += units;
+    return true;
+}
+
+void ConsoleConnection::releaseWork(std::size_t units)
+{
+    _outstandingWork -= units;
+    *_allOutstandingWork -= units;
 }
 
 std::string ConsoleConnection::closeSocket()

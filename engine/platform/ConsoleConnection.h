@@ -8,6 +8,11 @@
 /// answers. Once the connection is closed its queue is dropped and later
 /// answers are ignored, so nothing meant for this client can reach a new one
 /// that got the same descriptor number.
+///
+/// It also counts the main-thread work its commands have waiting: a command
+/// whose work would take the count over MAX_OUTSTANDING_WORK is dropped and
+/// the client told so, so no client can pile up work faster than the main
+/// thread does it.
 
 #include "engine/platform/ConsoleLineReader.h"
 
@@ -26,10 +31,17 @@ class ConsoleConnection {
 public:
     /// An output queue longer than this closes the client: it stopped reading.
     static constexpr std::size_t MAX_QUEUED_OUTPUT = 1 << 20;
+    /// Pieces of main-thread work (one touch event, one report, ...) a client
+    /// may have waiting: room for the longest swipe and then some.
+    static constexpr std::size_t MAX_OUTSTANDING_WORK = 16384;
+    /// The answer to a command dropped for that bound.
+    static const std::string TOO_MUCH_WORK_ANSWER;
 
     /// Takes over `socket` (non-blocking, connected); `wakeup` tells the network
-    /// thread that output is waiting.
-    ConsoleConnection(int socket, std::shared_ptr<ConsoleWakeup> wakeup, const std::string& streamingName);
+    /// thread that output is waiting; `allOutstandingWork` counts the work of
+    /// every connection of the console.
+    ConsoleConnection(int socket, std::shared_ptr<ConsoleWakeup> wakeup, const std::string& streamingName,
+                      std::shared_ptr<std::atomic<std::size_t>> allOutstandingWork);
     /// Closes the socket if the network thread did not.
     ~ConsoleConnection();
     ConsoleConnection(const ConsoleConnection&) = delete;
@@ -50,6 +62,17 @@ public:
     void requestClose(const std::string& reason);
 
     bool isClosed() const { return _closeRequested.load(); }
+
+    /// Count `units` pieces of main-thread work about to be queued. Over
+    /// MAX_OUTSTANDING_WORK nothing is counted, the client gets
+    /// TOO_MUCH_WORK_ANSWER, the first drop of a run is logged, and the result
+    /// is false: the caller drops the command. Network thread.
+    [[nodiscard]] bool reserveWork(std::size_t units);
+
+    /// `units` pieces of the counted work have run.
+    void releaseWork(std::size_t units);
+
+    std::size_t outstandingWork() const { return _outstandingWork.load(); }
 
     // ---- network thread ---------------------------------------------------
 
@@ -80,6 +103,9 @@ private:
     std::atomic<bool> _closeRequested{false};
     ConsoleLineReader _lineReader;
     std::unique_ptr<ConsoleUpload> _upload;
+    std::atomic<std::size_t> _outstandingWork{0};
+    std::shared_ptr<std::atomic<std::size_t>> _allOutstandingWork;
+    std::size_t _droppedCommands = 0; // network thread only
 };
 
 /// Format like printf (at most 16386 characters) and queue the text, without

@@ -2,19 +2,13 @@
 
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AtomicFileWriter.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <stdlib.h>
-#include <unistd.h>
 #include <utility>
 
 namespace engine {
 namespace {
-// The temporary name starts with a dot, which no uploaded name may: an
-// upload can never name, and so never replace, another's temporary file.
-constexpr char TEMPORARY_PATTERN[] = ".upload-XXXXXX";
 constexpr std::size_t GROUP_FLUSH_SIZE = 4096;
 
 // This answer keeps its zero byte, as clients of old expect.
@@ -39,10 +33,9 @@ const std::string ConsoleUpload::INVALID_NAME_ANSWER = "upload: invalid name\n";
 
 ConsoleUpload::ConsoleUpload(std::string folder) : _folder(std::move(folder)) {}
 
-ConsoleUpload::~ConsoleUpload()
-{
-    discardTemporary();
-}
+// The writer's temporary names start with a dot, which no uploaded name may:
+// an upload can never name, and so never replace, another's temporary file.
+ConsoleUpload::~ConsoleUpload() = default;
 
 bool ConsoleUpload::isValidName(const std::string& name)
 {
@@ -94,16 +87,8 @@ void ConsoleUpload::startData()
         fail(INVALID_NAME);
         return;
     }
-    std::string pattern = _folder + TEMPORARY_PATTERN;
-    int fd = ::mkstemp(pattern.data());
-    if (fd >= 0)
-        _file = ::fdopen(fd, "wb");
-    if (fd >= 0)
-        _temporaryPath = pattern;
-    if (!_file) {
-        log("ConsoleUpload: cannot create a file in %s: %s", _folder.c_str(), std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
+    _file = std::make_unique<platform::AtomicFileWriter>(_folder + _name);
+    if (!_file->open()) {
         fail(CANNOT_CREATE);
         return;
     }
@@ -159,14 +144,13 @@ bool ConsoleUpload::writeGroups()
     }
     _groups.clear();
     bool fits = _written + decodedLength <= MAX_SIZE;
-    bool stored = fits && std::fwrite(decoded, 1, decodedLength, _file) == decodedLength;
+    bool stored = fits && _file->write(decoded, decodedLength);
     std::free(decoded);
     if (!fits) {
         fail(TOO_LARGE);
         return false;
     }
     if (!stored) {
-        log("ConsoleUpload: cannot write %s: %s", _temporaryPath.c_str(), std::strerror(errno));
         fail(CANNOT_CREATE);
         return false;
     }
@@ -176,37 +160,20 @@ bool ConsoleUpload::writeGroups()
 
 void ConsoleUpload::commit()
 {
-    const std::string target = _folder + _name;
-    bool closed = std::fflush(_file) == 0 && ::fsync(::fileno(_file)) == 0;
-    closed = std::fclose(_file) == 0 && closed;
-    _file = nullptr;
-    if (!closed || std::rename(_temporaryPath.c_str(), target.c_str()) != 0) {
-        log("ConsoleUpload: cannot store %s: %s", target.c_str(), std::strerror(errno));
+    if (!_file->commit()) {
         fail(CANNOT_CREATE);
         return;
     }
-    _temporaryPath.clear();
-    log("ConsoleUpload: stored %zu bytes in %s", _written, target.c_str());
+    _file.reset();
+    log("ConsoleUpload: stored %zu bytes in %s%s", _written, _folder.c_str(), _name.c_str());
 }
 
 void ConsoleUpload::fail(const std::string& answer)
 {
     _answer = answer;
     log("ConsoleUpload: refused the upload of \"%s\": %s", _name.c_str(), answer.substr(0, answer.find('\n')).c_str());
-    discardTemporary();
+    _file.reset();
     _state = State::SKIPPING;
-}
-
-void ConsoleUpload::discardTemporary()
-{
-    if (_file) {
-        std::fclose(_file);
-        _file = nullptr;
-    }
-    if (!_temporaryPath.empty()) {
-        ::unlink(_temporaryPath.c_str());
-        _temporaryPath.clear();
-    }
 }
 
 } // namespace engine

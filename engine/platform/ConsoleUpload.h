@@ -17,10 +17,14 @@
 /// \endcode
 
 #include <cstddef>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace engine {
+
+namespace platform {
+class AtomicFileWriter;
+}
 
 class ConsoleUpload {
 public:
@@ -57,17 +61,15 @@ private:
     void startData();
     void takeDataByte(char byte);
     void finish();
-    /// Close the temporary file and rename it over the target.
+    /// Sync the temporary file and rename it over the target.
     void commit();
     /// Decode the complete groups gathered so far and append them to the file.
     bool writeGroups();
     void fail(const std::string& answer);
-    void discardTemporary();
 
     std::string _folder;
     std::string _name;
-    std::string _temporaryPath;
-    std::FILE* _file = nullptr;
+    std::unique_ptr<platform::AtomicFileWriter> _file; ///< while the data arrives
     std::string _groups;
     bool _padded = false;
     std::size_t _written = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 
 namespace engine::platform {
 namespace {
+constexpr size_t READ_CHUNK = 64 * 1024;
+
 /// Fill `buffer` with `length` bytes from `fd`; a read may return fewer bytes
 /// than asked for, so this loops until all have arrived or the file ends early.
 bool readFully(int fd, unsigned char* buffer, size_t length)
@@ -65,6 +68,59 @@ unsigned char* readOpenFile(int fd, const std::string& path, size_t* size)
     *size = static_cast<size_t>(length);
     return buffer;
 }
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+/// Read `fd` to its end into `bytes`, but never more than `maxSize` + 1 bytes:
+/// the file may have grown since `fstat`.
+OwnFileStatus readCapped(int fd, const std::string& path, size_t maxSize, std::string& bytes)
+{
+    char chunk[READ_CHUNK];
+    while (bytes.size() <= maxSize) {
+        ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, maxSize + 1 - bytes.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            log("readOwnFile: cannot read '%s': %s", path.c_str(), std::strerror(errno));
+            return OwnFileStatus::FAILED;
+        }
+        if (got == 0)
+            return OwnFileStatus::OK;
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    log("readOwnFile: refused '%s': it grew over %zu bytes", path.c_str(), maxSize);
+    return OwnFileStatus::TOO_LARGE;
+}
+
+OwnFileStatus readOwnOpenFile(int fd, const std::string& path, size_t maxSize, std::string& bytes)
+{
+    struct stat info{};
+    if (fstat(fd, &info) != 0) {
+        log("readOwnFile: cannot query '%s': %s", path.c_str(), std::strerror(errno));
+        return OwnFileStatus::FAILED;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        log("readOwnFile: refused '%s': it is %s", path.c_str(), kindOf(info.st_mode));
+        return OwnFileStatus::REFUSED;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > maxSize) {
+        log("readOwnFile: refused '%s': %lld bytes, over %zu", path.c_str(), static_cast<long long>(info.st_size),
+            maxSize);
+        return OwnFileStatus::TOO_LARGE;
+    }
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    return readCapped(fd, path, maxSize, bytes);
+}
 } // namespace
 
 unsigned char* readWholeFile(const std::string& path, size_t* size)
@@ -76,6 +132,32 @@ unsigned char* readWholeFile(const std::string& path, size_t* size)
     unsigned char* buffer = readOpenFile(fd, path, size);
     ::close(fd);
     return buffer;
+}
+
+OwnFileStatus readOwnFile(const std::string& path, size_t maxSize, std::string& bytes)
+{
+    bytes.clear();
+    // NOTE: O_NONBLOCK makes opening a FIFO return at once; for the regular
+    // files that are then read it changes nothing.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return OwnFileStatus::MISSING;
+        if (errno == ELOOP) {
+            log("readOwnFile: refused '%s': it is a symbolic link", path.c_str());
+            return OwnFileStatus::REFUSED;
+        }
+        log("readOwnFile: cannot open '%s': %s", path.c_str(), std::strerror(errno));
+        return OwnFileStatus::FAILED;
+    }
+    OwnFileStatus status = readOwnOpenFile(fd, path, maxSize, bytes);
+    ::close(fd);
+    if (status != OwnFileStatus::OK)
+        bytes.clear();
+    return status;
 }
 
 } // namespace engine::platform

@@ -1,5 +1,11 @@
 #pragma once
 /// Reading a whole file into memory in one buffer.
+///
+/// `readOwnFile` is for the files the system wrote itself (the save, the
+/// settings store): it opens without blocking and without following a link,
+/// uses only what `fstat` calls a regular file, and takes a size cap from its
+/// caller, so a link, FIFO or device put where such a file belongs is refused
+/// at once instead of being read through, waited on or read for ever.
 
 #include <cstddef>
 #include <string>
@@ -15,5 +21,18 @@ constexpr size_t MAX_WHOLE_FILE_SIZE = 0x7FFFFFFF;
 /// MAX_WHOLE_FILE_SIZE or cannot be read to its end (the last three are logged;
 /// a missing file is not, since callers probe for files this way).
 unsigned char* readWholeFile(const std::string& path, size_t* size);
+
+/// What `readOwnFile` found at its path.
+enum class OwnFileStatus {
+    OK,        ///< the bytes were read
+    MISSING,   ///< nothing is there
+    REFUSED,   ///< a link, FIFO, device, socket or folder is there
+    TOO_LARGE, ///< a regular file over the cap is there
+    FAILED,    ///< it could not be opened or read (permissions, I/O)
+};
+
+/// Read the regular file at `path`, at most `maxSize` bytes, into `bytes`
+/// (emptied unless the result is OK). Everything but MISSING is logged.
+OwnFileStatus readOwnFile(const std::string& path, size_t maxSize, std::string& bytes);
 
 } // namespace engine::platform

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/PlistWriter.h"
+#include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/DictMaker.h"
 #include "engine/platform/FileRead.h"
 #include "engine/platform/FileUtilsWin32.h"
@@ -311,7 +312,11 @@ bool FileUtils::writeDictionaryToFile(const ValueMap& dictionary, const std::str
     document.InsertEndChild(plist);
     plist->InsertEndChild(writePlistDict(dictionary, &document));
     const bool compact = false;
-    if (document.SaveFile(fullPath.c_str(), compact) != tinyxml2::XML_SUCCESS) {
+    tinyxml2::XMLPrinter printer(nullptr, compact);
+    document.Print(&printer);
+    // The printer's size counts its terminating zero, which is not written.
+    const std::string text(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+    if (!platform::AtomicFileWriter::writeFile(fullPath, text)) {
         log("FileUtils: cannot write the property list '%s'", fullPath.c_str());
         return false;
     }

@@ -123,7 +123,8 @@ public:
     virtual ValueMap readDictionaryFromFile(const std::string& name);
 
     /// Write `dictionary` as a property list to `fullPath` (not resolved, never
-    /// enciphered); true when saved.
+    /// enciphered) through a fresh temporary file renamed over it; true when
+    /// saved, false (logged) with the old file in place.
     virtual bool writeDictionaryToFile(const ValueMap& dictionary, const std::string& fullPath);
 
     /// The property list `name` (resolved) read as an array; empty on failure.

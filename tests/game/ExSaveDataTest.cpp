@@ -2,6 +2,8 @@
 
 #include "engine/platform/FileUtils.h"
 #include "game/AppDelegate.h"
+#include "support/LogCapture.h"
+#include "support/PlantedFifo.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -13,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +42,11 @@ bool exists(const std::string& path)
     return std::filesystem::exists(path);
 }
 
+bool isRegularFile(const std::string& path)
+{
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path));
+}
+
 class ExSaveDataTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,6 +68,15 @@ protected:
 
     /// The deciphered text of a file in the folder.
     std::string readSave(const std::string& name = "save.dat") const { return xorWithKey(folder.read(name)); }
+
+    /// The names in the folder.
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            found.insert(entry.path().filename().string());
+        return found;
+    }
 
     /// What the game does with the store at every start.
     static bool startUp(ExSaveData* store) { return AppDelegate::ensureFirstStaff(*store); }
@@ -95,7 +113,7 @@ TEST_F(ExSaveDataTest, EmptyFolderGivesDefaultsAndStartUpWritesTheFirstStaff)
     ASSERT_TRUE(startUp(store.get()));
     EXPECT_EQ(readSave(), FIRST_FILE);
     EXPECT_NE(folder.read("save.dat"), FIRST_FILE) << "the file is enciphered";
-    EXPECT_FALSE(exists(path() + ".tmp"));
+    EXPECT_EQ(names(), std::set<std::string>{"save.dat"}) << "no temporary file is left";
 
     // The next start finds the staff and writes the same text again.
     Store again = load();
@@ -306,14 +324,87 @@ TEST_F(ExSaveDataTest, EveryTruncationOfARealSaveFallsBackToTheBackup)
     }
 }
 
-TEST_F(ExSaveDataTest, DamagedFileAndBackupGiveAnEmptyStore)
+TEST_F(ExSaveDataTest, ADamagedBackupThatIsReadIsKeptAsideToo)
 {
     writeSave("{", "save.dat");
     writeSave("[", "save.dat.bak");
     Store store = load();
     EXPECT_EQ(store->serialize(), "{}");
-    EXPECT_EQ(readSave("save.dat.bak"), "[") << "the backup is left for inspection";
+    EXPECT_EQ(readSave("save.dat.corrupt"), "{");
+    EXPECT_EQ(readSave("save.dat.bak.corrupt"), "[");
+    EXPECT_FALSE(exists(path() + ".bak"));
+    for (int i = 0; i < 3; ++i) {
+        store->setInt("EQUIP_MAGIC", i);
+        ASSERT_TRUE(store->save());
+    }
+    EXPECT_EQ(readSave("save.dat.bak.corrupt"), "[") << "no save removes the damaged backup";
+    EXPECT_EQ(readSave("save.dat.corrupt"), "{");
+    EXPECT_EQ(readSave("save.dat.bak"), R"({"EQUIP_MAGIC":1})");
 }
+
+/// Something put in the save folder by someone else: what, and where.
+struct Planted {
+    const char* name;
+    const char* file;
+    enum Kind { LINK_OUTSIDE, LINK_TO_DEV_ZERO, FIFO } kind;
+    /// Whether the store reads that file, and so refuses it.
+    bool read;
+};
+
+void PrintTo(const Planted& planted, std::ostream* out) { *out << planted.name; }
+
+class ExSaveDataPlantedTest : public ExSaveDataTest, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(ExSaveDataPlantedTest, IsRefusedAndTheGameWritesItsSaveAsARegularFile)
+{
+    const Planted& planted = GetParam();
+    testing_support::TempFolder outside;
+    // A save of someone else's, to be neither read nor overwritten.
+    const std::string victim = outside.write("victim", xorWithKey(R"({"EQUIP_MAGIC":5})"));
+    if (std::string(planted.file) == "save.dat.bak")
+        writeSave("{");  // so that the backup is read
+    const std::string at = folder.file(planted.file);
+    std::optional<testing_support::PlantedFifo> fifo;
+    if (planted.kind == Planted::FIFO)
+        fifo.emplace(at);
+    else
+        std::filesystem::create_symlink(planted.kind == Planted::LINK_OUTSIDE ? victim : "/dev/zero", at);
+    const auto runGuarded = [&](const std::function<void()>& call) {
+        if (fifo)
+            EXPECT_TRUE(fifo->returnsWithoutAPartner(call)) << "it waited on the FIFO";
+        else
+            call();
+    };
+
+    testing_support::LogCapture log;
+    Store store;
+    runGuarded([&] { store = load(); });
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("EQUIP_MAGIC", 0), 0) << "nothing was read through the link";
+    bool saved = false;
+    runGuarded([&] { saved = startUp(store.get()); });
+    EXPECT_TRUE(saved);
+
+    EXPECT_TRUE(isRegularFile(path()));
+    EXPECT_EQ(readSave(), FIRST_FILE);
+    EXPECT_EQ(outside.read("victim"), xorWithKey(R"({"EQUIP_MAGIC":5})"));
+    EXPECT_EQ(log.contains("refused '" + at + "'"), planted.read);
+    // What was refused is kept aside as it is; what was never read stays where it was.
+    const std::string keptAt = planted.read ? at + ".corrupt" : at;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(keptAt))) << keptAt;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExSaveDataPlantedTest,
+    ::testing::Values(Planted{"LinkAtTheOldTemporaryName", "save.dat.tmp", Planted::LINK_OUTSIDE, false},
+                      Planted{"DevZeroAtTheOldTemporaryName", "save.dat.tmp", Planted::LINK_TO_DEV_ZERO, false},
+                      Planted{"FifoAtTheOldTemporaryName", "save.dat.tmp", Planted::FIFO, false},
+                      Planted{"LinkAsTheSave", "save.dat", Planted::LINK_OUTSIDE, true},
+                      Planted{"DevZeroAsTheSave", "save.dat", Planted::LINK_TO_DEV_ZERO, true},
+                      Planted{"FifoAsTheSave", "save.dat", Planted::FIFO, true},
+                      Planted{"LinkAsTheBackup", "save.dat.bak", Planted::LINK_OUTSIDE, true},
+                      Planted{"FifoAsTheBackup", "save.dat.bak", Planted::FIFO, true}),
+    [](const ::testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
 
 TEST_F(ExSaveDataTest, KillDuringSaveAlwaysLeavesAReadableSave)
 {
@@ -359,7 +450,7 @@ TEST_F(ExSaveDataTest, ReadOnlyFolderReportsFailureAndKeepsTheFile)
     chmod(folder.path().c_str(), 0700);
     EXPECT_EQ(code, 0) << "save reported success or lost the value in memory";
     EXPECT_EQ(readSave(), FIRST_FILE);
-    EXPECT_FALSE(exists(path() + ".tmp"));
+    EXPECT_EQ(names(), std::set<std::string>{"save.dat"}) << "no temporary file is left";
 }
 
 TEST_F(ExSaveDataTest, UnreadableFileThatCannotBeSetAsideIsNeverSavedOver)

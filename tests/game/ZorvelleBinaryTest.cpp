@@ -195,4 +195,31 @@ TEST(ZorvelleBinaryTest, ReadOnlySaveFolderRunsAndKeepsTheFile)
     EXPECT_EQ(session.rawSave(), before);
 }
 
+TEST(ZorvelleBinaryTest, ThingsPlantedInItsFoldersAreRefusedAndTheGameStillComesUp)
+{
+    GameSession session;
+    namespace fs = std::filesystem;
+    const std::string settings =
+        session.file("config/zorvelle/registry/Software/Imagination Technologies/PVRVFRame/STARTUP/");
+    fs::create_directories(settings);
+    fs::create_directories(session.saveFolder());
+    // Someone else's save, outside the game's folders.
+    const std::string victim = session.file("victim.dat");
+    const std::string victimBytes = GameSession::encipher(R"({"EQUIP_MAGIC":5})");
+    std::ofstream(victim, std::ios::binary) << victimBytes;
+    fs::create_symlink(victim, session.savePath());
+    fs::create_symlink(victim, session.savePath() + ".tmp");
+    fs::create_symlink(victim, settings + "hide_gui.tmp");
+    ASSERT_EQ(mkfifo((settings + "hide_gui").c_str(), 0600), 0);
+
+    ASSERT_TRUE(session.start());
+    ASSERT_NE(session.waitForWindow().id(), 0u) << session.log();
+    EXPECT_EQ(session.stop(), 0) << session.log();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(session.savePath())));
+    EXPECT_EQ(session.readSave(), FIRST_SAVE) << "nothing was read through the link";
+    EXPECT_EQ(session.read("victim.dat"), victimBytes);
+    EXPECT_NE(session.log().find("refused '" + session.savePath() + "'"), std::string::npos) << session.log();
+    EXPECT_NE(session.log().find("refused '" + settings + "hide_gui'"), std::string::npos) << session.log();
+}
+
 } // namespace

@@ -1,12 +1,12 @@
 #include "engine/platform/posix/RegistryValue.h"
 
+#include "engine/platform/AtomicFileWriter.h"
+#include "engine/platform/FileRead.h"
 #include "engine/platform/posix/Folders.h"
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 #include <mutex>
 #include <sstream>
-#include <vector>
 
 namespace engine::platform {
 namespace {
@@ -73,14 +73,18 @@ RegistryStatus registryQueryValue(const std::string& keyPath, const std::string&
     std::string folder;
     if (!keyFolder(keyPath, folder) || !isValidValueName(name))
         return RegistryStatus::Error;
-    std::ifstream file(folder + "/" + name, std::ios::binary);
-    if (!file)
+    std::string bytes;
+    switch (readOwnFile(folder + "/" + name, size, bytes)) {
+    case OwnFileStatus::OK:
+        break;
+    case OwnFileStatus::MISSING:
         return RegistryStatus::NotFound;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return RegistryStatus::Error;
-    if (bytes.size() > size)
+    case OwnFileStatus::TOO_LARGE:
         return RegistryStatus::TooLarge;
+    case OwnFileStatus::REFUSED:
+    case OwnFileStatus::FAILED:
+        return RegistryStatus::Error;
+    }
     std::copy(bytes.begin(), bytes.end(), buffer);
     length = bytes.size();
     return RegistryStatus::Ok;
@@ -91,15 +95,7 @@ bool registrySetString(const std::string& keyPath, const std::string& name, cons
     std::string folder;
     if (!keyFolder(keyPath, folder) || !isValidValueName(name))
         return false;
-    std::string path = folder + "/" + name;
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(text.c_str(), static_cast<std::streamsize>(text.size() + 1));
-        if (!file.flush())
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return AtomicFileWriter::writeFile(folder + "/" + name, std::string(text.c_str(), text.size() + 1));
 }
 
 } // namespace engine::platform

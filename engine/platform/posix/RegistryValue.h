@@ -4,6 +4,10 @@
 /// Key paths use backslashes ("Software\\Vendor\\Product\\"); each key is a folder
 /// under the store's root and each value a file holding the value's bytes. The
 /// root defaults to <config folder>/<executable name>/registry; tests move it.
+///
+/// A value is read only from a regular file, never through a link, FIFO or
+/// device put in its place, and never beyond the caller's buffer; it is
+/// written through a fresh temporary file renamed over the old one.
 
 #include <cstddef>
 #include <string>

@@ -1,15 +1,23 @@
 #include "engine/core/ConsoleCommands.h"
 
 #include "engine/core/Layer.h"
+#include "engine/core/events/EventListenerCustom.h"
+#include "engine/core/events/EventListenerTouchAllAtOnce.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/ConsoleFixture.h"
 #include "engine/platform/GLView.h"
+#include "engine/core/ConsoleTouchQueue.h"
+#include "engine/platform/ConsoleConnection.h"
 #include "engine/platform/InputRecorder.h"
+#include "engine/platform/posix/Rand.h"
 #include "engine/render/TextureCache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,20 +52,42 @@ protected:
     std::unique_ptr<testing_support::ConsoleClient> client;
 };
 
-TEST_F(ConsoleCommandsTest, DirectorHelpAndItsDirectives)
-{
-    const std::string help =
-        "available director directives:\n"
-        "\tpause, pause all scheduled timers, the draw rate will be 4 FPS to reduce CPU consumption\n"
-        "\tend, exit this app.\n"
-        "\tresume, resume all scheduled timers\n"
-        "\tstop, Stops the animation. Nothing will be drawn.\n"
-        "\tstart, Restart the animation again, Call this function only if [director stop] was called earlier\n";
-    ASSERT_EQ(help.size(), 329u);
-    EXPECT_EQ(client->ask("director help"), help);
-    EXPECT_EQ(client->ask("director -h"), help);
-    EXPECT_EQ(client->ask("director Pause"), "") << "other words are silent";
+// The directives' texts and the lengths the console's documentation gives for them.
+const std::string DIRECTOR_HELP =
+    "available director directives:\n"
+    "\tpause, pause all scheduled timers, the draw rate will be 4 FPS to reduce CPU consumption\n"
+    "\tend, exit this app.\n"
+    "\tresume, resume all scheduled timers\n"
+    "\tstop, Stops the animation. Nothing will be drawn.\n"
+    "\tstart, Restart the animation again, Call this function only if [director stop] was called earlier\n";
+const std::string TOUCH_HELP = "available touch directives:\n"
+                               "\ttap x y: simulate touch tap at (x,y)\n"
+                               "\tswipe x1 y1 x2 y2: simulate touch swipe from (x1,y1) to (x2,y2).\n";
+const std::string TOUCH_INVALID = "touch: invalid arguments.\n";
 
+TEST_F(ConsoleCommandsTest, HelpDirectivesAnswerTheirFixedTexts)
+{
+    struct Case {
+        const char* line;
+        const std::string& answer;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"director help", DIRECTOR_HELP, 329}, {"director -h", DIRECTOR_HELP, 329},
+        {"touch help", TOUCH_HELP, 132},       {"touch -h", TOUCH_HELP, 132},
+        {"touch tap 1", TOUCH_INVALID, 26},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = client->ask(c.line);
+        EXPECT_EQ(answer, c.answer) << c.line;
+        EXPECT_EQ(answer.size(), c.length) << c.line;
+    }
+    for (const char* line : {"director Pause", "director", "director help me", "touch Tap 1 2", "touch"})
+        EXPECT_EQ(client->ask(line), "") << line << ": other words are silent";
+}
+
+TEST_F(ConsoleCommandsTest, DirectorDirectivesRunOnTheMainThread)
+{
     EXPECT_EQ(askAndRun("director pause"), "");
     EXPECT_TRUE(director->isPaused());
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), Director::PAUSED_ANIMATION_INTERVAL);
@@ -105,15 +135,36 @@ TEST_F(ConsoleCommandsTest, ResolutionReportsTheWindowAndSetsTheDesign)
     EXPECT_EQ(director->getWinSize(), engine::Size(1024, 768));
 }
 
-TEST_F(ConsoleCommandsTest, ResolutionRefusesAnythingButThreeWholeNumbers)
+TEST_F(ConsoleCommandsTest, ResolutionReadsThreeIntegersAndRefusesWhatTheViewCannotHold)
 {
-    for (const char* argument : {"1024", "1024 768", "1024 768 2 1", "1024 768 5", "1024 768 -1", "0 768 2",
-                                 "1024 -768 2", "10.5 768 2", "1024 768 2x", "a b c", "1024  768 2",
-                                 "99999999999 768 2"})
-        EXPECT_EQ(client->ask(std::string("resolution ") + argument), "resolution: invalid arguments.\n")
-            << argument;
-    runFrames(1);
-    EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(WIDTH, HEIGHT)) << "nothing was applied";
+    struct Case {
+        const char* argument;
+        engine::Size design; // Size::ZERO: refused, nothing applied
+        Policy policy;
+    };
+    const Case cases[] = {
+        {"1024  768 2", engine::Size(1024, 768), Policy::FIT},
+        {"640 480 0 1", engine::Size(640, 480), Policy::INDEPENDENT},
+        {"800 600 1x", engine::Size(800, 600), Policy::COVER},
+        {"1024", engine::Size::ZERO, Policy::UNSET},
+        {"1024 768", engine::Size::ZERO, Policy::UNSET},
+        {"10.5 768 2", engine::Size::ZERO, Policy::UNSET},
+        {"a b c", engine::Size::ZERO, Policy::UNSET},
+        {"99999999999 768 2", engine::Size::ZERO, Policy::UNSET},
+        {"0 768 2", engine::Size::ZERO, Policy::UNSET},
+        {"1024 -768 2", engine::Size::ZERO, Policy::UNSET},
+        {"1024 768 -1", engine::Size::ZERO, Policy::UNSET},
+        {"1024 768 5", engine::Size::ZERO, Policy::UNSET},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        view->setDesignResolutionSize(WIDTH, HEIGHT, Policy::INDEPENDENT);
+        const bool refused = c.design == engine::Size::ZERO;
+        EXPECT_EQ(askAndRun(std::string("resolution ") + c.argument),
+                  refused ? "resolution: invalid arguments.\n" : "");
+        EXPECT_EQ(view->getDesignResolutionSize(), refused ? engine::Size(WIDTH, HEIGHT) : c.design);
+        EXPECT_EQ(view->getResolutionPolicy(), refused ? Policy::INDEPENDENT : c.policy);
+    }
 }
 
 TEST_F(ConsoleCommandsTest, SceneGraphPrintsTheTreeByDepth)
@@ -143,16 +194,6 @@ TEST_F(ConsoleCommandsTest, TextureReportsAndFlushesTheCache)
     EXPECT_EQ(askAndRun("texture flush"), "");
     EXPECT_EQ(cache->getTextureForKey("/engine_fps_images"), nullptr);
     EXPECT_EQ(client->ask("texture"), "TextureCache dumpDebugInfo: 0 textures, for 0 KB (0.00 MB)\n");
-}
-
-TEST_F(ConsoleCommandsTest, TouchHelp)
-{
-    const std::string help = "available touch directives:\n"
-                             "\ttap x y: simulate touch tap at (x,y)\n"
-                             "\tswipe x1 y1 x2 y2: simulate touch swipe from (x1,y1) to (x2,y2).\n";
-    ASSERT_EQ(help.size(), 132u);
-    EXPECT_EQ(client->ask("touch help"), help);
-    EXPECT_EQ(client->ask("touch -h"), help);
 }
 
 /// The recorded touch lines without their ids.
@@ -190,11 +231,100 @@ TEST_F(ConsoleCommandsTest, TouchRefusesBadNumbersAndIgnoresOtherWords)
     testing_support::InputRecorder recorder(director->getEventDispatcher());
     for (const char* argument : {"tap 10", "tap 10 20x", "tap 10 20 30", "tap  10 20", "tap nan 1",
                                  "swipe 0 0 inf 1", "swipe 0 0 5", "swipe 0 0 20000 0"})
-        EXPECT_EQ(client->ask(std::string("touch ") + argument), "touch: invalid arguments.\n") << argument;
+        EXPECT_EQ(client->ask(std::string("touch ") + argument), TOUCH_INVALID) << argument;
     for (const char* argument : {"foo 1 2", "", "Tap 1 2"})
         EXPECT_EQ(client->ask(std::string("touch ") + argument), "") << argument;
     runFrames(1);
     EXPECT_TRUE(recorder.lines.empty());
+}
+
+TEST_F(ConsoleCommandsTest, ATouchIdIsDrawnFromTheGeneratorSeededWithTheTime)
+{
+    // No frames run while it waits: drawing takes random numbers too.
+    testing_support::ConsoleClient still(port);
+    ASSERT_TRUE(still.readPrompt());
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(still.ask("touch tap 1 2"), "");
+    const std::time_t after = std::time(nullptr);
+    const int next = engine::rand();
+    std::set<int> expected;
+    for (std::time_t second = before; second <= after; ++second) {
+        engine::srand(static_cast<unsigned int>(second));
+        (void)engine::rand(); // the touch's id
+        expected.insert(engine::rand());
+    }
+    EXPECT_EQ(expected.count(next), 1u) << "the tap seeded the generator with the time and took one number";
+    runFrames(1);
+}
+
+/// Counts the touch events that reach the Director's dispatcher, and the most
+/// that arrived within one frame.
+class TouchTally {
+public:
+    explicit TouchTally(engine::EventDispatcher* dispatcher) : _dispatcher(dispatcher)
+    {
+        auto* touches = engine::EventListenerTouchAllAtOnce::create();
+        auto count = [this](const std::vector<engine::Touch*>& list, engine::Event*) { total += list.size(); };
+        touches->onTouchesBegan = count;
+        touches->onTouchesMoved = count;
+        touches->onTouchesEnded = count;
+        auto* frameEnd = engine::EventListenerCustom::create(engine::Director::EVENT_AFTER_DRAW, [this](engine::EventCustom*) {
+            mostInAFrame = std::max(mostInAFrame, total - _atLastFrame);
+            _atLastFrame = total;
+        });
+        _listeners = {touches, frameEnd};
+        for (engine::EventListener* listener : _listeners)
+            _dispatcher->addEventListenerWithFixedPriority(listener, -1);
+    }
+    ~TouchTally()
+    {
+        for (engine::EventListener* listener : _listeners)
+            _dispatcher->removeEventListener(listener);
+    }
+    TouchTally(const TouchTally&) = delete;
+    TouchTally& operator=(const TouchTally&) = delete;
+
+    std::size_t total = 0;
+    std::size_t mostInAFrame = 0;
+
+private:
+    engine::EventDispatcher* _dispatcher;
+    std::vector<engine::EventListener*> _listeners;
+    std::size_t _atLastFrame = 0;
+};
+
+TEST_F(ConsoleCommandsTest, AFloodOfSwipesIsBoundedAndFramesKeepComing)
+{
+    // Each line asks for 10,000 events: a begin, 9,998 moves and an end.
+    constexpr std::size_t EVENTS_PER_SWIPE = 10000;
+    constexpr int LINES = 300;
+    TouchTally tally(director->getEventDispatcher());
+    std::string flood;
+    for (int i = 0; i < LINES; ++i)
+        flood += "touch swipe 0 0 9999 0\n";
+    ASSERT_TRUE(client->send(flood));
+    std::size_t accepted = 0;
+    std::size_t mostOutstanding = 0;
+    for (int i = 0; i < LINES; ++i) {
+        const std::string answer = client->readUntil(testing_support::ConsoleClient::PROMPT);
+        ASSERT_TRUE(client->found()) << "answer " << i;
+        if (answer.empty())
+            ++accepted;
+        else
+            EXPECT_EQ(answer, "Too much work waiting: command dropped\n") << "answer " << i;
+        mostOutstanding = std::max(mostOutstanding, console->getOutstandingWork());
+    }
+    EXPECT_GE(accepted, 1u) << "the first swipe fits";
+    EXPECT_LT(accepted, std::size_t(LINES)) << "nothing was dropped";
+    EXPECT_LE(mostOutstanding, engine::ConsoleConnection::MAX_OUTSTANDING_WORK);
+
+    const unsigned int framesBefore = director->getTotalFrames();
+    while (tally.total < accepted * EVENTS_PER_SWIPE && director->getTotalFrames() - framesBefore < 100000)
+        runFrames(1);
+    EXPECT_EQ(tally.total, accepted * EVENTS_PER_SWIPE) << "every accepted swipe arrives whole";
+    EXPECT_LE(tally.mostInAFrame, engine::ConsoleTouchQueue::MAX_EVENTS_PER_FRAME);
+    EXPECT_EQ(console->getOutstandingWork(), 0u);
+    EXPECT_EQ(askAndRun("touch swipe 0 0 5 0"), "") << "a drained connection is served again";
 }
 
 } // namespace

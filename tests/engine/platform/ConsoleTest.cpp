@@ -4,12 +4,19 @@
 #include "engine/base/Configuration.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/platform/ConsoleConnection.h"
 #include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <fstream>
+#include <ifaddrs.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -19,8 +26,6 @@ namespace {
 
 using testing_support::ConsoleClient;
 using testing_support::ConsoleFixture;
-
-const std::string PROMPT = ConsoleClient::PROMPT;
 
 /// The sockets this process holds open.
 int countOpenSockets()
@@ -36,6 +41,67 @@ int countOpenSockets()
     if (folder)
         ::closedir(folder);
     return count;
+}
+
+/// The local addresses of the sockets listening on TCP `port`, as the kernel's
+/// tables give them: dotted IPv4 from /proc/net/tcp, hexadecimal IPv6 from tcp6.
+std::vector<std::string> listeningAddresses(int port)
+{
+    const unsigned int LISTEN = 0x0A;
+    std::vector<std::string> found;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line); // the header
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote;
+            unsigned int state = 0;
+            fields >> slot >> local >> remote >> std::hex >> state;
+            const std::string::size_type colon = local.find(':');
+            if (state != LISTEN || colon == std::string::npos
+                || std::stoi(local.substr(colon + 1), nullptr, 16) != port)
+                continue;
+            std::string address = local.substr(0, colon);
+            if (address.size() == 8) {
+                in_addr ipv4{static_cast<in_addr_t>(std::stoul(address, nullptr, 16))};
+                address = inet_ntoa(ipv4); // the table holds the bytes in memory order
+            }
+            found.push_back(address);
+        }
+    }
+    return found;
+}
+
+/// Whether a TCP connection to `address`:`port` is accepted.
+bool connects(in_addr_t address, int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    target.sin_addr.s_addr = address;
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
+    ::close(fd);
+    return connected;
+}
+
+/// This machine's IPv4 addresses outside the loopback network.
+std::vector<in_addr_t> otherLocalAddresses()
+{
+    std::vector<in_addr_t> addresses;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return addresses;
+    for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        const in_addr_t address = reinterpret_cast<sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
+        if ((ntohl(address) >> 24) != 127)
+            addresses.push_back(address);
+    }
+    ::freeifaddrs(list);
+    return addresses;
 }
 
 void logOnAnotherThread(const std::string& text)
@@ -89,6 +155,17 @@ TEST(ConsoleListenerTest, RefusesASecondListenAndAnImpossiblePort)
 }
 
 using ConsoleTest = ConsoleFixture;
+
+TEST_F(ConsoleTest, ListensOnTheLoopbackAddressAlone)
+{
+    EXPECT_EQ(listeningAddresses(port), std::vector<std::string>{"127.0.0.1"});
+    EXPECT_TRUE(connects(inet_addr("127.0.0.1"), port));
+    // The whole 127/8 network is this machine, but only a socket bound to
+    // every address answers on another address of it.
+    EXPECT_FALSE(connects(inet_addr("127.0.0.2"), port));
+    for (in_addr_t address : otherLocalAddresses())
+        EXPECT_FALSE(connects(address, port)) << inet_ntoa(in_addr{address});
+}
 
 TEST_F(ConsoleTest, HelpListsTheThirteenCommandsInNameOrder)
 {
@@ -241,7 +318,7 @@ TEST_F(ConsoleTest, AnAnswerForAClosedClientReachesNoOther)
 
 TEST_F(ConsoleTest, AClientThatStopsReadingIsClosedAtTheCapWhileFramesGoOn)
 {
-    const std::size_t answerSize = connect()->ask("help").size() + PROMPT.size();
+    const std::size_t answerSize = connect()->ask("help").size() + ConsoleClient::PROMPT.size();
     // A small receive window: the answers pile up in the console's queue.
     ConsoleClient stuck(port, {}, 4096);
     ASSERT_TRUE(stuck.isConnected());
@@ -261,6 +338,55 @@ TEST_F(ConsoleTest, AClientThatStopsReadingIsClosedAtTheCapWhileFramesGoOn)
 
     auto next = connect();
     EXPECT_EQ(next->ask("debugmsg"), "Debug message is: off\n");
+}
+
+/// `answer` without the forwarded log lines in it.
+std::string withoutLogLines(const std::string& answer)
+{
+    std::istringstream lines(answer);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind("Console: ", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
+
+TEST_F(ConsoleTest, AClientsWorkForTheMainThreadIsBoundedAndTheRestDropped)
+{
+    constexpr std::size_t BOUND = engine::ConsoleConnection::MAX_OUTSTANDING_WORK;
+    // No frames run while it asks, so nothing of what it queued is done meanwhile.
+    ConsoleClient flooding(port);
+    ASSERT_TRUE(flooding.readPrompt());
+    auto watcher = connect();
+    ASSERT_EQ(watcher->ask("debugmsg on"), "");
+    std::string lines;
+    for (std::size_t i = 0; i < BOUND + 50; ++i)
+        lines += "fileutils flush\n";
+    ASSERT_TRUE(flooding.send(lines));
+    std::size_t accepted = 0, dropped = 0;
+    for (std::size_t i = 0; i < BOUND + 50; ++i) {
+        const std::string answer = withoutLogLines(flooding.readUntil(ConsoleClient::PROMPT));
+        ASSERT_TRUE(flooding.found()) << i;
+        if (answer.empty())
+            ++accepted;
+        else if (answer == engine::ConsoleConnection::TOO_MUCH_WORK_ANSWER)
+            ++dropped;
+    }
+    EXPECT_EQ(accepted, BOUND);
+    EXPECT_EQ(dropped, 50u);
+    EXPECT_EQ(console->getOutstandingWork(), BOUND);
+    std::string heard = watcher->ask("debugmsg");
+    EXPECT_EQ(withoutLogLines(heard), "Debug message is: on\n") << "other clients are still served";
+
+    runFrames(1);
+    EXPECT_EQ(console->getOutstandingWork(), 0u);
+    EXPECT_EQ(withoutLogLines(flooding.ask("fileutils flush")), "")
+        << "once its work is done the client is served again";
+    heard += watcher->readUntil("were dropped\n");
+    const std::string drop = "Console: dropping a client's commands: " + std::to_string(BOUND) + " pieces";
+    ASSERT_NE(heard.find(drop), std::string::npos) << heard;
+    EXPECT_EQ(heard.find(drop), heard.rfind(drop)) << "one line for the whole run";
+    EXPECT_NE(heard.find("Console: the client's commands run again; 50"), std::string::npos) << heard;
 }
 
 TEST_F(ConsoleTest, TheDirectorsEndStopsTheConsoleAndEndsItsClients)

@@ -125,6 +125,17 @@ TEST_F(ConsoleUploadTest, AStalledUploadHoldsUpNoOneAndAnAbandonedOneLeavesNothi
     EXPECT_EQ(tree(), before);
 }
 
+TEST_F(ConsoleUploadTest, ALinkAtTheTargetNameIsReplacedNotWrittenThrough)
+{
+    testing_support::TempFolder outside;
+    const std::string victim = outside.write("victim", "keep me");
+    std::filesystem::create_symlink(victim, writable + "a.txt");
+    EXPECT_EQ(client->ask("upload a.txt " + base64("new")), "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(writable + "a.txt")));
+    EXPECT_EQ(read("a.txt"), "new");
+    EXPECT_EQ(outside.read("victim"), "keep me");
+}
+
 TEST_F(ConsoleUploadTest, AFolderThatCannotTakeTheFileIsReported)
 {
     std::filesystem::remove_all(writable);

@@ -1,0 +1,125 @@
+#include "engine/platform/AtomicFileWriter.h"
+
+#include "engine/base/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace engine::platform {
+namespace {
+// With the dot, the six random letters and the dot before them, a temporary
+// name stays within the 255 bytes a file name may have.
+constexpr std::size_t MAX_NAME_IN_TEMPORARY = 200;
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string temporaryPattern(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    return folder + "." + path.substr(folder.size(), MAX_NAME_IN_TEMPORARY) + ".XXXXXX";
+}
+
+// The new content is in place either way; a folder that cannot be synced
+// only makes the rename less certain to survive a power cut.
+void syncFolderOf(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        log("AtomicFileWriter: cannot sync the folder of %s: %s", path.c_str(), std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+}
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : _path(std::move(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    discard();
+}
+
+bool AtomicFileWriter::writeFile(const std::string& path, const std::string& bytes)
+{
+    AtomicFileWriter file(path);
+    return file.open() && file.write(bytes.data(), bytes.size()) && file.commit();
+}
+
+bool AtomicFileWriter::open()
+{
+    discard();
+    std::string pattern = temporaryPattern(_path);
+    _fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (_fd < 0) {
+        log("AtomicFileWriter: cannot create a file beside %s: %s", _path.c_str(), std::strerror(errno));
+        return false;
+    }
+    _temporaryPath = pattern;
+    return true;
+}
+
+bool AtomicFileWriter::write(const void* bytes, std::size_t length)
+{
+    if (_fd < 0)
+        return false;
+    const auto* data = static_cast<const char*>(bytes);
+    std::size_t written = 0;
+    while (written < length) {
+        const ssize_t n = ::write(_fd, data + written, length - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            log("AtomicFileWriter: cannot write %s: %s", _temporaryPath.c_str(), std::strerror(errno));
+            discard();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (_fd < 0)
+        return false;
+    const bool synced = ::fsync(_fd) == 0;
+    const int syncError = errno;
+    const bool closed = ::close(_fd) == 0;
+    _fd = -1;
+    if (!synced || !closed) {
+        log("AtomicFileWriter: cannot write %s to disk: %s", _temporaryPath.c_str(),
+            std::strerror(synced ? errno : syncError));
+        discard();
+        return false;
+    }
+    if (std::rename(_temporaryPath.c_str(), _path.c_str()) != 0) {
+        log("AtomicFileWriter: cannot replace %s: %s; it is unchanged", _path.c_str(), std::strerror(errno));
+        discard();
+        return false;
+    }
+    _temporaryPath.clear();
+    syncFolderOf(_path);
+    return true;
+}
+
+void AtomicFileWriter::discard()
+{
+    if (_fd >= 0) {
+        ::close(_fd);
+        _fd = -1;
+    }
+    if (!_temporaryPath.empty()) {
+        ::unlink(_temporaryPath.c_str());
+        _temporaryPath.clear();
+    }
+}
+
+} // namespace engine::platform

@@ -1,0 +1,62 @@
+#pragma once
+/// Writing a file that is, at every moment, either its old self or the whole
+/// new one, and never written through something planted at its name.
+///
+/// The bytes go to a temporary file of a fresh unique name in the target's
+/// folder, created exclusively (`mkostemp`: a link, FIFO or device already at
+/// that name is never opened, let alone followed). `commit` flushes and syncs
+/// it, renames it over the target (which replaces a link at the target, not
+/// what the link points at) and syncs the folder so that the rename lasts.
+/// Until `commit` succeeds the target is untouched; the destructor removes a
+/// temporary file that was not committed. The temporary name starts with a
+/// dot and the target's name, so it never collides with a plain file name.
+///
+/// Usage:
+/// \code
+/// if (!AtomicFileWriter::writeFile(folder + "save.dat", bytes))
+///     ...;                                   // logged; the old file is kept
+///
+/// AtomicFileWriter file(folder + name);      // written piece by piece
+/// bool ok = file.open() && file.write(data, size) && file.commit();
+/// \endcode
+
+#include <cstddef>
+#include <string>
+
+namespace engine::platform {
+
+class AtomicFileWriter {
+public:
+    /// Prepare to replace the file at `path`; nothing is touched yet.
+    explicit AtomicFileWriter(std::string path);
+    /// Removes the temporary file unless it was committed.
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    /// Write `bytes` to `path` in one go as described above; false (logged)
+    /// when the old file, if any, is still in place.
+    [[nodiscard]] static bool writeFile(const std::string& path, const std::string& bytes);
+
+    /// Create the temporary file; false (logged) when the folder refuses.
+    [[nodiscard]] bool open();
+
+    /// Append `length` bytes; false (logged) when they could not all be written.
+    [[nodiscard]] bool write(const void* bytes, std::size_t length);
+
+    /// Sync the temporary file and rename it over the target; false (logged,
+    /// the temporary file removed) when the target keeps its old content.
+    [[nodiscard]] bool commit();
+
+    /// The file this writer replaces.
+    const std::string& path() const { return _path; }
+
+private:
+    void discard();
+
+    std::string _path;
+    std::string _temporaryPath;
+    int _fd = -1;
+};
+
+} // namespace engine::platform
