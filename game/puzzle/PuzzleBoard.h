@@ -55,7 +55,7 @@ public:
     /// The hint shows once the board has been still for more than this many seconds.
     static constexpr double hintDelay = 5.0;
 
-    /// The board's states, with the numbers the stage's screens know them by.
+    /// The board's states; the sprite table gives them by these numbers.
     enum class BoardState { settingUp = 0, playing = 1, rotating = 2, cleared = 3, finished = 4 };
     /// A piece's states.
     enum class PieceState { empty = 0, idle = 1, vanishing = 2, marked = 3, moving = 4 };
@@ -98,7 +98,6 @@ public:
         bool dragFollowing = false; ///< the drag piece shows off its cell
         bool dragSwapped = false;   ///< the claimed touch's drag tried a swap
         bool operator==(const Fields& other) const;
-        bool operator!=(const Fields& other) const { return !(*this == other); }
     };
 
     /// `view` and `random` are not owned and must outlive the board.

@@ -49,6 +49,8 @@ public:
     /// -1 none, 0 ... plain, 10 ... 15 special. Setting it does not redraw: see `updateImage`.
     int getKind() const;
     void setKind(int kind);
+    /// The piece's cell, given at creation. A piece never changes cells (kinds
+    /// and states move, the sprites stay), so the cell has no setter.
     int getI() const { return _index / 9; }
     int getJ() const { return _index % 9; }
     int getGroup() const;

@@ -22,7 +22,7 @@ public:
         int score = 0;
     };
 
-    /// `frameCap` bounds one run (a board without moves may shuffle for ever).
+    /// `frameCap` bounds one run, counted as lost when it passes.
     explicit StageBot(long frameCap)
         : _frameCap(frameCap)
     {

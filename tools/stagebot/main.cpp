@@ -16,7 +16,7 @@
 
 namespace {
 
-// Ten virtual minutes: far beyond any stage's moves, so only an endless shuffle reaches it.
+// Ten virtual minutes: far beyond what the moves of any shipped stage take.
 constexpr long frameCap = 60L * 60 * 10;
 constexpr int defaultSeeds = 128;
 
