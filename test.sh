@@ -24,7 +24,17 @@ run_tests() {
 # dies at exit ("Tracer caught signal 11") after every assertion has passed.
 # Only a test whose own output shows that crash runs once more; any other
 # failure fails the run at once.
-run_tests "$@" && exit 0
-crashed=$("$root/scripts/tracer-crashes.sh" "$build/Testing/Temporary") || exit 1
-echo "LeakSanitizer's tracer crashed; running those tests again: $crashed"
-run_tests -R "$crashed"
+if ! run_tests "$@"; then
+  crashed=$("$root/scripts/tracer-crashes.sh" "$build/Testing/Temporary") || exit 1
+  echo "LeakSanitizer's tracer crashed; running those tests again: $crashed"
+  run_tests -R "$crashed"
+fi
+
+# ---- fuzzing ---------------------------------------------------------------
+# A whole run (no ctest arguments) also builds the fuzz targets with clang and
+# libFuzzer in build/fuzz and fuzzes each for a few seconds, so that they keep
+# building and the readers keep standing up to new inputs: a crash fails the
+# run, and its input stays in build/fuzz/crashes/.
+if [ $# -eq 0 ]; then
+  "$root/fuzz/run.sh" 5
+fi

@@ -34,6 +34,9 @@ void readEveryKey(const ExSaveData& record, const char* const* keys, size_t coun
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = fuzz_support::inputPath("save", "save.dat");
+    // A damaged input is kept aside, and a backup made by the last save is
+    // read in place of the next damaged one: each input starts alone.
+    fuzz_support::clearFolder("save");
     fuzz_support::writeFile(path, data, size);
     Store store(ExSaveData::createWithFile(path));
     readEveryKey(*store, TOP_KEYS, std::size(TOP_KEYS));

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Build the fuzz targets with clang and libFuzzer, then fuzz each for a fixed
-# time (seconds, default 60), starting from a copy of its committed corpus.
+# time (seconds, default 60) from its committed corpus. Every target runs even
+# after another one crashed; the inputs that crash stay in
+# build/fuzz/crashes/TARGET/, and the run fails when any target crashed.
 #   fuzz/run.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -8,14 +10,37 @@ seconds=${1:-60}
 build="$root/build/fuzz"
 command -v clang++ >/dev/null || { echo "fuzz/run.sh: clang++ is needed" >&2; exit 1; }
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DZV_FUZZ=ON -DZV_SANITIZE=ON -DZV_BUILD_TESTS=OFF >/dev/null
+  # Line tables are enough for the reports' stacks and cost far less to build than full debug information.
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DZV_FUZZ=ON -DZV_SANITIZE=ON -DZV_BUILD_TESTS=OFF >/dev/null
 fi
+
+names=()
 for source in "$root"/fuzz/*Fuzz.cpp; do
-  name=$(basename "$source" .cpp)
-  cmake --build "$build" --target "fuzz_$name"
-  work="$build/corpus/$name"
-  mkdir -p "$work"
-  cp -n "$root/fuzz/corpus/$name"/* "$work/" 2>/dev/null || true
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 "$work"
+  names+=("$(basename "$source" .cpp)")
 done
+# The targets and the libraries they link, nothing else: no tools, assets or tests.
+cmake --build "$build" --target "${names[@]/#/fuzz_}"
+
+# The sound target decodes only with a device: OpenAL Soft's null one.
+export ALSOFT_DRIVERS=null
+crashed=()
+for name in "${names[@]}"; do
+  work="$build/corpus/$name"
+  crashes="$build/crashes/$name"
+  mkdir -p "$work" "$crashes"
+  echo "== $name (${seconds} s)"
+  # New inputs go to the first folder; the committed corpus is only read.
+  # The targets' own log lines are dropped; libFuzzer's and the sanitizers' reports are not.
+  if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -close_fd_mask=3 \
+      -artifact_prefix="$crashes/" "$work" "$root/fuzz/corpus/$name"; then
+    crashed+=("$name")
+  fi
+done
+
+if [ ${#crashed[@]} -gt 0 ]; then
+  echo "fuzz/run.sh: ${#crashed[@]} of ${#names[@]} targets crashed: ${crashed[*]} (inputs in $build/crashes/)" >&2
+  exit 1
+fi
+echo "fuzz/run.sh: none of the ${#names[@]} targets crashed"

@@ -6,10 +6,24 @@
 #include <utility>
 
 namespace engine {
+namespace {
+
+/// Containers nested deeper than this are dropped with their values: the
+/// tree is freed recursively, so its depth must stay far from the stack's
+/// limit whoever sends the events (the XML reader itself stops at 100).
+constexpr std::size_t MAX_NESTING = 512;
+
+} // namespace
 
 bool DictMaker::parse(const std::string& fullPath, ResultKind kind)
 {
     _resultKind = kind;
+    _rootDict.clear();
+    _rootArray.clear();
+    _currentKey.clear();
+    _currentText.clear();
+    _state = State::NONE;
+    _open.clear();
     SaxParser parser;
     parser.setDelegator(this);
     return parser.parseFile(fullPath);
@@ -25,57 +39,47 @@ ValueVector DictMaker::readArray(const std::string& fullPath)
     return parse(fullPath, ResultKind::ARRAY) ? _rootArray : ValueVector();
 }
 
-void DictMaker::startDict()
+DictMaker::OpenContainer DictMaker::openContainer(State kind)
 {
-    if (_resultKind == ResultKind::DICTIONARY && _rootDict.empty())
-        _currentDict = &_rootDict;
-    _state = State::DICT;
-    if (!_stateStack.empty()) {
-        if (_stateStack.back() == State::ARRAY) {
-            if (_currentArray) {
-                _currentArray->emplace_back(ValueMap());
-                _currentDict = &_currentArray->back().getMap();
-            } else {
-                _currentDict = nullptr;
-            }
-        } else {
-            ValueMap* parent = _dictStack.back();
-            _currentDict = parent ? &((*parent)[_currentKey] = Value(ValueMap())).getMap() : nullptr;
-        }
+    OpenContainer opened{kind, nullptr, nullptr};
+    const bool isDict = kind == State::DICT;
+    if (_open.empty()) {
+        // A second root element of the result's kind adds to the first.
+        if (isDict && _resultKind == ResultKind::DICTIONARY)
+            opened.dict = &_rootDict;
+        else if (!isDict && _resultKind == ResultKind::ARRAY)
+            opened.array = &_rootArray;
+        return opened;
     }
-    _stateStack.push_back(State::DICT);
-    _dictStack.push_back(_currentDict);
+    if (_open.size() >= MAX_NESTING)
+        return opened;
+    Value fresh = isDict ? Value(ValueMap()) : Value(ValueVector());
+    const OpenContainer& parent = _open.back();
+    Value* stored = nullptr;
+    if (parent.dict) {
+        stored = &((*parent.dict)[_currentKey] = std::move(fresh));
+    } else if (parent.array) {
+        parent.array->push_back(std::move(fresh));
+        stored = &parent.array->back();
+    }
+    if (stored && isDict)
+        opened.dict = &stored->getMap();
+    else if (stored)
+        opened.array = &stored->getVector();
+    return opened;
 }
 
-void DictMaker::startArray()
+void DictMaker::closeContainer(State kind)
 {
-    _state = State::ARRAY;
-    if (_resultKind == ResultKind::ARRAY && _rootArray.empty())
-        _currentArray = &_rootArray;
-    if (!_stateStack.empty()) {
-        if (_stateStack.back() == State::DICT) {
-            _currentArray = _currentDict ? &((*_currentDict)[_currentKey] = Value(ValueVector())).getVector()
-                                         : nullptr;
-        } else {
-            ValueVector* parent = _arrayStack.back();
-            if (parent) {
-                parent->emplace_back(ValueVector());
-                _currentArray = &parent->back().getVector();
-            } else {
-                _currentArray = nullptr;
-            }
-        }
-    }
-    _stateStack.push_back(State::ARRAY);
-    _arrayStack.push_back(_currentArray);
+    if (!_open.empty() && _open.back().kind == kind)
+        _open.pop_back();
 }
 
 void DictMaker::onStartElement(SaxParser* /*parser*/, const char* name, const char** /*attributes*/)
 {
-    if (std::strcmp(name, "dict") == 0) {
-        startDict();
-    } else if (std::strcmp(name, "array") == 0) {
-        startArray();
+    if (std::strcmp(name, "dict") == 0 || std::strcmp(name, "array") == 0) {
+        _state = name[0] == 'd' ? State::DICT : State::ARRAY;
+        _open.push_back(openContainer(_state));
     } else if (std::strcmp(name, "key") == 0) {
         // An empty <key/> has no text: start afresh so that the next value is
         // not filed under the previous key.
@@ -94,11 +98,13 @@ void DictMaker::onStartElement(SaxParser* /*parser*/, const char* name, const ch
 
 void DictMaker::addValue(Value value)
 {
-    bool inArray = !_stateStack.empty() && _stateStack.back() == State::ARRAY;
-    if (inArray && _currentArray)
-        _currentArray->push_back(std::move(value));
-    else if (!inArray && _currentDict)
-        (*_currentDict)[_currentKey] = std::move(value);
+    if (_open.empty())
+        return;
+    const OpenContainer& container = _open.back();
+    if (container.dict)
+        (*container.dict)[_currentKey] = std::move(value);
+    else if (container.array)
+        container.array->push_back(std::move(value));
 }
 
 Value DictMaker::scalarValue(const char* name) const
@@ -116,19 +122,9 @@ Value DictMaker::scalarValue(const char* name) const
 void DictMaker::onEndElement(SaxParser* /*parser*/, const char* name)
 {
     if (std::strcmp(name, "dict") == 0) {
-        if (!_stateStack.empty())
-            _stateStack.pop_back();
-        if (!_dictStack.empty())
-            _dictStack.pop_back();
-        if (!_dictStack.empty())
-            _currentDict = _dictStack.back();
+        closeContainer(State::DICT);
     } else if (std::strcmp(name, "array") == 0) {
-        if (!_stateStack.empty())
-            _stateStack.pop_back();
-        if (!_arrayStack.empty())
-            _arrayStack.pop_back();
-        if (!_arrayStack.empty())
-            _currentArray = _arrayStack.back();
+        closeContainer(State::ARRAY);
     } else if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0) {
         addValue(Value(name[0] == 't'));
     } else if (std::strcmp(name, "string") == 0 || std::strcmp(name, "integer") == 0 ||

@@ -38,12 +38,23 @@ private:
     enum class ResultKind { DICTIONARY, ARRAY };
     enum class State { NONE, KEY, DICT, INTEGER, REAL, STRING, ARRAY };
 
+    /// An open "dict" or "array" element and the container its values go to
+    /// (null when it has none to live in: its values are dropped).
+    struct OpenContainer {
+        State kind;
+        ValueMap* dict;
+        ValueVector* array;
+    };
+
     /// Parse the file into the root of `kind`; false when nothing could be read.
     bool parse(const std::string& fullPath, ResultKind kind);
 
-    void startDict();
-    void startArray();
-    /// Put `value` into the enclosing container; dropped when there is none.
+    /// The container a new `kind` element opens: the root at the top level
+    /// (when the result is of that kind), else a new value in the enclosing one.
+    OpenContainer openContainer(State kind);
+    /// Close the innermost open element when it is of `kind`; a stray end is ignored.
+    void closeContainer(State kind);
+    /// Put `value` into the innermost open container; dropped when there is none.
     void addValue(Value value);
     /// The value of the scalar element `name` ("string", "integer" or "real")
     /// made from the collected text.
@@ -55,14 +66,13 @@ private:
     std::string _currentKey;
     std::string _currentText;
     State _state = State::NONE;
-    // Pointers into the tree this maker owns (null when the element has no
-    // container to live in); the containers sit in heap blocks of their own,
-    // so they stay put while their parents grow.
-    ValueMap* _currentDict = nullptr;
-    ValueVector* _currentArray = nullptr;
-    std::vector<ValueMap*> _dictStack;
-    std::vector<ValueVector*> _arrayStack;
-    std::vector<State> _stateStack;
+    // One entry per open "dict" or "array" element, innermost last, so that
+    // a value always lands in the element around it and a closed container
+    // is never written to again. The pointers lead into the tree this maker
+    // owns; every container sits in a heap block of its own, so they stay
+    // put while their parents grow, and a container is only replaced (under
+    // a repeated key) once it is closed.
+    std::vector<OpenContainer> _open;
 };
 
 } // namespace engine

@@ -57,11 +57,18 @@ PixelBox toPixelBox(float x, float y, float width, float height, float scaleX, f
                     static_cast<int>(width * scaleX * zoom), static_cast<int>(height * scaleY * zoom)};
 }
 
+/// `side` within what a window can be, either way; not a number gives 0.
+float windowSide(float side)
+{
+    return std::isnan(side) ? 0.0f
+                            : std::clamp(side, -GLViewProtocol::MAX_WINDOW_SIDE, GLViewProtocol::MAX_WINDOW_SIDE);
+}
+
 } // namespace
 
 void GLViewProtocol::setFrameSize(float width, float height)
 {
-    Size size(width, height);
+    Size size(windowSide(width), windowSide(height));
     if (_screenSize == size && _designResolutionSize == size)
         return;
     _screenSize = size;
@@ -109,6 +116,8 @@ void GLViewProtocol::setDesignResolutionObserver(std::function<void()> observer)
 
 void GLViewProtocol::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
 {
+    width = windowSide(width);
+    height = windowSide(height);
     if (width == 0.0f || height == 0.0f)
         return;
     _designResolutionSize = Size(width, height);

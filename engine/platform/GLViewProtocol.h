@@ -49,6 +49,10 @@ public:
 
     /// The number of touches that can be down at once.
     static constexpr int MAX_TOUCHES = 5;
+    /// The longest side a window can have (X11's coordinates are 16-bit);
+    /// frame and design sizes are clamped to it, so that every size the view
+    /// reports fits an int.
+    static constexpr float MAX_WINDOW_SIDE = 32767.0f;
 
     GLViewProtocol() = default;
     /// Releases the event dispatcher.
@@ -82,8 +86,8 @@ public:
     /// The frame size in pixels.
     virtual const Size& getFrameSize() const { return _screenSize; }
 
-    /// Set the frame and the design size both to (`width`, `height`); the scales
-    /// and the viewport are not recomputed.
+    /// Set the frame and the design size both to (`width`, `height`), clamped
+    /// to MAX_WINDOW_SIDE; the scales and the viewport are not recomputed.
     virtual void setFrameSize(float width, float height);
 
     /// The part of the design area that shows, in points.
@@ -95,8 +99,9 @@ public:
     /// The visible origin and size together.
     virtual Rect getVisibleRect() const;
 
-    /// Store the design size and `policy` and recompute the scales and the
-    /// viewport; ignored when `width` or `height` is 0.
+    /// Store the design size (clamped to MAX_WINDOW_SIDE) and `policy` and
+    /// recompute the scales and the viewport; ignored when `width` or
+    /// `height` is 0 or not a number.
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
 
     /// The design size in points (FIXED_HEIGHT and FIXED_WIDTH adjust one side).

@@ -116,12 +116,8 @@ void Label::reset()
     dropFontScale();
     _useDistanceField = false;
     releaseFontAtlas();
-    if (getTextureAtlas())
-        SpriteBatchNode::removeAllChildrenWithCleanup(true);
-    else
-        Node::removeAllChildrenWithCleanup(true);
-    _textSprite = _shadowNode = nullptr;
-    _batchNodes.assign(1, this);
+    SpriteBatchNode::removeAllChildrenWithCleanup(true);
+    forgetOwnChildren();
     if (_reusedLetter) {
         _reusedLetter->release();
         _reusedLetter = nullptr;
@@ -225,6 +221,14 @@ void Label::setFontDefinition(const FontDefinition& definition)
 
 void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader)
 {
+    if (!atlas) {
+        if (_fontAtlas) {
+            reset();
+            // Its text shows again, rendered by the platform.
+            _contentDirty = true;
+        }
+        return;
+    }
     if (atlas == _fontAtlas) {
         GlyphAtlasRegistry::releaseFontAtlas(atlas);
         return;
@@ -264,6 +268,36 @@ void Label::removeExtraPageBatches()
     for (std::size_t page = 1; page < _batchNodes.size(); ++page)
         Node::removeChild(_batchNodes[page], true);
     _batchNodes.resize(1);
+}
+
+void Label::forgetOwnChildren()
+{
+    _textSprite = _shadowNode = nullptr;
+    _batchNodes.assign(1, this);
+}
+
+bool Label::forgetOwnChild(Node* child)
+{
+    if (child == _textSprite) {
+        _textSprite = nullptr;
+        _contentDirty = true;
+        return true;
+    }
+    if (child == _shadowNode) {
+        // Drawing makes it again while the shadow is on.
+        _shadowNode = nullptr;
+        return true;
+    }
+    const auto page = std::find(_batchNodes.begin() + 1, _batchNodes.end(), child);
+    if (page == _batchNodes.end())
+        return false;
+    // A batch's place in the list is its page number: the later pages go
+    // too, and the next layout adds them all again.
+    for (auto later = page + 1; later != _batchNodes.end(); ++later)
+        Node::removeChild(*later, true);
+    _batchNodes.erase(page, _batchNodes.end());
+    _contentDirty = true;
+    return true;
 }
 
 void Label::updateShaderProgram()
@@ -648,6 +682,25 @@ const LabelLayout& Label::getLayout() const
 }
 
 void Label::addChildWithZOrderAndTag(Node*, int, int) {}
+
+void Label::removeChild(Node* child, bool cleanup)
+{
+    if (!child || !_children.contains(child))
+        return;
+    // The label's own parts are not sprites of its batch and hold no quad of it.
+    if (forgetOwnChild(child))
+        Node::removeChild(child, cleanup);
+    else
+        SpriteBatchNode::removeChild(child, cleanup);
+}
+
+void Label::removeAllChildrenWithCleanup(bool cleanup)
+{
+    // Page 0's quads go with the children: the text is laid out again.
+    SpriteBatchNode::removeAllChildrenWithCleanup(cleanup);
+    forgetOwnChildren();
+    _contentDirty = true;
+}
 
 void Label::updateDisplayedOpacity(std::uint8_t parentOpacity)
 {

@@ -125,7 +125,8 @@ public:
     virtual Sprite* getLetter(int index);
 
     /// Draw from `atlas` (the caller's reference, taken over; a second call
-    /// with the same atlas gives the extra reference back).
+    /// with the same atlas gives the extra reference back). Null makes the
+    /// label a system-font label again, as a failed font change does.
     virtual void setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled = false, bool useA8Shader = false);
 
     /// Lay out the current text: letters, wrapping, alignment, quads.
@@ -157,6 +158,11 @@ public:
     void setScale(float scale) override;
     /// Children cannot be added from outside: does nothing.
     void addChildWithZOrderAndTag(Node* child, int z, int tag) override;
+    /// The parts the label made itself (its picture, its shadow, its page
+    /// batches) may be removed too: the label forgets them and makes them
+    /// again when it is next laid out or drawn.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     /// Queue the label's custom command.
     void draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated) override;
     /// Bring the label up to date and draw it; nothing when hidden or empty.
@@ -202,6 +208,10 @@ private:
     void releaseFontAtlas();
     /// Remove every page batch beyond page 0.
     void removeExtraPageBatches();
+    /// Forget `child` when it is one of the label's own parts; false when it is not.
+    bool forgetOwnChild(Node* child);
+    /// Forget every part the label made itself, once its children are gone.
+    void forgetOwnChildren();
     /// Add batches for atlas pages that have none yet.
     void addPageBatches();
     /// Store `maxLineWidth` and lay out again when it changed.

@@ -167,6 +167,17 @@ TEST_F(ConsoleCommandsTest, ResolutionReadsThreeIntegersAndRefusesWhatTheViewCan
     }
 }
 
+TEST_F(ConsoleCommandsTest, AHugeResolutionIsClampedToWhatAWindowCanBe)
+{
+    EXPECT_EQ(askAndRun("resolution 2147483647 2147483647 1"), "");
+    EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(32767, 32767));
+    const std::string report = client->ask("resolution");
+    EXPECT_NE(report.find("\t32767 x 32767 (points)\n\t32767 x 32767 (pixels)\n\t32767 x 32767 (design resolution)\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find('-'), std::string::npos) << report;
+}
+
 TEST_F(ConsoleCommandsTest, SceneGraphPrintsTheTreeByDepth)
 {
     engine::Scene* scene = engine::Scene::create();

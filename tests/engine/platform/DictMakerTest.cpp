@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <vector>
+
 namespace {
 
 using engine::Value;
@@ -16,6 +20,30 @@ std::string plist(const std::string& body)
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">" + body + "</plist>\n";
+}
+
+/// The tree as text, keys sorted: {key=value,...}, [item,...], "text", numbers and booleans.
+std::string shape(const Value& value)
+{
+    std::string out;
+    switch (value.getType()) {
+    case Value::Type::MAP: {
+        std::map<std::string, const Value*> sorted;
+        for (const auto& [key, item] : value.viewMap())
+            sorted[key] = &item;
+        for (const auto& [key, item] : sorted)
+            out += (out.empty() ? "" : ",") + key + "=" + shape(*item);
+        return "{" + out + "}";
+    }
+    case Value::Type::VECTOR:
+        for (const Value& item : value.viewVector())
+            out += (out.empty() ? "" : ",") + shape(item);
+        return "[" + out + "]";
+    case Value::Type::STRING:
+        return "\"" + value.toString() + "\"";
+    default:
+        return value.toString();
+    }
 }
 
 class DictMakerTest : public ::testing::Test {
@@ -135,6 +163,96 @@ TEST_F(DictMakerTest, EmptyKeyDoesNotReuseThePreviousKey)
     ValueMap root = readDictionary("<dict><key>a</key><string>1</string><key/><string>2</string></dict>");
     EXPECT_EQ(root["a"].toString(), "1");
     EXPECT_EQ(root[""].toString(), "2");
+}
+
+// Each value lands in the element around it, and a container closed and then
+// replaced under a repeated key is never written to again.
+TEST_F(DictMakerTest, ContainersFollowTheElementNesting)
+{
+    struct Case {
+        const char* body;
+        const char* shape;
+    };
+    const Case cases[] = {
+        // A closed array replaced under its key; then a root array with a dict in it.
+        {"<dict><key>a</key><array/><key>a</key><string/></dict><array><dict/></array>", "{a=\"\"}"},
+        {"<dict><key>a</key><dict><key>b</key><array/></dict><key>a</key><true/></dict>"
+         "<array><array><string>lost</string></array></array>",
+         "{a=true}"},
+        // Closing an inner container goes back to the enclosing one, not the closed one.
+        {"<dict><key>a</key><array><array><integer>1</integer></array><integer>2</integer></array>"
+         "<key>b</key><dict><key>c</key><dict/><key>d</key><integer>3</integer></dict></dict>",
+         "{a=[[1],2],b={c={},d=3}}"},
+        // Values outside any container are dropped.
+        {"<string>lost</string><dict><key>k</key><integer>1</integer></dict><integer>9</integer>", "{k=1}"},
+        // A second root dictionary adds to the first.
+        {"<dict><key>a</key><integer>1</integer></dict><dict><key>b</key><integer>2</integer></dict>", "{a=1,b=2}"},
+        // A value without a key goes under the empty key; a key in an array names nothing.
+        {"<dict><string>x</string><key>l</key><array><key>z</key><string>y</string></array></dict>",
+         "{=\"x\",l=[\"y\"]}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shape(Value(readDictionary(c.body))), c.shape) << c.body;
+
+    EXPECT_EQ(shape(Value(readArray("<array><dict><key>a</key><array/><key>a</key><string/></dict></array>"
+                                    "<array><dict/></array><dict><key>k</key><true/></dict>"))),
+              "[{a=\"\"},{}]");
+}
+
+TEST_F(DictMakerTest, DeepNestingReadsBackToItsLeaf)
+{
+    const int depth = 90; // below the XML reader's own limit of 100 elements
+    std::string open, close;
+    for (int level = 0; level < depth; ++level) {
+        open += level % 2 == 0 ? "<dict><key>d</key>" : "<array>";
+        close = (level % 2 == 0 ? "</dict>" : "</array>") + close;
+    }
+    ValueMap root = readDictionary(open + "<string>leaf</string>" + close);
+    const Value wrapped(root);
+    const Value* node = &wrapped;
+    for (int level = 0; level < depth; ++level) {
+        ASSERT_TRUE(level % 2 == 0 ? node->getType() == Value::Type::MAP : node->getType() == Value::Type::VECTOR)
+            << level;
+        node = level % 2 == 0 ? &node->viewMap().at("d") : &node->viewVector().at(0);
+    }
+    EXPECT_EQ(node->toString(), "leaf");
+}
+
+// The delegate may be driven by other readers than the XML one: ends that
+// match no open element, or nesting far beyond any document, must not
+// disturb it. Run under AddressSanitizer.
+TEST_F(DictMakerTest, UnbalancedEventsAreHarmless)
+{
+    struct Event {
+        bool start;
+        const char* name;
+        const char* text;
+    };
+    const std::vector<Event> sequences[] = {
+        {{true, "dict", nullptr}, {true, "key", "a"}, {false, "key", nullptr}, {true, "array", nullptr},
+         {false, "dict", nullptr}, {true, "key", "a"}, {false, "key", nullptr}, {true, "string", nullptr},
+         {false, "string", nullptr}, {false, "array", nullptr}, {true, "array", nullptr}, {true, "string", "x"},
+         {false, "string", nullptr}, {true, "dict", nullptr}, {false, "array", nullptr}},
+        {{false, "dict", nullptr}, {false, "array", nullptr}, {true, "string", "x"}, {false, "string", nullptr},
+         {true, "array", nullptr}, {false, "dict", nullptr}, {false, "array", nullptr}, {false, "array", nullptr}},
+    };
+    for (const std::vector<Event>& events : sequences) {
+        engine::DictMaker maker;
+        for (const Event& event : events) {
+            if (!event.start) {
+                maker.onEndElement(nullptr, event.name);
+                continue;
+            }
+            const char* noAttributes[] = {nullptr};
+            maker.onStartElement(nullptr, event.name, noAttributes);
+            if (event.text)
+                maker.onText(nullptr, event.text, static_cast<int>(std::strlen(event.text)));
+        }
+    }
+    engine::DictMaker deep;
+    const char* noAttributes[] = {nullptr};
+    for (int level = 0; level < 100000; ++level)
+        deep.onStartElement(nullptr, level % 2 == 0 ? "dict" : "array", noAttributes);
 }
 
 TEST_F(DictMakerTest, TopLevelArraysInArrayMode)

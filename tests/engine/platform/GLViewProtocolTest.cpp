@@ -108,6 +108,36 @@ TEST(GLViewProtocolTest, DesignSizeWithAZeroSideIsIgnored)
     EXPECT_TRUE(view.getViewPortRect().isNearlyEqual(engine::Rect::ZERO));
 }
 
+TEST(GLViewProtocolTest, SizesBeyondAWindowAreClamped)
+{
+    constexpr float MAX = engine::GLViewProtocol::MAX_WINDOW_SIDE;
+    const float infinity = INFINITY;
+    struct Case {
+        float width, height;
+        engine::Size design;
+    };
+    const Case cases[] = {
+        {2147483647.0f, 2147483647.0f, {MAX, MAX}},
+        {infinity, 320, {MAX, 320}},
+        {-1e12f, 1e12f, {-MAX, MAX}},
+        {MAX, 1, {MAX, 1}},
+        {NAN, 320, {1024, 640}}, // ignored, as a zero side is
+    };
+    for (const Case& c : cases) {
+        HeadlessView view;
+        view.setFrameSize(1024, 640);
+        view.setDesignResolutionSize(c.width, c.height, Policy::INDEPENDENT);
+        EXPECT_EQ(view.getDesignResolutionSize(), c.design) << c.width << " x " << c.height;
+        const engine::Rect visible = view.getVisibleRect();
+        EXPECT_LE(std::fabs(visible.size.width), MAX);
+        EXPECT_LE(std::fabs(visible.size.height), MAX);
+    }
+    HeadlessView view;
+    view.setFrameSize(1e10f, -1e10f);
+    EXPECT_EQ(view.getFrameSize(), engine::Size(MAX, -MAX));
+    EXPECT_EQ(view.getDesignResolutionSize(), engine::Size(MAX, -MAX));
+}
+
 TEST(GLViewProtocolTest, ZeroFrameDefersTheComputationUntilTheNextCall)
 {
     HeadlessView view;

@@ -4,6 +4,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
+#include "engine/base/RetainGuard.h"
+#include "engine/base/Utf.h"
 #include "engine/core/Director.h"
 #include "engine/core/events/EventCustom.h"
 #include "engine/core/events/EventDispatcher.h"
@@ -29,8 +31,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::Color3B;
@@ -126,7 +130,7 @@ protected:
 
     void TearDown() override
     {
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        drainPool();
         TextFixture::TearDown();
     }
 
@@ -224,6 +228,9 @@ protected:
         return true;
     }
 
+    /// What the end of a frame does: objects that only the autorelease pool holds go.
+    static void drainPool() { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
+
     engine::Texture2D* page = nullptr;
     engine::CommandRenderer renderer;
     const FontFileNumbers fnt{std::string(ZV_BINARY_DIR) + "/assets-plain/Texture/kana.fnt"};
@@ -250,6 +257,34 @@ TEST_F(LabelTest, ABadFontGivesNoLabelAndAFailedChangeResets)
     EXPECT_FALSE(label->setBMFontFilePath("missing.fnt"));
     EXPECT_EQ(label->getFontAtlas(), nullptr);
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+}
+
+TEST_F(LabelTest, ANullAtlasMakesASystemFontLabelOfTheSameText)
+{
+    Label* label = kana("スコア");
+    Label* sharing = kana("A");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(sharing, nullptr);
+    render(label);
+    engine::FontAtlas* atlas = label->getFontAtlas();
+    const unsigned count = atlas->getReferenceCount();
+
+    label->setFontAtlas(nullptr);
+    EXPECT_EQ(label->getFontAtlas(), nullptr);
+    EXPECT_EQ(atlas->getReferenceCount(), count - 1) << "its reference is given back";
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    EXPECT_EQ(label->getPageBatches().size(), 1u);
+    render(label);
+    ASSERT_NE(label->getTextSprite(), nullptr) << "the platform renders the text";
+    EXPECT_EQ(label->getContentSize(), label->getTextSprite()->getContentSize());
+    EXPECT_GT(label->getContentSize().width, 0.0f);
+    label->setFontAtlas(nullptr);
+    EXPECT_EQ(atlas->getReferenceCount(), count - 1) << "a label without a font has nothing to give back";
+
+    ASSERT_TRUE(label->setBMFontFilePath("kana.dat"));
+    render(label);
+    EXPECT_EQ(label->getTextSprite(), nullptr);
+    expectSameColours(readBack(), compose(label));
 }
 
 TEST_F(LabelTest, ACharacterMapLabelTakesOneCellACharacter)
@@ -689,6 +724,45 @@ TEST_F(TrueTypeLabelTest, APurgeOfItsAtlasLaysTheLabelOutAgain)
     EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 3);
 }
 
+// Removing the page batches of a label, however it is done, leaves it
+// drawing what it drew: the next layout adds them again.
+TEST_F(TrueTypeLabelTest, PageBatchesTakenAwayAreAddedAgain)
+{
+    // Enough large ideographs to fill the first page (the face lacks some of
+    // them), so that the next label's letter lands on a later one.
+    std::u16string ideographs;
+    for (char16_t unit = 0x4E00; unit < 0x4E00 + 200; ++unit)
+        ideographs += unit;
+    std::unique_ptr<char[]> filler =
+        engine::utf16ToUtf8(ideographs.data(), static_cast<int>(ideographs.size()), nullptr, nullptr);
+    ASSERT_NE(filler, nullptr);
+    ttf(filler.get(), 128)->getContentSize();
+    Label* label = ttf("ラ", 128);
+    engine::RetainGuard keep(label);
+    render(label);
+    const std::size_t pages = label->getPageBatches().size();
+    ASSERT_GT(pages, 1u);
+    ASSERT_GT(label->getLayout().getLetters().at(0).definition.page, 0);
+    const Picture drawn = readBack();
+    ASSERT_FALSE(isBlack(drawn));
+
+    const std::pair<const char*, void (*)(Label*)> removals[] = {
+        {"all children", [](Label* l) { l->removeAllChildren(); }},
+        {"the second page from its parent", [](Label* l) { l->getPageBatches()[1]->removeFromParent(); }},
+        {"the last page by the label", [](Label* l) { l->removeChild(l->getPageBatches().back()); }},
+    };
+    for (const auto& [name, remove] : removals) {
+        SCOPED_TRACE(name);
+        remove(label);
+        drainPool();
+        EXPECT_EQ(label->getPageBatches().size(), 1u);
+        render(label);
+        EXPECT_EQ(label->getPageBatches().size(), pages);
+        EXPECT_EQ(label->getChildrenCount(), pages - 1);
+        expectSameColours(readBack(), drawn);
+    }
+}
+
 TEST_F(TrueTypeLabelTest, ABadFontFileLeavesASystemFontLabelWithItsText)
 {
     const std::string junk = write("junk.ttf", "not a font at all");
@@ -765,6 +839,43 @@ TEST_F(SystemFontLabelTest, AFontDefinitionWithAShadow)
     render(label);
     ASSERT_NE(label->getShadowSprite(), nullptr);
     EXPECT_EQ(label->getShadowSprite()->getPosition(), Point(2, -2));
+}
+
+// The picture and its shadow are children the label made: taken away, they
+// are made again at the next draw.
+TEST_F(SystemFontLabelTest, ThePictureAndItsShadowTakenAwayAreMadeAgain)
+{
+    Label* label = system("スコア");
+    engine::RetainGuard keep(label);
+    label->enableShadow(Color4B(255, 0, 0, 255), Size(3, -3));
+    render(label);
+    ASSERT_NE(label->getTextSprite(), nullptr);
+    ASSERT_NE(label->getShadowSprite(), nullptr);
+    const Size size = label->getContentSize();
+
+    const std::pair<const char*, void (*)(Label*)> removals[] = {
+        {"all children", [](Label* l) { l->removeAllChildren(); }},
+        {"the picture from its parent", [](Label* l) { l->getTextSprite()->removeFromParent(); }},
+        {"the shadow by the label", [](Label* l) { l->removeChild(l->getShadowSprite()); }},
+        {"both, one by one", [](Label* l) {
+             l->removeChild(l->getShadowSprite(), false);
+             l->removeChild(l->getTextSprite(), false);
+         }},
+    };
+    for (const auto& [name, remove] : removals) {
+        SCOPED_TRACE(name);
+        remove(label);
+        drainPool();
+        render(label);
+        ASSERT_NE(label->getTextSprite(), nullptr);
+        ASSERT_NE(label->getShadowSprite(), nullptr);
+        EXPECT_EQ(label->getChildrenCount(), 2u);
+        EXPECT_EQ(label->getTextSprite()->getParent(), label);
+        EXPECT_EQ(label->getShadowSprite()->getParent(), label);
+        EXPECT_EQ(label->getShadowSprite()->getTexture(), label->getTextSprite()->getTexture());
+        EXPECT_EQ(label->getShadowSprite()->getPosition(), Point(3, -3));
+        EXPECT_EQ(label->getContentSize(), size);
+    }
 }
 
 TEST_F(SystemFontLabelTest, TextTheDeviceCannotRenderLeavesNoSprite)
