@@ -284,7 +284,7 @@ TEST_F(LabelTest, ANullAtlasMakesASystemFontLabelOfTheSameText)
     ASSERT_TRUE(label->setBMFontFilePath("kana.dat"));
     render(label);
     EXPECT_EQ(label->getTextSprite(), nullptr);
-    expectSameColours(readBack(), compose(label));
+    expectSameColours(readBack(), compose(u"スコア"));
 }
 
 TEST_F(LabelTest, ACharacterMapLabelTakesOneCellACharacter)
