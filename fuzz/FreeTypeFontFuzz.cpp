@@ -30,7 +30,8 @@ void exercise(FontFreeType& font)
     std::vector<unsigned char> page(PAGE_SIZE * PAGE_SIZE * 2);
     for (const char16_t* unit = TEXT; *unit; ++unit) {
         FontFreeType::GlyphBitmap glyph;
-        if (font.getGlyphBitmap(*unit, glyph))
+        // As the atlas does, a glyph larger than a page is not rendered into one.
+        if (font.getGlyphBitmap(*unit, glyph) && glyph.width <= PAGE_SIZE && glyph.height <= PAGE_SIZE)
             font.renderCharAt(page.data(), PAGE_SIZE, 1, 1, glyph);
     }
 }

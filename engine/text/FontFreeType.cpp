@@ -152,6 +152,20 @@ void copyClipped(unsigned char* page, int pageSize, int bytesPerPixel, int x, in
 // Glyph outlines larger than this are refused before anything is allocated.
 constexpr long MAX_OUTLINE_PIXELS = 4096;
 
+/// Whether the loaded glyph's picture fits an atlas page; a face can claim
+/// outlines tens of thousands of pixels wide, and none larger than a page
+/// is ever shown, so such a glyph is refused before it is rendered.
+bool fitsAPage(FT_GlyphSlot slot)
+{
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+        return true;
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const long width = (((box.xMax + 63) & -64) - (box.xMin & -64)) >> 6;
+    const long height = (((box.yMax + 63) & -64) - (box.yMin & -64)) >> 6;
+    return width <= FontAtlas::PAGE_SIZE && height <= FontAtlas::PAGE_SIZE;
+}
+
 } // namespace
 
 FontFreeType* FontFreeType::create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
@@ -287,12 +301,18 @@ bool FontFreeType::getGlyphBitmap(char16_t character, GlyphBitmap& glyph) const
     const FT_UInt index = _face ? FT_Get_Char_Index(_face, character) : 0;
     if (index == 0)
         return false;
-    FT_Int32 flags = FT_LOAD_RENDER;
+    FT_Int32 flags = FT_LOAD_DEFAULT;
     if (_distanceFieldEnabled)
         flags |= FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT;
     if (FT_Load_Glyph(_face, index, flags) != 0)
         return false;
     const FT_GlyphSlot slot = _face->glyph;
+    if (!fitsAPage(slot)) {
+        log("FontFreeType: glyph U+%04X is larger than a page; not rendered", static_cast<unsigned>(character));
+        return false;
+    }
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return false;
     GlyphBitmap rendered;
     if (!copyCoverage(slot->bitmap, rendered.pixels))
         return false;

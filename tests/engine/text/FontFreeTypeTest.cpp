@@ -3,6 +3,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
+#include "engine/text/FontAtlas.h"
 
 #include "TextTestFixture.h"
 
@@ -102,6 +103,26 @@ TEST_F(FontFreeTypeTest, GlyphBitmapsAndASpace)
     EXPECT_FALSE(font->getGlyphBitmap(0xE000, glyph)) << "a private-use unit the face does not map";
     EXPECT_EQ(glyph.xAdvance, 0);
     EXPECT_EQ(glyph.rect.size.width, 0.0f);
+}
+
+// A face may claim glyphs thousands of pixels wide (a damaged font, or one
+// made so): none larger than an atlas page can be shown, so none is rendered.
+TEST_F(FontFreeTypeTest, AGlyphLargerThanAPageIsNotRendered)
+{
+    testing_support::LogCapture log;
+    FontFreeType* huge = open(gothic, 4 * engine::FontAtlas::PAGE_SIZE);
+    ASSERT_NE(huge, nullptr);
+    FontFreeType::GlyphBitmap glyph;
+    EXPECT_FALSE(huge->getGlyphBitmap(u'漢', glyph));
+    EXPECT_TRUE(glyph.pixels.empty());
+    EXPECT_TRUE(log.contains("larger than a page"));
+    ASSERT_TRUE(huge->getGlyphBitmap(u' ', glyph)) << "a space has no pixels, only its advance";
+    EXPECT_GT(glyph.xAdvance, engine::FontAtlas::PAGE_SIZE);
+
+    FontFreeType* large = open(gothic, engine::FontAtlas::PAGE_SIZE / 2);
+    ASSERT_NE(large, nullptr);
+    ASSERT_TRUE(large->getGlyphBitmap(u'漢', glyph));
+    EXPECT_GT(glyph.width, engine::FontAtlas::PAGE_SIZE / 4);
 }
 
 TEST_F(FontFreeTypeTest, OutlineOneHoldsThePlainGlyphMovedByOnePixel)
