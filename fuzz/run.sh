@@ -25,6 +25,7 @@ cmake --build "$build" --target "${names[@]/#/fuzz_}"
 
 # The sound target decodes only with a device: OpenAL Soft's null one.
 export ALSOFT_DRIVERS=null
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/fuzz/lsan.supp"
 crashed=()
 for name in "${names[@]}"; do
   work="$build/corpus/$name"
