@@ -1,7 +1,8 @@
 #include "engine/core/Director.h"
 
 #include "support/Counted.h"
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
+#include "support/PixelReader.h"
 
 #include "engine/base/MatrixStacks.h"
 #include "engine/core/Node.h"
@@ -436,8 +437,8 @@ private:
     DepthStencilProbeScene()
     {
         _probe.callback = [this] {
-            glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-            glReadPixels(0, 0, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+            depth = testing_support::PixelReader::depthAt(0, 0);
+            stencil = testing_support::PixelReader::stencilAt(0, 0);
         };
     }
 

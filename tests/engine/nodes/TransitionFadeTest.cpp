@@ -1,9 +1,9 @@
 #include "engine/nodes/TransitionFade.h"
 
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
 #include "WindowInput.h"
 #include "support/Counted.h"
-#include "support/GLTestContext.h"
+#include "support/PixelReader.h"
 
 #include "engine/core/events/EventTouch.h"
 #include "engine/core/LayerColor.h"
@@ -49,10 +49,7 @@ public:
 private:
     explicit PixelProbe(Rgba* seen)
     {
-        _command.callback = [seen] {
-            glReadBuffer(GL_BACK);
-            glReadPixels(256, 160, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &seen->r);
-        };
+        _command.callback = [seen] { *seen = testing_support::PixelReader::at(256, 160); };
     }
 
     engine::CustomCommand _command;
