@@ -46,6 +46,18 @@ protected:
                                                          false);
     }
 
+    /// Record the scheduler passes, the Director's events and a scene's calls,
+    /// run the scene's first frame and forget what it recorded.
+    void runRecordedSceneOneFrame()
+    {
+        recordSchedulerPasses();
+        testing_support::recordDirectorEvents(&log);
+        director->runWithScene(RecordingScene::create(&log));
+        director->runFrame();
+        log.clear();
+        deltas.clear();
+    }
+
     /// Queue a main-thread function that records "queued".
     void queueRecorder()
     {
@@ -117,12 +129,7 @@ TEST_F(DirectorTest, DeltaIsTheClockTimeBetweenFramesAndNeverNegative)
 TEST_F(DirectorTest, PauseSkipsTheSchedulerAtFourFramesASecondButRunsQueuedWork)
 {
     director->setAnimationInterval(1.0 / 30.0);
-    recordSchedulerPasses();
-    testing_support::recordDirectorEvents(&log);
-    director->runWithScene(RecordingScene::create(&log));
-    director->runFrame();
-    log.clear();
-    deltas.clear();
+    runRecordedSceneOneFrame();
 
     director->pause();
     director->pause(); // must not save 0.25 as the interval to come back to
@@ -148,12 +155,7 @@ TEST_F(DirectorTest, PauseSkipsTheSchedulerAtFourFramesASecondButRunsQueuedWork)
 
 TEST_F(DirectorTest, StoppedAnimationDrawsNothingButRunsQueuedWorkAndRestartsWithAZeroDelta)
 {
-    recordSchedulerPasses();
-    testing_support::recordDirectorEvents(&log);
-    director->runWithScene(RecordingScene::create(&log));
-    director->runFrame();
-    log.clear();
-    deltas.clear();
+    runRecordedSceneOneFrame();
 
     director->stopAnimation();
     queueRecorder();

@@ -73,6 +73,21 @@ protected:
         return scene;
     }
 
+    /// A white scene fading to a red one, five frames in; the fade and its
+    /// colour layer record when they go.
+    void fadeFromWhiteToRedFiveFramesIn()
+    {
+        director->runWithScene(colouredScene(Color4B::WHITE));
+        step();
+        TransitionFade* fade = TransitionFade::create(0.5f, colouredScene(Color4B::RED), Color3B::BLACK);
+        watch(fade, "transition:destroyed");
+        director->replaceScene(fade);
+        for (int frame = 0; frame < 5; ++frame)
+            step();
+        ASSERT_EQ(director->getRunningScene(), fade);
+        watch(fade->getChildByTag(TransitionFade::FADE_LAYER_TAG), "colour layer:destroyed");
+    }
+
     /// Record `name` when `object` goes.
     void watch(engine::Node* node, const std::string& name)
     {
@@ -167,30 +182,14 @@ TEST_F(TransitionFadeTest, ScenesEnterAndLeaveAtTheStartAndTheEndOfTheFade)
 
 TEST_F(TransitionFadeTest, EndingTheEngineMidFadeFreesTheFade)
 {
-    director->runWithScene(colouredScene(Color4B::WHITE));
-    step();
-    TransitionFade* fade = TransitionFade::create(0.5f, colouredScene(Color4B::RED), Color3B::BLACK);
-    watch(fade, "transition:destroyed");
-    director->replaceScene(fade);
-    for (int frame = 0; frame < 5; ++frame)
-        step();
-    ASSERT_EQ(director->getRunningScene(), fade);
-    watch(fade->getChildByTag(TransitionFade::FADE_LAYER_TAG), "colour layer:destroyed");
+    ASSERT_NO_FATAL_FAILURE(fadeFromWhiteToRedFiveFramesIn());
     testing_support::purgeDirector(); // the window closed while the colour layer still fades
     EXPECT_THAT(log, testing::IsSupersetOf({"transition:destroyed", "colour layer:destroyed"}));
 }
 
 TEST_F(TransitionFadeTest, AFadeReplacedMidWayStopsItsColourLayer)
 {
-    director->runWithScene(colouredScene(Color4B::WHITE));
-    step();
-    TransitionFade* fade = TransitionFade::create(0.5f, colouredScene(Color4B::RED), Color3B::BLACK);
-    watch(fade, "transition:destroyed");
-    director->replaceScene(fade);
-    for (int frame = 0; frame < 5; ++frame)
-        step();
-    ASSERT_EQ(director->getRunningScene(), fade);
-    watch(fade->getChildByTag(TransitionFade::FADE_LAYER_TAG), "colour layer:destroyed");
+    ASSERT_NO_FATAL_FAILURE(fadeFromWhiteToRedFiveFramesIn());
 
     // Another screen takes over before the fade is done: its colour layer
     // must not go on fading and call back into the transition, now gone.
