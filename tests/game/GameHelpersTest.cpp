@@ -17,13 +17,12 @@
 #include "engine/render/GLContextQueries.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "support/DisplayInputLock.h"
 #include "support/GameSpriteSheet.h"
 #include "support/GLTestContext.h"
 #include "support/GameWindow.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
-#include "support/TestView.h"
+#include "support/DirectorViewFixture.h"
 #include "support/X11Display.h"
 
 #include <GL/glew.h>
@@ -122,34 +121,26 @@ TEST(GameHelpersViewTest, MouseWithoutAViewIsAtTheOrigin)
 
 /// A 1024 × 640 view with the game's 512 × 320 design, attached to the
 /// Director, which closes it at the purge.
-class GameHelpersMouseTest : public ::testing::Test {
+class GameHelpersMouseTest : public testing_support::DirectorViewFixture {
 protected:
+    static constexpr const char* TITLE = "game helpers mouse test";
+
+    GameHelpersMouseTest() : DirectorViewFixture(TITLE, 1024, 640) {}
+
     void SetUp() override
     {
-        // A new window takes the focus: not while another test drives real input.
-        ASSERT_TRUE(inputLock.isHeld());
         ASSERT_TRUE(display.isOpen());
-        view = testing_support::openTestView(TITLE, 1024, 640);
-        ASSERT_NE(view, nullptr);
-        engine::Director::getInstance()->attachView(view);
+        DirectorViewFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         view->setDesignResolutionSize(512, 320, engine::GLViewProtocol::ResolutionPolicy::FIXED_HEIGHT);
         const unsigned long id = display.waitForWindow(TITLE, 10);
         ASSERT_NE(id, 0u);
         window = std::make_unique<testing_support::GameWindow>(display, id, folder.file("xdotool.log"));
     }
 
-    void TearDown() override
-    {
-        engine::Director* director = engine::Director::getInstance();
-        director->end();
-        director->runFrame();
-    }
-
-    static constexpr const char* TITLE = "game helpers mouse test";
-    testing_support::DisplayInputLock inputLock;
     testing_support::TempFolder folder;
     testing_support::X11Display display;
-    engine::GLView* view = nullptr;
     std::unique_ptr<testing_support::GameWindow> window;
 };
 

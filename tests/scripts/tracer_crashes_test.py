@@ -78,40 +78,32 @@ class TracerCrashesTest(unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertEqual(pattern, r"^Board\.Clears/0$|^Sound\.Plays$")
 
-    def test_a_real_failure_beside_the_tracer_crash_fails_the_run(self):
+    def test_runs_with_nothing_to_run_again(self):
         # (what the test printed before the tracer crashed)
-        cases = [
+        beside_the_crash = [
             ("failed assertion", ASSERTION),
             ("undefined behaviour", UNDEFINED),
             ("address error", ADDRESS),
             ("leak report", LEAK),
         ]
-        for label, before in cases:
+        runs = [
+            (f"a {label} beside the tracer crash", [("Board.Clears", before + TRACER_CRASH, False)])
+            for label, before in beside_the_crash
+        ] + [
+            ("one real failure among tracer crashes", [
+                ("Board.Clears", PASSED + TRACER_CRASH, False),
+                ("Board.Fills", ASSERTION, False),
+            ]),
+            ("a failure without the tracer crash", [("Board.Clears", PASSED + "Segmentation fault\n", False)]),
+            ("the crash counts only for the test that printed it", [
+                ("Board.Clears", PASSED + TRACER_CRASH, True),
+                ("Board.Fills", PASSED, False),
+            ]),
+            ("a run without failures has nothing to run again", [("Board.Clears", PASSED, True)]),
+        ]
+        for label, tests in runs:
             with self.subTest(label):
-                code, pattern = decide([("Board.Clears", before + TRACER_CRASH, False)])
-                self.assertEqual(code, 1)
-                self.assertEqual(pattern, "")
-
-    def test_one_real_failure_among_tracer_crashes_fails_the_run(self):
-        code, pattern = decide([
-            ("Board.Clears", PASSED + TRACER_CRASH, False),
-            ("Board.Fills", ASSERTION, False),
-        ])
-        self.assertEqual((code, pattern), (1, ""))
-
-    def test_a_failure_without_the_tracer_crash_fails_the_run(self):
-        self.assertEqual(decide([("Board.Clears", PASSED + "Segmentation fault\n", False)]), (1, ""))
-
-    def test_the_crash_counts_only_for_the_test_that_printed_it(self):
-        code, pattern = decide([
-            ("Board.Clears", PASSED + TRACER_CRASH, True),
-            ("Board.Fills", PASSED, False),
-        ])
-        self.assertEqual((code, pattern), (1, ""))
-
-    def test_a_run_without_failures_has_nothing_to_run_again(self):
-        self.assertEqual(decide([("Board.Clears", PASSED, True)]), (1, ""))
-
+                self.assertEqual(decide(tests), (1, ""))
 
 if __name__ == "__main__":
     unittest.main()

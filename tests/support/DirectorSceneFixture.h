@@ -11,7 +11,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
 
 namespace testing_support {
 

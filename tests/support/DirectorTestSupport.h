@@ -1,7 +1,7 @@
 #pragma once
 /// Helpers shared by the Director, scene and layer tests: a clock the test
-/// moves by hand, the Director's purge, a scene that records what happens to
-/// it, and a real window attached to the Director.
+/// moves by hand, the Director's purge and a scene that records what happens
+/// to it. The window attached to the Director is DirectorViewFixture's.
 
 #include "engine/base/Clock.h"
 #include "engine/core/Director.h"
@@ -9,18 +9,11 @@
 #include "engine/core/events/EventCustom.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerCustom.h"
-#include "engine/platform/GLView.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/CustomCommand.h"
-#include "support/DisplayInputLock.h"
-#include "support/TestView.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace testing_support {
@@ -132,31 +125,5 @@ inline void recordDirectorEvents(Log* log)
         dispatcher->addEventListenerWithFixedPriority(listener, 1);
     }
 }
-
-/// A real window of `width` × `height` attached to a fresh Director; the
-/// Director's purge closes it. Needs a display (Xvfb).
-class DirectorViewFixture : public ::testing::Test {
-protected:
-    static constexpr float WIDTH = 512.0f;
-    static constexpr float HEIGHT = 320.0f;
-
-    void SetUp() override
-    {
-        // A new window takes the focus: not while another test drives real input.
-        ASSERT_TRUE(inputLock.isHeld());
-        view = openTestView("director test", WIDTH, HEIGHT);
-        ASSERT_NE(view, nullptr) << "no window: is a display set?";
-        director = engine::Director::getInstance();
-        director->attachView(view);
-    }
-
-    void TearDown() override { purgeDirector(); }
-
-    DisplayInputLock inputLock;
-    engine::GLView* view = nullptr;
-    engine::Director* director = nullptr;
-    /// Outlives the purge in TearDown, which still records into it.
-    Log log;
-};
 
 } // namespace testing_support

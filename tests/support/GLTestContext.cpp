@@ -5,6 +5,7 @@
 #include "engine/render/GLStateCache.h"
 #include "engine/render/PrimitiveDrawing.h"
 #include "engine/render/ShaderCache.h"
+#include "support/PixelReader.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -88,13 +89,7 @@ void GLTestContext::clear(float r, float g, float b, float a) const
 
 Rgba GLTestContext::readPixel(int x, int y) const
 {
-    static_assert(sizeof(Rgba) == 4, "Rgba must match GL_RGBA / GL_UNSIGNED_BYTE");
-    Rgba pixel;
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel.r);
-    return pixel;
+    return PixelReader::at(x, y);
 }
 
 } // namespace testing_support

@@ -18,8 +18,8 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewProtocol.h"
 #include "engine/render/CommandRenderer.h"
-#include "support/DirectorTestSupport.h"
-#include "support/GLTestContext.h"
+#include "support/DirectorViewFixture.h"
+#include "support/PixelReader.h"
 #include "support/GameAssets.h"
 
 #include <GL/glew.h>
@@ -67,13 +67,7 @@ protected:
     }
 
     /// The back buffer, row by row from the bottom left, PIXELS_WIDE × PIXELS_HIGH pixels.
-    static std::vector<Rgba> readPixels()
-    {
-        std::vector<Rgba> pixels(static_cast<std::size_t>(PIXELS_WIDE) * PIXELS_HIGH);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, PIXELS_WIDE, PIXELS_HIGH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
+    static std::vector<Rgba> readPixels() { return PixelReader::rectangle(0, 0, PIXELS_WIDE, PIXELS_HIGH); }
 
     /// A running node, retained for the test.
     engine::Node* root = nullptr;

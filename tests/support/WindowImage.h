@@ -10,7 +10,7 @@
 /// EXPECT_LT(shot.differingPixels(before, 8), 100) << shot.writePpm(session.file("shot.ppm"));
 /// \endcode
 
-#include "support/GLTestContext.h"
+#include "support/Rgba.h"
 
 #include <string>
 #include <vector>

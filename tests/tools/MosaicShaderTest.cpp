@@ -1,4 +1,5 @@
 #include "AssetFiles.h"
+#include "support/PixelReader.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace asset_files;
+using testing_support::Rgba;
 
 namespace {
 
@@ -79,7 +81,7 @@ protected:
 
     // Draw an 8 × 8 black and white checkerboard over the whole view at `level`
     // and read back the bottom row.
-    std::vector<unsigned char> drawChecker(int level)
+    std::vector<Rgba> drawChecker(int level)
     {
         unsigned char texels[8 * 8 * 4];
         for (int i = 0; i < 64; ++i) {
@@ -113,13 +115,12 @@ protected:
         glViewport(0, 0, viewSize, viewSize);
         glClear(GL_COLOR_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        std::vector<unsigned char> row(viewSize * 4);
-        glReadPixels(0, 0, viewSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+        std::vector<Rgba> row = testing_support::PixelReader::rectangle(0, 0, viewSize, 1);
         glDeleteTextures(1, &texture);
         return row;
     }
 
-    static int red(const std::vector<unsigned char>& row, int x) { return row[x * 4]; }
+    static int red(const std::vector<Rgba>& row, int x) { return row[x].r; }
 
     GLFWwindow* window = nullptr;
     GLuint program = 0;
@@ -143,13 +144,13 @@ TEST_F(MosaicShaderTest, LevelOneIsThePlainPictureAndHighLevelsAreBlocks)
     std::string log;
     ASSERT_TRUE(build(log)) << log;
 
-    const std::vector<unsigned char> plain = drawChecker(1);
+    const std::vector<Rgba> plain = drawChecker(1);
     // Each checker square is 8 pixels wide on the 64-pixel view.
     EXPECT_NE(red(plain, 2), red(plain, 10));
     EXPECT_NE(red(plain, 10), red(plain, 18));
 
     // Level 32 cuts the 64-pixel view into two blocks across: one colour each.
-    const std::vector<unsigned char> coarse = drawChecker(32);
+    const std::vector<Rgba> coarse = drawChecker(32);
     EXPECT_EQ(red(coarse, 2), red(coarse, 10));
     EXPECT_EQ(red(coarse, 2), red(coarse, 30));
     EXPECT_EQ(red(coarse, 34), red(coarse, 62));

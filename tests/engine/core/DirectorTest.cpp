@@ -1,7 +1,8 @@
 #include "engine/core/Director.h"
 
 #include "support/Counted.h"
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
+#include "support/PixelReader.h"
 
 #include "engine/base/MatrixStacks.h"
 #include "engine/core/Node.h"
@@ -43,6 +44,18 @@ protected:
     {
         director->getScheduler()->schedulePerFrameUpdate([this](float dt) { deltas.push_back(dt); }, &target, 0,
                                                          false);
+    }
+
+    /// Record the scheduler passes, the Director's events and a scene's calls,
+    /// run the scene's first frame and forget what it recorded.
+    void runRecordedSceneOneFrame()
+    {
+        recordSchedulerPasses();
+        testing_support::recordDirectorEvents(&log);
+        director->runWithScene(RecordingScene::create(&log));
+        director->runFrame();
+        log.clear();
+        deltas.clear();
     }
 
     /// Queue a main-thread function that records "queued".
@@ -116,12 +129,7 @@ TEST_F(DirectorTest, DeltaIsTheClockTimeBetweenFramesAndNeverNegative)
 TEST_F(DirectorTest, PauseSkipsTheSchedulerAtFourFramesASecondButRunsQueuedWork)
 {
     director->setAnimationInterval(1.0 / 30.0);
-    recordSchedulerPasses();
-    testing_support::recordDirectorEvents(&log);
-    director->runWithScene(RecordingScene::create(&log));
-    director->runFrame();
-    log.clear();
-    deltas.clear();
+    runRecordedSceneOneFrame();
 
     director->pause();
     director->pause(); // must not save 0.25 as the interval to come back to
@@ -147,12 +155,7 @@ TEST_F(DirectorTest, PauseSkipsTheSchedulerAtFourFramesASecondButRunsQueuedWork)
 
 TEST_F(DirectorTest, StoppedAnimationDrawsNothingButRunsQueuedWorkAndRestartsWithAZeroDelta)
 {
-    recordSchedulerPasses();
-    testing_support::recordDirectorEvents(&log);
-    director->runWithScene(RecordingScene::create(&log));
-    director->runFrame();
-    log.clear();
-    deltas.clear();
+    runRecordedSceneOneFrame();
 
     director->stopAnimation();
     queueRecorder();
@@ -436,8 +439,8 @@ private:
     DepthStencilProbeScene()
     {
         _probe.callback = [this] {
-            glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-            glReadPixels(0, 0, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+            depth = testing_support::PixelReader::depthAt(0, 0);
+            stencil = testing_support::PixelReader::stencilAt(0, 0);
         };
     }
 

@@ -1,11 +1,11 @@
 #include "engine/core/LayerColor.h"
 
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
 
 #include "engine/core/events/EventListenerCustom.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/ShaderCache.h"
-#include "support/GLTestContext.h"
+#include "support/PixelReader.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@ using engine::Director;
 using engine::LayerColor;
 using engine::Point;
 using engine::Size;
+using testing_support::PixelReader;
 using testing_support::Rgba;
 
 namespace {
@@ -41,16 +42,6 @@ protected:
         }
     }
 
-    /// The pixel at (x, y) of the back buffer, counted from the bottom left.
-    static Rgba readPixel(int x, int y)
-    {
-        Rgba pixel;
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel.r);
-        return pixel;
-    }
 };
 
 TEST_F(LayerColorTest, CreatedWithAColourItCoversTheWindowInThatColour)
@@ -111,9 +102,9 @@ TEST_F(LayerColorTest, DrawsBlendedOverTheWindowAndCountsOneDrawCall)
     unsigned int drawCalls = 0;
     unsigned int vertices = 0;
     auto* listener = engine::EventListenerCustom::create(Director::EVENT_AFTER_DRAW, [&](engine::EventCustom*) {
-        centre = readPixel(256, 20);
-        corner = readPixel(511, 319);
-        inPatch = readPixel(250, 125);
+        centre = PixelReader::at(256, 20);
+        corner = PixelReader::at(511, 319);
+        inPatch = PixelReader::at(250, 125);
         drawCalls = engine::RenderStats::getDrawCallCount();
         vertices = engine::RenderStats::getDrawnVertexCount();
     });

@@ -1,6 +1,6 @@
 #include "engine/core/Scene.h"
 
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
 
 #include "engine/core/Node.h"
 

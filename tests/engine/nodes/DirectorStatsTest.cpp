@@ -1,6 +1,7 @@
 #include "engine/nodes/DirectorStats.h"
 
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
+#include "support/PixelReader.h"
 
 #include "engine/base/StringFormat.h"
 #include "engine/core/events/EventListenerCustom.h"
@@ -45,16 +46,12 @@ protected:
         std::vector<int> counts;
         auto* listener = engine::EventListenerCustom::create(Director::EVENT_AFTER_DRAW, [&](engine::EventCustom*) {
             constexpr int WIDE = 160;
-            std::vector<unsigned char> pixels(static_cast<std::size_t>(WIDE) * 80 * 4);
-            glFinish();
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, WIDE, 80, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            const std::vector<testing_support::Rgba> pixels = testing_support::PixelReader::rectangle(0, 0, WIDE, 80);
             for (const Band& band : BANDS) {
                 int count = 0;
                 for (int y = band.bottom; y <= band.top; ++y)
                     for (int x = 0; x < WIDE; ++x)
-                        count += pixels[(static_cast<std::size_t>(y) * WIDE + x) * 4] > 128;
+                        count += pixels[static_cast<std::size_t>(y) * WIDE + x].r > 128;
                 counts.push_back(count);
             }
         });

@@ -1,6 +1,6 @@
 #include "engine/nodes/Menu.h"
 
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
 #include "WindowInput.h"
 
 #include "engine/core/events/EventTouch.h"

@@ -7,40 +7,34 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
-#include "engine/platform/GLView.h"
 #include "engine/platform/Image.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/Texture2D.h"
 
-#include "support/DisplayInputLock.h"
-#include "support/TestView.h"
-#include "support/GLTestContext.h"
+#include "support/DirectorViewFixture.h"
+#include "support/PixelReader.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace testing_support {
 
 /// A window of WIDTH × HEIGHT points attached to a fresh Director, purged at the end.
-class NodesWindowFixture : public ::testing::Test {
+class NodesWindowFixture : public DirectorViewFixture {
 protected:
     static constexpr float WIDTH = 256.0f;
     static constexpr float HEIGHT = 256.0f;
 
+    NodesWindowFixture() : DirectorViewFixture("nodes test", WIDTH, HEIGHT) {}
+
     void SetUp() override
     {
-        // A new window takes the focus and covers others: not while another
-        // test drives real input.
-        ASSERT_TRUE(inputLock.isHeld());
-        view = openTestView("nodes test", WIDTH, HEIGHT);
-        ASSERT_NE(view, nullptr) << "no window: is a display set?";
-        director = engine::Director::getInstance();
-        director->attachView(view);
+        DirectorViewFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         renderer = director->getRenderer();
         ASSERT_NE(renderer, nullptr);
     }
@@ -50,8 +44,7 @@ protected:
         for (engine::Texture2D* texture : textures)
             texture->release();
         textures.clear();
-        director->end();
-        director->runFrame();
+        DirectorViewFixture::TearDown();
     }
 
     /// A texture of `width` × `height` RGBA8888 pixels (row 0 is the texture's
@@ -87,17 +80,8 @@ protected:
     }
 
     /// The back buffer's pixel at (x, y) from the bottom left.
-    static Rgba readPixel(int x, int y)
-    {
-        Rgba pixel;
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
-        return pixel;
-    }
+    static Rgba readPixel(int x, int y) { return PixelReader::at(x, y); }
 
-    DisplayInputLock inputLock;
-    engine::GLView* view = nullptr;
-    engine::Director* director = nullptr;
     engine::CommandRenderer* renderer = nullptr;
     std::vector<engine::Texture2D*> textures;
 };

@@ -227,8 +227,9 @@ TEST_F(ParticleSystemQuadTest, OnlyQuadsThatShowInTheWindowAreDrawn)
         drawFrame(parent);
         EXPECT_EQ(renderer->getDrawnVertexCount(), c.drawn ? 6u : 0u);
         EXPECT_EQ(renderer->getDrawCallCount(), c.drawn ? 1u : 0u);
-        if (c.drawn)
+        if (c.drawn) {
             EXPECT_EQ(readPixel(int(c.lit.x), int(c.lit.y)), (Rgba{255, 255, 255, 255}));
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 #include "engine/nodes/TransitionFade.h"
 
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
 #include "WindowInput.h"
 #include "support/Counted.h"
-#include "support/GLTestContext.h"
+#include "support/PixelReader.h"
 
 #include "engine/core/events/EventTouch.h"
 #include "engine/core/LayerColor.h"
@@ -49,10 +49,7 @@ public:
 private:
     explicit PixelProbe(Rgba* seen)
     {
-        _command.callback = [seen] {
-            glReadBuffer(GL_BACK);
-            glReadPixels(256, 160, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &seen->r);
-        };
+        _command.callback = [seen] { *seen = testing_support::PixelReader::at(256, 160); };
     }
 
     engine::CustomCommand _command;
@@ -74,6 +71,21 @@ protected:
         scene->addChild(engine::LayerColor::createWithColor(color));
         scene->addChild(PixelProbe::create(&seen));
         return scene;
+    }
+
+    /// A white scene fading to a red one, five frames in; the fade and its
+    /// colour layer record when they go.
+    void fadeFromWhiteToRedFiveFramesIn()
+    {
+        director->runWithScene(colouredScene(Color4B::WHITE));
+        step();
+        TransitionFade* fade = TransitionFade::create(0.5f, colouredScene(Color4B::RED), Color3B::BLACK);
+        watch(fade, "transition:destroyed");
+        director->replaceScene(fade);
+        for (int frame = 0; frame < 5; ++frame)
+            step();
+        ASSERT_EQ(director->getRunningScene(), fade);
+        watch(fade->getChildByTag(TransitionFade::FADE_LAYER_TAG), "colour layer:destroyed");
     }
 
     /// Record `name` when `object` goes.
@@ -170,30 +182,14 @@ TEST_F(TransitionFadeTest, ScenesEnterAndLeaveAtTheStartAndTheEndOfTheFade)
 
 TEST_F(TransitionFadeTest, EndingTheEngineMidFadeFreesTheFade)
 {
-    director->runWithScene(colouredScene(Color4B::WHITE));
-    step();
-    TransitionFade* fade = TransitionFade::create(0.5f, colouredScene(Color4B::RED), Color3B::BLACK);
-    watch(fade, "transition:destroyed");
-    director->replaceScene(fade);
-    for (int frame = 0; frame < 5; ++frame)
-        step();
-    ASSERT_EQ(director->getRunningScene(), fade);
-    watch(fade->getChildByTag(TransitionFade::FADE_LAYER_TAG), "colour layer:destroyed");
+    ASSERT_NO_FATAL_FAILURE(fadeFromWhiteToRedFiveFramesIn());
     testing_support::purgeDirector(); // the window closed while the colour layer still fades
     EXPECT_THAT(log, testing::IsSupersetOf({"transition:destroyed", "colour layer:destroyed"}));
 }
 
 TEST_F(TransitionFadeTest, AFadeReplacedMidWayStopsItsColourLayer)
 {
-    director->runWithScene(colouredScene(Color4B::WHITE));
-    step();
-    TransitionFade* fade = TransitionFade::create(0.5f, colouredScene(Color4B::RED), Color3B::BLACK);
-    watch(fade, "transition:destroyed");
-    director->replaceScene(fade);
-    for (int frame = 0; frame < 5; ++frame)
-        step();
-    ASSERT_EQ(director->getRunningScene(), fade);
-    watch(fade->getChildByTag(TransitionFade::FADE_LAYER_TAG), "colour layer:destroyed");
+    ASSERT_NO_FATAL_FAILURE(fadeFromWhiteToRedFiveFramesIn());
 
     // Another screen takes over before the fade is done: its colour layer
     // must not go on fading and call back into the transition, now gone.

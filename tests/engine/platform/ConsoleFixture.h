@@ -4,7 +4,7 @@
 /// pumps Director frames. The writable folder ($XDG_DATA_HOME) is a
 /// temporary folder for the fixture's life.
 
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
 #include "engine/platform/Console.h"
 #include "support/ConsoleClient.h"
 #include "support/TempFolder.h"

@@ -12,6 +12,7 @@
 
 #include "support/GLCallCounter.h"
 #include "support/GLTestContext.h"
+#include "support/Translation.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 using namespace engine;
 using testing_support::GLCallCounter;
 using testing_support::Rgba;
+using testing_support::translation;
 
 namespace {
 
@@ -33,15 +35,6 @@ const Rgba GREEN = {0, 255, 0, 255};
 const Rgba BLUE = {0, 0, 255, 255};
 
 constexpr int CAPACITY = CommandRenderer::QUAD_BUFFER_CAPACITY;
-
-Mat4 translation(float x, float y)
-{
-    Mat4 matrix;
-    mat4Identity(&matrix);
-    matrix.m[12] = x;
-    matrix.m[13] = y;
-    return matrix;
-}
 
 /// A quad over the rectangle from (x, y), `size` pixels wide and high, showing
 /// the whole texture tinted by `color`.

@@ -10,6 +10,7 @@
 #include "support/GLCallCounter.h"
 #include "support/GLTestContext.h"
 #include "support/TempFolder.h"
+#include "support/Translation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using namespace engine;
 using testing::HasSubstr;
 using testing::MatchesRegex;
 using testing_support::GLCallCounter;
+using testing_support::translation;
 
 namespace {
 
@@ -79,16 +81,6 @@ std::vector<float> uniformValues(const GLProgram& program, const char* name, int
 std::vector<float> floats(const Mat4& matrix)
 {
     return std::vector<float>(matrix.m, matrix.m + 16);
-}
-
-Mat4 translation(float x, float y, float z)
-{
-    Mat4 matrix;
-    mat4Identity(&matrix);
-    matrix.m[12] = x;
-    matrix.m[13] = y;
-    matrix.m[14] = z;
-    return matrix;
 }
 
 class GLProgramTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "engine/render/TexturedQuad.h"
 
 #include "support/GLTestContext.h"
+#include "support/Translation.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -13,17 +14,9 @@
 #include <cstring>
 
 using namespace engine;
+using testing_support::translation;
 
 namespace {
-
-Mat4 translation(float x, float y)
-{
-    Mat4 matrix;
-    mat4Identity(&matrix);
-    matrix.m[12] = x;
-    matrix.m[13] = y;
-    return matrix;
-}
 
 /// The id a command must get: XXH32 (seed 0) of program, both blend factors
 /// and texture, each a little-endian word (the test host is little-endian).

@@ -5,6 +5,7 @@
 #include "engine/render/PrimitiveDrawing.h"
 
 #include "support/GLTestContext.h"
+#include "support/PixelReader.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -26,13 +27,7 @@ protected:
         gl.clear();
     }
 
-    static int stencilAt(int x, int y)
-    {
-        GLubyte value = 0;
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
-        return value;
-    }
+    static int stencilAt(int x, int y) { return testing_support::PixelReader::stencilAt(x, y); }
 
     static void fillRect(float x0, float y0, float x1, float y1)
     {

@@ -4,7 +4,7 @@
 #include "engine/core/actions/DelayTime.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/GLView.h"
-#include "support/DirectorTestSupport.h"
+#include "support/DirectorViewFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

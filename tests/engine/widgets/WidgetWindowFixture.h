@@ -12,7 +12,7 @@
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/GLView.h"
-#include "support/GLTestContext.h"
+#include "support/PixelReader.h"
 #include "support/X11Display.h"
 
 #include <GL/glew.h>
@@ -107,11 +107,8 @@ protected:
         std::vector<Rgba> pixels;
         auto* listener = engine::EventListenerCustom::create(engine::Director::EVENT_AFTER_DRAW,
                                                              [&](engine::EventCustom*) {
-                                                                 glFinish();
-                                                                 glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                                                                 glReadBuffer(GL_BACK);
                                                                  for (auto [x, y] : points)
-                                                                     pixels.push_back(readPixel(x, y));
+                                                                     pixels.push_back(PixelReader::at(x, y));
                                                                  if (afterDraw)
                                                                      afterDraw();
                                                              });
@@ -150,13 +147,6 @@ private:
         for (const std::string& line : recorder->lines)
             count += line.rfind("mouse", 0) != 0 && line.rfind("key", 0) != 0 && line.rfind("text", 0) != 0;
         return count;
-    }
-
-    static Rgba readPixel(int x, int y)
-    {
-        Rgba pixel;
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel.r);
-        return pixel;
     }
 };
 

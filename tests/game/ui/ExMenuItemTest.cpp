@@ -80,8 +80,9 @@ TEST_F(ExMenuItemTest, SelectZoomsAndFadesInUnselectGoesBack)
         advance(0.11f);
         EXPECT_FLOAT_EQ(item->getScale(), 1.0f);
         EXPECT_EQ(item->getActionByTag(ExMenuItem::ZOOM_TAG), nullptr);
-        if (withSelected)
+        if (withSelected) {
             EXPECT_FALSE(item->getSelectedImage()->isVisible());
+        }
     }
 }
 
@@ -167,8 +168,9 @@ TEST_F(ExMenuItemTest, EnabledFlagChoosesTheImagesShown)
         EXPECT_EQ(item->isEnabled(), c.enabled);
         EXPECT_EQ(item->getNormalImage()->isVisible(), c.normalShown);
         EXPECT_FALSE(item->getSelectedImage()->isVisible());
-        if (c.withDisabled)
+        if (c.withDisabled) {
             EXPECT_EQ(item->getDisabledImage()->isVisible(), c.disabledShown);
+        }
     }
 }
 
