@@ -2,9 +2,11 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/posix/FileLock.h"
+#include "engine/text/EngineAssembly.h"
 
 int main()
 {
+    engine::EngineAssembly::install();
     // Taken before the game reads or writes anything, held until the process ends.
     engine::platform::FileLock profileLock;
     engine::FileUtils* files = engine::FileUtils::getInstance();

@@ -15,6 +15,7 @@
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
+#include "engine/text/EngineAssembly.h"
 
 #include <cstdio>
 #include <string>
@@ -96,6 +97,7 @@ void shutdown(Bench& b)
 
 int main(int argc, char** argv)
 {
+    engine::EngineAssembly::install();
     Bench b;
     if (!bench::parseArguments(argc, argv, b.count, b.frames, b.mode))
         return 2;

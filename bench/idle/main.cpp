@@ -18,6 +18,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/MainLoopHost.h"
 #include "engine/render/Texture2D.h"
+#include "engine/text/EngineAssembly.h"
 
 #include <chrono>
 #include <cstdio>
@@ -126,6 +127,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    engine::EngineAssembly::install();
     const double seconds = argc >= 2 ? std::atof(argv[1]) : 0.0;
     const int count = argc >= 3 ? std::atoi(argv[2]) : 100;
     if (argc < 2 || argc > 3 || seconds <= 0.0 || count < 0) {

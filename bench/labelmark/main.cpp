@@ -16,6 +16,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/BMFontConfiguration.h"
+#include "engine/text/EngineAssembly.h"
 #include "engine/text/GlyphStats.h"
 #include "engine/text/Label.h"
 
@@ -275,6 +276,7 @@ bool parseArguments(int argc, char** argv, Bench& b)
 
 int main(int argc, char** argv)
 {
+    engine::EngineAssembly::install();
     Bench b;
     if (!parseArguments(argc, argv, b))
         return 2;

@@ -23,6 +23,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/text/EngineAssembly.h"
 
 #include <GL/glew.h>
 
@@ -257,6 +258,7 @@ void shutdown(Bench& b)
 
 int main(int argc, char** argv)
 {
+    engine::EngineAssembly::install();
     Bench b;
     if (!parseArguments(argc, argv, b))
         return 2;

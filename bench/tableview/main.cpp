@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/text/EngineAssembly.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"
@@ -150,6 +151,7 @@ void shutdown(Bench& b)
 
 int main(int argc, char** argv)
 {
+    engine::EngineAssembly::install();
     Bench b;
     if (!bench::parseArguments(argc, argv, b.rows, b.frames, b.mode))
         return 2;

@@ -43,8 +43,9 @@ class Director : public Ref {
 public:
     /// What the layers above the core add to every Director: the statistics
     /// display and the engine's ordered tear-down, which reaches caches above
-    /// the core. The engine's assembly installs them before main; a Director
-    /// made without them shows no statistics and its purge only releases it.
+    /// the core. The engine's assembly installs them when the program starts;
+    /// a Director made without them shows no statistics and its purge only
+    /// releases it.
     struct UpperLayers {
         std::unique_ptr<StatsDisplay> (*makeStatsDisplay)() = nullptr;
         void (*purge)(Director& director) = nullptr;

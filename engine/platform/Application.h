@@ -49,7 +49,7 @@ public:
 
     /// The Director-backed host every application loops with unless told
     /// otherwise (not owned). The Director sits above this layer, so the
-    /// engine's assembly hands it in before main.
+    /// engine's assembly hands it in when the program starts.
     static void setDefaultMainLoopHost(MainLoopHost* host);
 
 private:

@@ -2,23 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
-#include "engine/render/shaders/LabelDistanceFieldGlowFrag.h"
-#include "engine/render/shaders/LabelDistanceFieldNormalFrag.h"
-#include "engine/render/shaders/LabelNormalFrag.h"
-#include "engine/render/shaders/LabelOutlineFrag.h"
-#include "engine/render/shaders/PositionColorFrag.h"
-#include "engine/render/shaders/PositionColorVert.h"
-#include "engine/render/shaders/PositionLengthTextureColorFrag.h"
-#include "engine/render/shaders/PositionLengthTextureColorVert.h"
-#include "engine/render/shaders/PositionTextureA8ColorFrag.h"
-#include "engine/render/shaders/PositionTextureColorAlphaTestFrag.h"
-#include "engine/render/shaders/PositionTextureColorFrag.h"
-#include "engine/render/shaders/PositionTextureColorNoMVPVert.h"
-#include "engine/render/shaders/PositionTextureColorVert.h"
-#include "engine/render/shaders/PositionTextureFrag.h"
-#include "engine/render/shaders/PositionTextureUColorFrag.h"
-#include "engine/render/shaders/PositionTextureVert.h"
-#include "engine/render/shaders/PositionUColorVert.h"
+#include "engine/render/shaders/BuiltinShaders.h"
 
 #include <GL/glew.h>
 

@@ -40,9 +40,6 @@ void purgeQuietly(Director& director)
     EngineAssembly::purge(director);
 }
 
-// Runs before main: nothing references this file by name.
-const bool installed = (EngineAssembly::install(), true);
-
 } // namespace
 
 void EngineAssembly::install()

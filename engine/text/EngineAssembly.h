@@ -1,15 +1,16 @@
 #pragma once
-/// Wires the layers above the core into the layers below it, once, before
-/// main: the Director gets its statistics display and its ordered tear-down,
-/// the application its Director-backed loop host.
+/// Wires the layers above the core into the layers below it: the Director
+/// gets its statistics display and its ordered tear-down, the application its
+/// Director-backed loop host. Every program that runs the engine calls
+/// `install` at its start, before it makes the Director or the application;
+/// nothing installs it behind the program's back.
 ///
 /// The tear-down reaches caches of every layer up to this one, so it is run
 /// from here, the one place that stands above all of them; the Director calls
 /// it at the purge frame. Its steps and their order are fixed; `purge` can
 /// report each step by name before it runs, which is how the order is tested.
 ///
-/// NOTE: this file is linked as an object into every program that links the
-/// engine (see the root CMakeLists); a caches' layer added above it moves it up.
+/// NOTE: a caches' layer added above this one moves this file up.
 
 #include <functional>
 #include <string>
@@ -32,8 +33,8 @@ public:
     /// context is current), end the view and release the Director.
     static void purge(Director& director, const StepObserver& observer = {});
 
-    /// Hand the Director and the application what this layer provides; done
-    /// before main, safe to repeat.
+    /// Hand the Director and the application what this layer provides; called
+    /// by the program's start, safe to repeat.
     static void install();
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/shaders/BuiltinShaders.h"
 
 #include "support/GLTestContext.h"
 
@@ -39,6 +40,43 @@ const char* const ALL_KEYS[] = {
     Key::LABEL_NORMAL,
     Key::LABEL_OUTLINE,
 };
+
+// Every built-in source is the one preamble followed by the stage's own body,
+// which declares none of what the preamble hands from stage to stage.
+TEST(BuiltinShaderSourceTest, EachSourceIsThePreambleOnceThenItsBody)
+{
+#define ZV_SOURCE(name) {#name, shaders::name}
+    const std::pair<const char*, const char*> sources[] = {
+        ZV_SOURCE(POSITION_COLOR_VERT),
+        ZV_SOURCE(POSITION_LENGTH_TEXTURE_COLOR_VERT),
+        ZV_SOURCE(POSITION_TEXTURE_VERT),
+        ZV_SOURCE(POSITION_TEXTURE_COLOR_VERT),
+        ZV_SOURCE(POSITION_TEXTURE_COLOR_NO_MVP_VERT),
+        ZV_SOURCE(POSITION_U_COLOR_VERT),
+        ZV_SOURCE(LABEL_DISTANCE_FIELD_GLOW_FRAG),
+        ZV_SOURCE(LABEL_DISTANCE_FIELD_NORMAL_FRAG),
+        ZV_SOURCE(LABEL_NORMAL_FRAG),
+        ZV_SOURCE(LABEL_OUTLINE_FRAG),
+        ZV_SOURCE(POSITION_COLOR_FRAG),
+        ZV_SOURCE(POSITION_LENGTH_TEXTURE_COLOR_FRAG),
+        ZV_SOURCE(POSITION_TEXTURE_FRAG),
+        ZV_SOURCE(POSITION_TEXTURE_A8_COLOR_FRAG),
+        ZV_SOURCE(POSITION_TEXTURE_COLOR_FRAG),
+        ZV_SOURCE(POSITION_TEXTURE_COLOR_ALPHA_TEST_FRAG),
+        ZV_SOURCE(POSITION_TEXTURE_U_COLOR_FRAG),
+    };
+#undef ZV_SOURCE
+    const std::string preamble = shaders::PREAMBLE;
+    ASSERT_NE(preamble.find("varying"), std::string::npos);
+    for (const auto& [name, text] : sources) {
+        SCOPED_TRACE(name);
+        const std::string source = text;
+        EXPECT_EQ(source.rfind(preamble, 0), 0u) << "begins with the preamble";
+        EXPECT_EQ(source.find(preamble, 1), std::string::npos) << "holds it once";
+        EXPECT_EQ(source.find("varying", preamble.size()), std::string::npos) << "its body declares no varying";
+        EXPECT_NE(source.find("void main()", preamble.size()), std::string::npos) << "its body follows";
+    }
+}
 
 class ShaderCacheTest : public ::testing::Test {
 protected:

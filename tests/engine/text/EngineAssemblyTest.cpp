@@ -4,7 +4,9 @@
 #include "engine/core/actions/DelayTime.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/GLView.h"
+#include "support/ChildProcess.h"
 #include "support/DirectorViewFixture.h"
+#include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,6 +75,20 @@ TEST_F(EngineAssemblyTest, EndMakesTheNextFrameRunTheInstalledPurge)
     engine::Director* fresh = engine::Director::getInstance();
     EXPECT_EQ(fresh->getOpenGLView(), nullptr) << "a fresh Director, the purged one is gone";
     EXPECT_NE(fresh->getStatsDisplay(), nullptr) << "every Director gets its statistics display";
+}
+
+// The probe is a program of its own: this one's main installed the assembly
+// before the first test. Its first Director comes before the install, so it
+// has no statistics display and its purge only releases it; the Director made
+// after the install gets both.
+TEST(EngineAssemblyStartTest, NothingIsWiredUntilTheProgramStartInstallsTheAssembly)
+{
+    testing_support::TempFolder folder;
+    testing_support::ChildProcess probe(ZV_ASSEMBLY_START_PROBE, {}, {}, folder.file("probe.log"));
+    ASSERT_EQ(probe.wait(60.0), 0) << folder.read("probe.log");
+    EXPECT_EQ(folder.read("probe.log"), "before install: no statistics display\n"
+                                        "Director: no engine tear-down installed; only the Director is released\n"
+                                        "after install: statistics display\n");
 }
 
 } // namespace

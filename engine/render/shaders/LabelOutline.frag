@@ -1,20 +1,8 @@
-#pragma once
-/// Fragment source for outlined text: the glyph's alpha holds the fill, its red channel the outline.
-
-namespace engine::shaders {
-
-inline constexpr const char* LABEL_OUTLINE_FRAG = R"(
+// Fragment source for outlined text: the glyph's alpha holds the fill, its red channel the outline.
 #ifdef GL_ES
 precision lowp float;
 #endif
 
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-#else
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-#endif
 uniform sampler2D u_Texture0;
 uniform vec4 v_effectColor;
 uniform vec4 v_textColor;
@@ -31,6 +19,3 @@ void main()
         discard;
     }
 }
-)";
-
-} // namespace engine::shaders
