@@ -2,7 +2,8 @@
 
 #include "engine/core/events/Touch.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/MathUtil.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/RetainGuard.h"
@@ -45,14 +46,7 @@ bool isSingularAffine(const AffineTransform& t)
 
 Node* Node::create()
 {
-    Node* node = new Node();
-    if (!node->init()) {
-        log("Node::create: init failed");
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createWith("Node::create", new Node(), [](Node* node) { return node->init(); });
 }
 
 Node::Node()

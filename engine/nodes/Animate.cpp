@@ -13,8 +13,8 @@ namespace engine {
 
 Animate* Animate::create(Animation* animation)
 {
-    auto* action = new Animate();
-    return finishCreate(action, action->initWithAnimation(animation), "Animate::create");
+    return createWith("Animate::create", new Animate(),
+                      [&](Animate* action) { return action->initWithAnimation(animation); });
 }
 
 Animate::~Animate()

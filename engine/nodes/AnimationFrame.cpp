@@ -1,6 +1,7 @@
 #include "engine/nodes/AnimationFrame.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/nodes/SpriteFrame.h"
 
@@ -8,14 +9,8 @@ namespace engine {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo)
 {
-    auto* step = new AnimationFrame();
-    if (!step->init(spriteFrame, delayUnits, userInfo)) {
-        log("AnimationFrame: cannot make a step without a sprite frame");
-        step->release();
-        return nullptr;
-    }
-    step->autorelease();
-    return step;
+    return createWith("AnimationFrame::create", new AnimationFrame(),
+                      [&](AnimationFrame* step) { return step->init(spriteFrame, delayUnits, userInfo); });
 }
 
 AnimationFrame::~AnimationFrame()
@@ -27,7 +22,7 @@ AnimationFrame::~AnimationFrame()
 bool AnimationFrame::init(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo)
 {
     if (!spriteFrame)
-        return false;
+        ENGINE_FAIL(false, "a step needs a sprite frame");
     assignRetained(_spriteFrame, spriteFrame);
     _delayUnits = delayUnits;
     _userInfo = userInfo;

@@ -1,5 +1,6 @@
 #include "engine/nodes/ClippingNode.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
@@ -23,17 +24,6 @@ GLProgram* alphaTestProgram()
     return ShaderCache::getInstance()->getProgram(BuiltinProgramKey::POSITION_TEXTURE_ALPHA_TEST_NO_MV);
 }
 
-template <class Initialise>
-ClippingNode* finishCreate(ClippingNode* node, Initialise initialise)
-{
-    if (!initialise(node)) {
-        log("ClippingNode: init failed");
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
 } // namespace
 
 int ClippingNode::currentLayer = -1;
@@ -41,12 +31,13 @@ int ClippingNode::stencilBits = -1;
 
 ClippingNode* ClippingNode::create()
 {
-    return finishCreate(new ClippingNode(), [](ClippingNode* node) { return node->init(); });
+    return createWith("ClippingNode::create", new ClippingNode(), [](ClippingNode* node) { return node->init(); });
 }
 
 ClippingNode* ClippingNode::createWithStencil(Node* stencil)
 {
-    return finishCreate(new ClippingNode(), [stencil](ClippingNode* node) { return node->initWithStencil(stencil); });
+    return createWith("ClippingNode::createWithStencil", new ClippingNode(),
+                      [stencil](ClippingNode* node) { return node->initWithStencil(stencil); });
 }
 
 ClippingNode::ClippingNode()

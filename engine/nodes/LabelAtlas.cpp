@@ -1,6 +1,7 @@
 #include "engine/nodes/LabelAtlas.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
@@ -60,14 +61,7 @@ bool fitsInAtlas(const std::string& text)
 
 LabelAtlas* LabelAtlas::create()
 {
-    auto* label = new LabelAtlas();
-    if (!label->init()) {
-        log("LabelAtlas::create: init failed");
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createWith("LabelAtlas::create", new LabelAtlas(), [](LabelAtlas* label) { return label->init(); });
 }
 
 bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,

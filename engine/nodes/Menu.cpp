@@ -1,5 +1,6 @@
 #include "engine/nodes/Menu.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
@@ -18,14 +19,7 @@ Menu* Menu::create()
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items)
 {
-    Menu* menu = new Menu();
-    if (!menu->initWithItems(items)) {
-        log("Menu::create: init failed");
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return createWith("Menu::create", new Menu(), [&](Menu* menu) { return menu->initWithItems(items); });
 }
 
 bool Menu::init()

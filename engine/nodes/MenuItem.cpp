@@ -1,5 +1,6 @@
 #include "engine/nodes/MenuItem.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/base/RetainGuard.h"
@@ -10,14 +11,8 @@ namespace engine {
 
 MenuItem* MenuItem::create(Callback callback)
 {
-    MenuItem* item = new MenuItem();
-    if (!item->initWithCallback(std::move(callback))) {
-        log("MenuItem::create: init failed");
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createWith("MenuItem::create", new MenuItem(),
+                      [&](MenuItem* item) { return item->initWithCallback(std::move(callback)); });
 }
 
 bool MenuItem::initWithCallback(Callback callback)

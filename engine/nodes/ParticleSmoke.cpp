@@ -1,39 +1,23 @@
 #include "engine/nodes/ParticleSmoke.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/ParticlePuffImage.h"
 #include "engine/platform/Image.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
-namespace {
-
-/// A new autoreleased smoke set up by `init`; null (logged) when that fails.
-template <class Init>
-ParticleSmoke* madeSmoke(ParticleSmoke* smoke, Init init)
-{
-    if (!init(smoke)) {
-        log("ParticleSmoke: init failed");
-        delete smoke;
-        return nullptr;
-    }
-    smoke->autorelease();
-    return smoke;
-}
-
-} // namespace
 
 ParticleSmoke* ParticleSmoke::create()
 {
-    return madeSmoke(new ParticleSmoke(), [](ParticleSmoke* s) { return s->init(); });
+    return createWith("ParticleSmoke::create", new ParticleSmoke(), [](ParticleSmoke* s) { return s->init(); });
 }
 
 ParticleSmoke* ParticleSmoke::createWithTotalParticles(int totalParticles)
 {
-    return madeSmoke(new ParticleSmoke(), [totalParticles](ParticleSmoke* s) {
-        return s->initWithTotalParticles(totalParticles);
-    });
+    return createWith("ParticleSmoke::createWithTotalParticles", new ParticleSmoke(),
+                      [totalParticles](ParticleSmoke* s) { return s->initWithTotalParticles(totalParticles); });
 }
 
 bool ParticleSmoke::init()

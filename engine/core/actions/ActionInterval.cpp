@@ -45,9 +45,4 @@ void ActionInterval::step(float dt)
         update(progress);
 }
 
-void ActionInterval::logFailedCreate(const char* factory)
-{
-    log("%s: the action could not be initialised", factory);
-}
-
 } // namespace engine

@@ -9,8 +9,8 @@ namespace engine {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
 {
-    auto* repeat = new Repeat();
-    return finishCreate(repeat, repeat->initWithAction(action, times), "Repeat::create");
+    return createWith("Repeat::create", new Repeat(),
+                      [&](Repeat* repeat) { return repeat->initWithAction(action, times); });
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)

@@ -6,8 +6,8 @@ namespace engine {
 
 RepeatForever* RepeatForever::create(ActionInterval* action)
 {
-    auto* repeat = new RepeatForever();
-    return finishCreate(repeat, repeat->initWithAction(action), "RepeatForever::create");
+    return createWith("RepeatForever::create", new RepeatForever(),
+                      [&](RepeatForever* repeat) { return repeat->initWithAction(action); });
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action)
