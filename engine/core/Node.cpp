@@ -451,10 +451,8 @@ const char* Node::refusalToAdd(const Node* child) const
 
 void Node::addChildWithZOrderAndTag(Node* child, int z, int tag)
 {
-    if (const char* reason = refusalToAdd(child)) {
-        log("Node::addChild: refused, %s", reason);
-        return;
-    }
+    if (const char* reason = refusalToAdd(child))
+        ENGINE_FAIL_VOID("refused, %s", reason);
     if (_children.empty() && _children.capacity() < 4)
         _children.reserve(4);
     _reorderChildDirty = true;
@@ -478,19 +476,15 @@ void Node::addChildWithZOrderAndTag(Node* child, int z, int tag)
 
 void Node::addChildWithZOrder(Node* child, int z)
 {
-    if (!child) {
-        log("Node::addChild: refused, the child is null");
-        return;
-    }
+    if (!child)
+        ENGINE_FAIL_VOID("refused, the child is null");
     addChildWithZOrderAndTag(child, z, child->_tag);
 }
 
 void Node::addChild(Node* child)
 {
-    if (!child) {
-        log("Node::addChild: refused, the child is null");
-        return;
-    }
+    if (!child)
+        ENGINE_FAIL_VOID("refused, the child is null");
     addChildWithZOrderAndTag(child, child->_localZOrder, child->_tag);
 }
 

@@ -1,6 +1,6 @@
 #include "engine/nodes/Animate.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/AnimationFrame.h"
@@ -25,10 +25,8 @@ Animate::~Animate()
 
 bool Animate::initWithAnimation(Animation* animation)
 {
-    if (!animation) {
-        log("Animate: no animation");
-        return false;
-    }
+    if (!animation)
+        ENGINE_FAIL(false, "no animation");
     if (!ActionInterval::initWithDuration(animation->getDuration() * float(animation->getLoops())))
         return false;
     _nextFrame = 0;

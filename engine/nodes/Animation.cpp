@@ -34,10 +34,8 @@ void Animation::setFrames(const Vector<AnimationFrame*>& frames)
 
 void Animation::addSpriteFrame(SpriteFrame* spriteFrame)
 {
-    if (!spriteFrame) {
-        log("Animation::addSpriteFrame: refused a null sprite frame");
-        return;
-    }
+    if (!spriteFrame)
+        ENGINE_FAIL_VOID("refused a null sprite frame");
     _frames.pushBack(AnimationFrame::create(spriteFrame, 1.0f, ValueMap()));
     _totalDelayUnits += 1.0f;
 }

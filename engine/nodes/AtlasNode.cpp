@@ -1,6 +1,6 @@
 #include "engine/nodes/AtlasNode.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/Director.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/ShaderCache.h"
@@ -27,12 +27,11 @@ AtlasNode::~AtlasNode()
 
 bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, int itemsToRender)
 {
-    if (!texture || tileWidth < 1 || tileHeight < 1 || itemsToRender < 0) {
-        log("AtlasNode::initWithTexture: needs a texture, a tile of at least 1 x 1 and a count of 0 or more "
-            "(tile %d x %d, count %d)",
-            tileWidth, tileHeight, itemsToRender);
-        return false;
-    }
+    if (!texture || tileWidth < 1 || tileHeight < 1 || itemsToRender < 0)
+        ENGINE_FAIL(false,
+                    "needs a texture, a tile of at least 1 x 1 and a count of 0 or more "
+                    "(texture %s, tile %d x %d, count %d)",
+                    texture ? "given" : "none", tileWidth, tileHeight, itemsToRender);
     _itemWidth = tileWidth;
     _itemHeight = tileHeight;
     _colorUnmodified = Color3B::WHITE;
@@ -41,9 +40,8 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
 
     auto* atlas = new TextureAtlas();
     if (!atlas->initWithTexture(texture, itemsToRender)) {
-        log("AtlasNode::initWithTexture: cannot make an atlas of %d quads", itemsToRender);
         atlas->release();
-        return false;
+        ENGINE_FAIL(false, "cannot make an atlas of %d quads", itemsToRender);
     }
     if (_textureAtlas)
         _textureAtlas->release();
@@ -119,10 +117,8 @@ Texture2D* AtlasNode::getTexture() const
 
 void AtlasNode::setTexture(Texture2D* texture)
 {
-    if (!texture || !_textureAtlas) {
-        log("AtlasNode::setTexture: needs a texture and an initialised node");
-        return;
-    }
+    if (!texture || !_textureAtlas)
+        ENGINE_FAIL_VOID("needs a texture and an initialised node; it has no %s", !texture ? "texture" : "atlas");
     _textureAtlas->setTexture(texture);
     updateBlendFunc(texture);
 }

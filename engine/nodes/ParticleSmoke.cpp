@@ -64,12 +64,12 @@ Texture2D* ParticleSmoke::getDefaultTexture()
     if (Texture2D* cached = cache->getTextureForKey(DEFAULT_TEXTURE_KEY))
         return cached;
     auto* image = new Image();
-    Texture2D* texture = nullptr;
-    if (image->initWithImageData(ParticlePuffImage::getData(), static_cast<ssize_t>(ParticlePuffImage::getLength())))
-        texture = cache->addImageWithKey(image, DEFAULT_TEXTURE_KEY);
-    else
-        log("ParticleSmoke: the built-in puff picture does not decode");
+    const bool decoded =
+        image->initWithImageData(ParticlePuffImage::getData(), static_cast<ssize_t>(ParticlePuffImage::getLength()));
+    Texture2D* texture = decoded ? cache->addImageWithKey(image, DEFAULT_TEXTURE_KEY) : nullptr;
     image->release();
+    if (!decoded)
+        ENGINE_FAIL(nullptr, "the built-in puff picture (%zu bytes) does not decode", ParticlePuffImage::getLength());
     return texture;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/nodes/TransitionScene.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/Director.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/base/RetainGuard.h"
@@ -29,15 +29,11 @@ TransitionScene::~TransitionScene()
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene)
 {
-    if (!scene) {
-        log("TransitionScene::initWithDuration: no incoming scene");
-        return false;
-    }
+    if (!scene)
+        ENGINE_FAIL(false, "no incoming scene");
     Scene* running = Director::getInstance()->getRunningScene();
-    if (scene == running) {
-        log("TransitionScene::initWithDuration: the incoming scene is the running scene");
-        return false;
-    }
+    if (scene == running)
+        ENGINE_FAIL(false, "the incoming scene is the running scene");
     Scene* outgoing = running ? running : Scene::create();
     if (!outgoing || !Scene::init())
         return false;

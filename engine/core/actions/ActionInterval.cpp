@@ -1,7 +1,5 @@
 #include "engine/core/actions/ActionInterval.h"
 
-#include "engine/base/Log.h"
-
 #include <algorithm>
 #include <cfloat>
 
