@@ -1,5 +1,6 @@
 #include "engine/core/Node.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/events/Touch.h"
 
 #include "engine/base/CreateWith.h"
@@ -552,7 +553,7 @@ void Node::removeChildByTag(int tag, bool cleanup)
 
 void Node::detachChild(Node* child, bool cleanup)
 {
-    RetainGuard keep(child);
+    RefPtr<Node> keep(child);
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Fail.h"
 #include "engine/base/RefArray.h"
+#include "engine/base/RefPtr.h"
 
 #include <uthash.h>
 #include <utlist.h>
@@ -222,11 +223,10 @@ void Scheduler::schedule(ScheduleSelector selector, Ref* target, float interval,
             return;
         }
     }
-    auto* timer = new TimerTargetSelector();
+    // The array holds the only reference once this handle goes.
+    auto timer = RefPtr<TimerTargetSelector>::adopt(new TimerTargetSelector());
     if (timer->initWithSelector(this, target, selector, interval, repeat, delay))
-        refArrayAppend(element->timers, timer);
-    // The array holds the only reference from here on.
-    timer->release();
+        refArrayAppend(element->timers, timer.get());
 }
 
 void Scheduler::scheduleRepeatForever(ScheduleSelector selector, Ref* target, float interval, bool paused)

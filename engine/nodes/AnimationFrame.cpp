@@ -2,7 +2,6 @@
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/nodes/SpriteFrame.h"
 
 namespace engine {
@@ -13,17 +12,11 @@ AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnit
                       [&](AnimationFrame* step) { return step->init(spriteFrame, delayUnits, userInfo); });
 }
 
-AnimationFrame::~AnimationFrame()
-{
-    if (_spriteFrame)
-        _spriteFrame->release();
-}
-
 bool AnimationFrame::init(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo)
 {
     if (!spriteFrame)
         ENGINE_FAIL(false, "a step needs a sprite frame");
-    assignRetained(_spriteFrame, spriteFrame);
+    _spriteFrame.reset(spriteFrame);
     _delayUnits = delayUnits;
     _userInfo = userInfo;
     return true;

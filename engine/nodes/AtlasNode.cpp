@@ -1,6 +1,7 @@
 #include "engine/nodes/AtlasNode.h"
 
 #include "engine/base/Fail.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/ShaderCache.h"
@@ -19,12 +20,6 @@ std::uint8_t scaleByOpacity(std::uint8_t channel, std::uint8_t opacity)
 
 } // namespace
 
-AtlasNode::~AtlasNode()
-{
-    if (_textureAtlas)
-        _textureAtlas->release();
-}
-
 bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, int itemsToRender)
 {
     if (!texture || tileWidth < 1 || tileHeight < 1 || itemsToRender < 0)
@@ -38,14 +33,10 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
     _opacityModifyRGB = true;
     _blendFunc = BlendFunc::PREMULTIPLIED_ALPHA;
 
-    auto* atlas = new TextureAtlas();
-    if (!atlas->initWithTexture(texture, itemsToRender)) {
-        atlas->release();
+    auto atlas = RefPtr<TextureAtlas>::adopt(new TextureAtlas());
+    if (!atlas->initWithTexture(texture, itemsToRender))
         ENGINE_FAIL(false, "cannot make an atlas of %d quads", itemsToRender);
-    }
-    if (_textureAtlas)
-        _textureAtlas->release();
-    _textureAtlas = atlas;
+    _textureAtlas = std::move(atlas);
 
     updateBlendFunc(texture);
     calculateMaxItems();

@@ -3,8 +3,8 @@
 #include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/MatrixStacks.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/ShaderCache.h"
@@ -47,12 +47,6 @@ ClippingNode::ClippingNode()
     _afterVisitCommand.callback = [this] { onAfterVisit(); };
 }
 
-ClippingNode::~ClippingNode()
-{
-    if (_stencil)
-        _stencil->release();
-}
-
 std::string ClippingNode::getDescription() const
 {
     return formatString("<ClippingNode | Tag = %d>", _tag);
@@ -73,13 +67,11 @@ bool ClippingNode::initWithStencil(Node* stencil)
 
 void ClippingNode::setStencil(Node* stencil)
 {
-    if (stencil == _stencil)
+    if (_stencil == stencil)
         return;
-    Node* old = _stencil;
     // Kept alive until it has been exited, even when this was its last owner.
-    if (old)
-        old->retain();
-    assignRetained(_stencil, stencil);
+    RefPtr<Node> old = _stencil;
+    _stencil.reset(stencil);
     if (_running) {
         if (old) {
             old->onExitTransitionDidStart();
@@ -91,8 +83,6 @@ void ClippingNode::setStencil(Node* stencil)
                 _stencil->onEnterTransitionDidFinish();
         }
     }
-    if (old)
-        old->release();
 }
 
 void ClippingNode::onEnter()
@@ -159,7 +149,7 @@ void ClippingNode::visit(CommandRenderer* renderer, const Mat4& parentTransform,
 void ClippingNode::useAlphaTestProgram()
 {
     if (GLProgram* program = alphaTestProgram())
-        setProgramOnSubtree(_stencil, program);
+        setProgramOnSubtree(_stencil.get(), program);
 }
 
 void ClippingNode::applyAlphaThreshold() const

@@ -1,5 +1,6 @@
 #include "engine/nodes/DirectorStats.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/render/TextureCache.h"
 
 #include "engine/base/Fail.h"
@@ -66,11 +67,10 @@ bool DirectorStats::hasLabels() const
 
 Texture2D* DirectorStats::makeGlyphTexture(TextureCache* cache)
 {
-    auto* image = new Image();
+    auto image = RefPtr<Image>::adopt(new Image());
     Texture2D* texture = nullptr;
     if (image->initWithImageData(StatsDigitImage::getData(), static_cast<ssize_t>(StatsDigitImage::getLength())))
-        texture = cache->addImageWithKey(image, TEXTURE_KEY);
-    image->release();
+        texture = cache->addImageWithKey(image.get(), TEXTURE_KEY);
     if (!texture)
         ENGINE_FAIL(nullptr, "cannot decode the statistics glyph strip (%zu bytes)", StatsDigitImage::getLength());
     return texture;

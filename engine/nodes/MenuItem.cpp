@@ -2,8 +2,8 @@
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
-#include "engine/base/RetainGuard.h"
 
 #include <utility>
 
@@ -34,7 +34,7 @@ void MenuItem::activate()
     if (!_enabled || !_callback)
         return;
     // The callback may remove this item, close its dialog or replace the scene.
-    RetainGuard keep(this);
+    RefPtr<MenuItem> keep(this);
     _callback(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/ParticlePuffImage.h"
 #include "engine/platform/Image.h"
@@ -63,14 +64,10 @@ Texture2D* ParticleSmoke::getDefaultTexture()
         return nullptr;
     if (Texture2D* cached = cache->getTextureForKey(DEFAULT_TEXTURE_KEY))
         return cached;
-    auto* image = new Image();
-    const bool decoded =
-        image->initWithImageData(ParticlePuffImage::getData(), static_cast<ssize_t>(ParticlePuffImage::getLength()));
-    Texture2D* texture = decoded ? cache->addImageWithKey(image, DEFAULT_TEXTURE_KEY) : nullptr;
-    image->release();
-    if (!decoded)
+    auto image = RefPtr<Image>::adopt(new Image());
+    if (!image->initWithImageData(ParticlePuffImage::getData(), static_cast<ssize_t>(ParticlePuffImage::getLength())))
         ENGINE_FAIL(nullptr, "the built-in puff picture (%zu bytes) does not decode", ParticlePuffImage::getLength());
-    return texture;
+    return cache->addImageWithKey(image.get(), DEFAULT_TEXTURE_KEY);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/TextParsing.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -178,11 +179,11 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         }
         const ValueMap& frameDictionary = entry.viewMap();
         const FrameValues values = frameReaders[format](frameDictionary);
-        auto* frame = new SpriteFrame();
+        // The map keeps it once this handle goes.
+        auto frame = RefPtr<SpriteFrame>::adopt(new SpriteFrame());
         (void)frame->initWithTextureInPixels(texture, values.rect, values.rotated, values.offset,
                                              values.untrimmedSize); // cannot fail
-        _spriteFrames.insert(name, frame);
-        frame->release(); // the map keeps it
+        _spriteFrames.insert(name, frame.get());
         if (format == aliasFormat)
             addAliases(name, frameDictionary);
     }

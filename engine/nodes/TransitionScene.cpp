@@ -3,7 +3,6 @@
 #include "engine/base/Fail.h"
 #include "engine/core/Director.h"
 #include "engine/core/events/EventDispatcher.h"
-#include "engine/base/RetainGuard.h"
 
 namespace engine {
 
@@ -21,12 +20,6 @@ void resetScene(Scene* scene, bool visible)
 
 } // namespace
 
-TransitionScene::~TransitionScene()
-{
-    assignRetained(_inScene, static_cast<Scene*>(nullptr));
-    assignRetained(_outScene, static_cast<Scene*>(nullptr));
-}
-
 bool TransitionScene::initWithDuration(float duration, Scene* scene)
 {
     if (!scene)
@@ -38,8 +31,8 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene)
     if (!outgoing || !Scene::init())
         return false;
     _duration = duration;
-    assignRetained(_inScene, scene);
-    assignRetained(_outScene, outgoing);
+    _inScene.reset(scene);
+    _outScene.reset(outgoing);
     chooseSceneOrder();
     return true;
 }
@@ -52,8 +45,8 @@ void TransitionScene::chooseSceneOrder()
 void TransitionScene::draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated)
 {
     Scene::draw(renderer, transform, transformUpdated);
-    Scene* first = _isInSceneOnTop ? _outScene : _inScene;
-    Scene* second = _isInSceneOnTop ? _inScene : _outScene;
+    Scene* first = (_isInSceneOnTop ? _outScene : _inScene).get();
+    Scene* second = (_isInSceneOnTop ? _inScene : _outScene).get();
     first->visit(renderer, transform, transformUpdated);
     second->visit(renderer, transform, transformUpdated);
 }
@@ -102,8 +95,8 @@ void TransitionScene::hideOutShowIn()
 
 void TransitionScene::finish()
 {
-    resetScene(_inScene, true);
-    resetScene(_outScene, false);
+    resetScene(_inScene.get(), true);
+    resetScene(_outScene.get(), false);
     scheduleWithInterval(scheduleSelector(&TransitionScene::replaceWithIncomingScene), 0.0f);
 }
 
@@ -113,7 +106,7 @@ void TransitionScene::replaceWithIncomingScene(float)
     Director* director = Director::getInstance();
     _isSendCleanupToScene = director->isSendCleanupToScene();
     _handedOver = true;
-    director->replaceScene(_inScene);
+    director->replaceScene(_inScene.get());
     // Shown again for whoever still holds it once the transition is gone.
     _outScene->setVisible(true);
 }

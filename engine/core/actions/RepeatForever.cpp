@@ -1,7 +1,5 @@
 #include "engine/core/actions/RepeatForever.h"
 
-#include "engine/base/RetainGuard.h"
-
 namespace engine {
 
 RepeatForever* RepeatForever::create(ActionInterval* action)
@@ -16,13 +14,8 @@ bool RepeatForever::initWithAction(ActionInterval* action)
         return false;
     if (!initWithDuration(action->getDuration()))
         return false;
-    assignRetained(_innerAction, action);
+    _innerAction.reset(action);
     return true;
-}
-
-RepeatForever::~RepeatForever()
-{
-    assignRetained(_innerAction, static_cast<ActionInterval*>(nullptr));
 }
 
 void RepeatForever::startWithTarget(Node* target)
