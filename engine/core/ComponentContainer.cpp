@@ -1,6 +1,6 @@
 #include "engine/core/ComponentContainer.h"
 
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 
@@ -34,7 +34,7 @@ bool ComponentContainer::remove(const std::string& name)
     Component* component = getComponent(name);
     if (!component)
         return false;
-    RetainGuard keep(component);
+    RefPtr<Component> keep(component);
     component->onExit();
     component->setOwner(nullptr);
     _components->erase(name);
@@ -59,7 +59,7 @@ void ComponentContainer::updateComponents(float dt)
 {
     if (!_components)
         return;
-    RetainGuard keepOwner(_owner);
+    RefPtr<Node> keepOwner(_owner);
     // A copy: an update may add or remove components.
     const Map<std::string, Component*> components(*_components);
     for (const auto& entry : components)

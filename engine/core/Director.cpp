@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/PoolManager.h"
@@ -201,14 +202,10 @@ void Director::deleteConsole()
 
 void Director::runWithScene(Scene* scene)
 {
-    if (!scene) {
-        log("Director::runWithScene: no scene");
-        return;
-    }
-    if (!_scenesStack.empty()) {
-        log("Director::runWithScene: a scene runs already; use replaceScene");
-        return;
-    }
+    if (!scene)
+        ENGINE_FAIL_VOID("no scene");
+    if (!_scenesStack.empty())
+        ENGINE_FAIL_VOID("a scene runs already; use replaceScene");
     _sendCleanupToScene = false;
     _scenesStack.pushBack(scene);
     _nextScene = scene;
@@ -217,14 +214,10 @@ void Director::runWithScene(Scene* scene)
 
 void Director::replaceScene(Scene* scene)
 {
-    if (!scene) {
-        log("Director::replaceScene: no scene");
-        return;
-    }
-    if (_scenesStack.empty()) {
-        log("Director::replaceScene: no scene runs yet; use runWithScene");
-        return;
-    }
+    if (!scene)
+        ENGINE_FAIL_VOID("no scene");
+    if (_scenesStack.empty())
+        ENGINE_FAIL_VOID("no scene runs yet; use runWithScene");
     _sendCleanupToScene = true;
     // Inserting before erasing retains the new scene before the old one goes,
     // so replacing a scene by itself keeps it alive.
@@ -468,10 +461,8 @@ Point Director::getVisibleOrigin() const
 
 Point Director::convertToGL(const Point& point) const
 {
-    if (!_openGLView) {
-        log("Director::convertToGL: no view");
-        return point;
-    }
+    if (!_openGLView)
+        ENGINE_FAIL(point, "no view");
     Mat4 projection;
     Mat4 modelView;
     getMatrix(MATRIX_MODE_PROJECTION, &projection);
@@ -481,10 +472,9 @@ Point Director::convertToGL(const Point& point) const
     Mat4 inverse;
     const Size& design = _openGLView->getDesignResolutionSize();
     if (!mat4Inverse(&inverse, &transform) || transform.m[15] == 0.0f || design.width == 0.0f
-        || design.height == 0.0f) {
-        log("Director::convertToGL: the view's transform cannot be inverted");
-        return point;
-    }
+        || design.height == 0.0f)
+        ENGINE_FAIL(point, "the view's transform cannot be inverted (design size %g x %g)", design.width,
+                    design.height);
     Vec3 clip{2.0f * point.x / design.width - 1.0f, 1.0f - 2.0f * point.y / design.height,
               transform.m[14] / transform.m[15]};
     Vec3 glPoint;

@@ -1,5 +1,6 @@
 #include "engine/core/Layer.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/base/StringFormat.h"
@@ -16,14 +17,7 @@ namespace engine {
 
 Layer* Layer::create()
 {
-    Layer* layer = new Layer();
-    if (!layer->init()) {
-        log("Layer::create: init failed");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createWith("Layer::create", new Layer(), [](Layer* layer) { return layer->init(); });
 }
 
 Layer::Layer()

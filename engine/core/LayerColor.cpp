@@ -1,5 +1,6 @@
 #include "engine/core/LayerColor.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
@@ -18,15 +19,10 @@ static_assert(sizeof(Color4F) == 4 * sizeof(float), "Color4F must be four packed
 
 LayerColor* LayerColor::createWithColor(const Color4B& color)
 {
-    LayerColor* layer = new LayerColor();
     const Size& window = Director::getInstance()->getWinSize();
-    if (!layer->initWithColorAndSize(color, window.width, window.height)) {
-        log("LayerColor::createWithColor: init failed");
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createWith("LayerColor::createWithColor", new LayerColor(), [&](LayerColor* layer) {
+        return layer->initWithColorAndSize(color, window.width, window.height);
+    });
 }
 
 LayerColor::LayerColor()

@@ -13,6 +13,7 @@
 /// configs.erase("title.fnt");                   // released
 /// \endcode
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 
@@ -99,10 +100,8 @@ public:
     /// value stored there before.
     void insert(const K& key, V value)
     {
-        if (!value) {
-            log("Map::insert: refused a null value");
-            return;
-        }
+        if (!value)
+            ENGINE_FAIL_VOID("refused a null value");
         // Retained before the old value goes, so inserting the value already
         // stored under the key never frees it.
         value->retain();

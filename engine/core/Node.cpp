@@ -1,8 +1,10 @@
 #include "engine/core/Node.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/events/Touch.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/MathUtil.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/RetainGuard.h"
@@ -45,14 +47,7 @@ bool isSingularAffine(const AffineTransform& t)
 
 Node* Node::create()
 {
-    Node* node = new Node();
-    if (!node->init()) {
-        log("Node::create: init failed");
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createWith("Node::create", new Node(), [](Node* node) { return node->init(); });
 }
 
 Node::Node()
@@ -457,10 +452,8 @@ const char* Node::refusalToAdd(const Node* child) const
 
 void Node::addChildWithZOrderAndTag(Node* child, int z, int tag)
 {
-    if (const char* reason = refusalToAdd(child)) {
-        log("Node::addChild: refused, %s", reason);
-        return;
-    }
+    if (const char* reason = refusalToAdd(child))
+        ENGINE_FAIL_VOID("refused, %s", reason);
     if (_children.empty() && _children.capacity() < 4)
         _children.reserve(4);
     _reorderChildDirty = true;
@@ -484,19 +477,15 @@ void Node::addChildWithZOrderAndTag(Node* child, int z, int tag)
 
 void Node::addChildWithZOrder(Node* child, int z)
 {
-    if (!child) {
-        log("Node::addChild: refused, the child is null");
-        return;
-    }
+    if (!child)
+        ENGINE_FAIL_VOID("refused, the child is null");
     addChildWithZOrderAndTag(child, z, child->_tag);
 }
 
 void Node::addChild(Node* child)
 {
-    if (!child) {
-        log("Node::addChild: refused, the child is null");
-        return;
-    }
+    if (!child)
+        ENGINE_FAIL_VOID("refused, the child is null");
     addChildWithZOrderAndTag(child, child->_localZOrder, child->_tag);
 }
 
@@ -564,7 +553,7 @@ void Node::removeChildByTag(int tag, bool cleanup)
 
 void Node::detachChild(Node* child, bool cleanup)
 {
-    RetainGuard keep(child);
+    RefPtr<Node> keep(child);
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();

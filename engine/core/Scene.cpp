@@ -1,5 +1,6 @@
 #include "engine/core/Scene.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
@@ -8,14 +9,7 @@ namespace engine {
 
 Scene* Scene::create()
 {
-    Scene* scene = new Scene();
-    if (!scene->init()) {
-        log("Scene::create: init failed");
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return createWith("Scene::create", new Scene(), [](Scene* scene) { return scene->init(); });
 }
 
 Scene::Scene()

@@ -1,7 +1,8 @@
 #include "engine/core/Scheduler.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/RefArray.h"
+#include "engine/base/RefPtr.h"
 
 #include <uthash.h>
 #include <utlist.h>
@@ -93,10 +94,8 @@ void Scheduler::schedulePerFrameUpdate(std::function<void(float)> callback, Ref*
 {
     if (!target)
         return;
-    if (!callback) {
-        log("Scheduler: refused an empty per-frame callback");
-        return;
-    }
+    if (!callback)
+        ENGINE_FAIL_VOID("refused an empty per-frame callback");
     if (UpdateHashElement* element = findUpdate(target)) {
         if (element->targetObjectId == target->getObjectId()) {
             element->entry->markedForDeletion = false;
@@ -198,10 +197,8 @@ TimerHashElement* Scheduler::timerElementFor(Ref* target, bool paused)
     if (element)
         return element;
     RefArray* timers = refArrayNew(INITIAL_TIMER_CAPACITY);
-    if (!timers) {
-        log("Scheduler: out of memory for the timers of a target");
-        return nullptr;
-    }
+    if (!timers)
+        ENGINE_FAIL(nullptr, "out of memory for %d timers of a target", INITIAL_TIMER_CAPACITY);
     element = new TimerHashElement();
     element->timers = timers;
     element->target = target;
@@ -226,11 +223,10 @@ void Scheduler::schedule(ScheduleSelector selector, Ref* target, float interval,
             return;
         }
     }
-    auto* timer = new TimerTargetSelector();
+    // The array holds the only reference once this handle goes.
+    auto timer = RefPtr<TimerTargetSelector>::adopt(new TimerTargetSelector());
     if (timer->initWithSelector(this, target, selector, interval, repeat, delay))
-        refArrayAppend(element->timers, timer);
-    // The array holds the only reference from here on.
-    timer->release();
+        refArrayAppend(element->timers, timer.get());
 }
 
 void Scheduler::scheduleRepeatForever(ScheduleSelector selector, Ref* target, float interval, bool paused)
@@ -362,10 +358,8 @@ void Scheduler::resumeTarget(Ref* target)
 
 void Scheduler::runOnMainThread(std::function<void()> function)
 {
-    if (!function) {
-        log("Scheduler: refused an empty function for the main thread");
-        return;
-    }
+    if (!function)
+        ENGINE_FAIL_VOID("refused an empty function for the main thread");
     std::lock_guard<std::mutex> lock(_performMutex);
     _functionsToPerform.push_back(std::move(function));
 }

@@ -1,6 +1,6 @@
 #include "engine/core/TimerTargetSelector.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/Scheduler.h"
 
 namespace engine {
@@ -8,10 +8,9 @@ namespace engine {
 bool TimerTargetSelector::initWithSelector(Scheduler* scheduler, Ref* target, ScheduleSelector selector,
                                            float interval, unsigned int repeat, float delay)
 {
-    if (!scheduler || !target || !selector) {
-        log("TimerTargetSelector: a timer needs a scheduler, a target and a selector");
-        return false;
-    }
+    if (!scheduler || !target || !selector)
+        ENGINE_FAIL(false, "a timer needs a scheduler, a target and a selector; it has no %s",
+                    !scheduler ? "scheduler" : !target ? "target" : "selector");
     _target = target;
     _selector = selector;
     setupTimer(scheduler, interval, repeat, delay);

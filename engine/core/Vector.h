@@ -15,6 +15,7 @@
 /// items.eraseObject(items.back());  // released
 /// \endcode
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 
@@ -161,8 +162,7 @@ private:
     {
         if (object)
             return true;
-        log("Vector::%s: refused a null element", operation);
-        return false;
+        ENGINE_FAIL(false, "%s refused a null element", operation);
     }
 
     void retainAll()

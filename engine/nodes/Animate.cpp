@@ -1,7 +1,6 @@
 #include "engine/nodes/Animate.h"
 
-#include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/Fail.h"
 #include "engine/nodes/Animation.h"
 #include "engine/nodes/AnimationFrame.h"
 #include "engine/nodes/Sprite.h"
@@ -13,27 +12,19 @@ namespace engine {
 
 Animate* Animate::create(Animation* animation)
 {
-    auto* action = new Animate();
-    return finishCreate(action, action->initWithAnimation(animation), "Animate::create");
-}
-
-Animate::~Animate()
-{
-    assignRetained(_startFrame, static_cast<SpriteFrame*>(nullptr));
-    assignRetained(_animation, static_cast<Animation*>(nullptr));
+    return createWith("Animate::create", new Animate(),
+                      [&](Animate* action) { return action->initWithAnimation(animation); });
 }
 
 bool Animate::initWithAnimation(Animation* animation)
 {
-    if (!animation) {
-        log("Animate: no animation");
-        return false;
-    }
+    if (!animation)
+        ENGINE_FAIL(false, "no animation");
     if (!ActionInterval::initWithDuration(animation->getDuration() * float(animation->getLoops())))
         return false;
     _nextFrame = 0;
-    assignRetained(_animation, animation);
-    assignRetained(_startFrame, static_cast<SpriteFrame*>(nullptr));
+    _animation.reset(animation);
+    _startFrame.reset();
     _executedLoops = 0;
     // NOTE: each start is its share of the delay units, not of the loop's
     // seconds, so that a zero delay per unit still steps through the frames.
@@ -51,10 +42,10 @@ bool Animate::initWithAnimation(Animation* animation)
 void Animate::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    assignRetained(_startFrame, static_cast<SpriteFrame*>(nullptr));
+    _startFrame.reset();
     auto* sprite = dynamic_cast<Sprite*>(target);
     if (sprite && _animation->getRestoreOriginalFrame())
-        assignRetained(_startFrame, sprite->getSpriteFrame());
+        _startFrame.reset(sprite->getSpriteFrame());
     _executedLoops = 0;
     _nextFrame = 0;
 }
@@ -80,7 +71,7 @@ void Animate::update(float time)
 void Animate::stop()
 {
     if (auto* sprite = dynamic_cast<Sprite*>(_target); sprite && _animation->getRestoreOriginalFrame())
-        sprite->setSpriteFrame(_startFrame);
+        sprite->setSpriteFrame(_startFrame.get());
     ActionInterval::stop();
 }
 

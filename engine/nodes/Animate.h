@@ -16,22 +16,19 @@
 /// hero->runAction(RepeatForever::create(Animate::create(walk)));
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/actions/ActionInterval.h"
+#include "engine/nodes/Animation.h"
+#include "engine/nodes/SpriteFrame.h"
 
 #include <vector>
 
 namespace engine {
 
-class Animation;
-class SpriteFrame;
-
 class Animate : public ActionInterval {
 public:
     /// A new autoreleased action over `animation` (retained); null (logged) without one.
     static Animate* create(Animation* animation);
-
-    /// Releases the animation and the frame to restore.
-    ~Animate() override;
 
     /// Also remembers the sprite's frame when the animation restores it.
     void startWithTarget(Node* target) override;
@@ -43,7 +40,7 @@ public:
     Animate* reverse() override;
     Animate* clone() const override;
 
-    Animation* getAnimation() const { return _animation; }
+    Animation* getAnimation() const { return _animation.get(); }
     /// Where each frame starts, as a fraction of one loop.
     const std::vector<float>& getSplitTimes() const { return _splitTimes; }
 
@@ -55,9 +52,9 @@ protected:
 private:
     std::vector<float> _splitTimes;
     std::size_t _nextFrame = 0;
-    SpriteFrame* _startFrame = nullptr; // retained
+    RefPtr<SpriteFrame> _startFrame; // retained
     unsigned int _executedLoops = 0;
-    Animation* _animation = nullptr; // retained
+    RefPtr<Animation> _animation; // retained
 };
 
 } // namespace engine

@@ -1,26 +1,27 @@
 #include "engine/nodes/Animation.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 
 namespace engine {
 
 Animation* Animation::create()
 {
-    auto* animation = new Animation();
-    animation->_loops = 1;
-    animation->autorelease();
-    return animation;
+    return createWith("Animation::create", new Animation(), [](Animation* animation) {
+        animation->_loops = 1;
+        return true;
+    });
 }
 
 Animation* Animation::createWithAnimationFrames(const Vector<AnimationFrame*>& frames, float delayPerUnit,
                                                 unsigned int loops)
 {
-    auto* animation = new Animation();
-    animation->setFrames(frames);
-    animation->_delayPerUnit = delayPerUnit;
-    animation->_loops = loops;
-    animation->autorelease();
-    return animation;
+    return createWith("Animation::createWithAnimationFrames", new Animation(), [&](Animation* animation) {
+        animation->setFrames(frames);
+        animation->_delayPerUnit = delayPerUnit;
+        animation->_loops = loops;
+        return true;
+    });
 }
 
 void Animation::setFrames(const Vector<AnimationFrame*>& frames)
@@ -33,10 +34,8 @@ void Animation::setFrames(const Vector<AnimationFrame*>& frames)
 
 void Animation::addSpriteFrame(SpriteFrame* spriteFrame)
 {
-    if (!spriteFrame) {
-        log("Animation::addSpriteFrame: refused a null sprite frame");
-        return;
-    }
+    if (!spriteFrame)
+        ENGINE_FAIL_VOID("refused a null sprite frame");
     _frames.pushBack(AnimationFrame::create(spriteFrame, 1.0f, ValueMap()));
     _totalDelayUnits += 1.0f;
 }

@@ -1,34 +1,22 @@
 #include "engine/nodes/AnimationFrame.h"
 
-#include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/nodes/SpriteFrame.h"
 
 namespace engine {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo)
 {
-    auto* step = new AnimationFrame();
-    if (!step->init(spriteFrame, delayUnits, userInfo)) {
-        log("AnimationFrame: cannot make a step without a sprite frame");
-        step->release();
-        return nullptr;
-    }
-    step->autorelease();
-    return step;
-}
-
-AnimationFrame::~AnimationFrame()
-{
-    if (_spriteFrame)
-        _spriteFrame->release();
+    return createWith("AnimationFrame::create", new AnimationFrame(),
+                      [&](AnimationFrame* step) { return step->init(spriteFrame, delayUnits, userInfo); });
 }
 
 bool AnimationFrame::init(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo)
 {
     if (!spriteFrame)
-        return false;
-    assignRetained(_spriteFrame, spriteFrame);
+        ENGINE_FAIL(false, "a step needs a sprite frame");
+    _spriteFrame.reset(spriteFrame);
     _delayUnits = delayUnits;
     _userInfo = userInfo;
     return true;

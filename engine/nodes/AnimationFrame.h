@@ -8,11 +8,11 @@
 
 #include "engine/base/Clonable.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Value.h"
+#include "engine/nodes/SpriteFrame.h"
 
 namespace engine {
-
-class SpriteFrame;
 
 class AnimationFrame : public Ref, public Clonable {
 public:
@@ -20,14 +20,12 @@ public:
     /// `delayUnits`, with a copy of `userInfo`; null (logged) without a frame.
     static AnimationFrame* create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo);
 
-    ~AnimationFrame() override;
-
     /// A new autoreleased step with a clone of the sprite frame, the same
     /// delay units and a copy of the user info.
     AnimationFrame* clone() const override;
 
     /// The frame shown; the step keeps it.
-    SpriteFrame* getSpriteFrame() const { return _spriteFrame; }
+    SpriteFrame* getSpriteFrame() const { return _spriteFrame.get(); }
     float getDelayUnits() const { return _delayUnits; }
     const ValueMap& getUserInfo() const { return _userInfo; }
 
@@ -38,7 +36,7 @@ private:
     /// Retain `spriteFrame` and store the rest; false when `spriteFrame` is null.
     [[nodiscard]] bool init(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo);
 
-    SpriteFrame* _spriteFrame = nullptr;
+    RefPtr<SpriteFrame> _spriteFrame;
     float _delayUnits = 0.0f;
     ValueMap _userInfo;
 };

@@ -1,6 +1,7 @@
 #include "engine/nodes/AtlasNode.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/ShaderCache.h"
@@ -19,35 +20,23 @@ std::uint8_t scaleByOpacity(std::uint8_t channel, std::uint8_t opacity)
 
 } // namespace
 
-AtlasNode::~AtlasNode()
-{
-    if (_textureAtlas)
-        _textureAtlas->release();
-}
-
 bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, int itemsToRender)
 {
-    if (!texture || tileWidth < 1 || tileHeight < 1 || itemsToRender < 0) {
-        log("AtlasNode::initWithTexture: needs a texture, a tile of at least 1 x 1 and a count of 0 or more "
-            "(tile %d x %d, count %d)",
-            tileWidth, tileHeight, itemsToRender);
-        return false;
-    }
+    if (!texture || tileWidth < 1 || tileHeight < 1 || itemsToRender < 0)
+        ENGINE_FAIL(false,
+                    "needs a texture, a tile of at least 1 x 1 and a count of 0 or more "
+                    "(texture %s, tile %d x %d, count %d)",
+                    texture ? "given" : "none", tileWidth, tileHeight, itemsToRender);
     _itemWidth = tileWidth;
     _itemHeight = tileHeight;
     _colorUnmodified = Color3B::WHITE;
     _opacityModifyRGB = true;
     _blendFunc = BlendFunc::PREMULTIPLIED_ALPHA;
 
-    auto* atlas = new TextureAtlas();
-    if (!atlas->initWithTexture(texture, itemsToRender)) {
-        log("AtlasNode::initWithTexture: cannot make an atlas of %d quads", itemsToRender);
-        atlas->release();
-        return false;
-    }
-    if (_textureAtlas)
-        _textureAtlas->release();
-    _textureAtlas = atlas;
+    auto atlas = RefPtr<TextureAtlas>::adopt(new TextureAtlas());
+    if (!atlas->initWithTexture(texture, itemsToRender))
+        ENGINE_FAIL(false, "cannot make an atlas of %d quads", itemsToRender);
+    _textureAtlas = std::move(atlas);
 
     updateBlendFunc(texture);
     calculateMaxItems();
@@ -119,10 +108,8 @@ Texture2D* AtlasNode::getTexture() const
 
 void AtlasNode::setTexture(Texture2D* texture)
 {
-    if (!texture || !_textureAtlas) {
-        log("AtlasNode::setTexture: needs a texture and an initialised node");
-        return;
-    }
+    if (!texture || !_textureAtlas)
+        ENGINE_FAIL_VOID("needs a texture and an initialised node; it has no %s", !texture ? "texture" : "atlas");
     _textureAtlas->setTexture(texture);
     updateBlendFunc(texture);
 }

@@ -14,20 +14,17 @@
 /// Main thread only.
 
 #include "engine/base/Color3B.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/QuadCommand.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/render/TextureProtocol.h"
 
 namespace engine {
 
-class TextureAtlas;
-
 class AtlasNode : public Node, public TextureProtocol {
 public:
-    /// Releases the texture atlas.
-    ~AtlasNode() override;
-
     /// Cut `texture` (retained through the atlas) into `tileWidth` × `tileHeight`
     /// tiles and make room for `itemsToRender` quads, drawn with
     /// "ShaderPositionTextureColor_noMVP". False (logged) for a null texture,
@@ -76,7 +73,7 @@ public:
     void draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated) override;
 
     /// The quads, owned by the node; null before `initWithTexture`.
-    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas.get(); }
     /// Quads drawn from the start of the atlas.
     int getQuadsToDraw() const { return _quadsToDraw; }
     int getItemsPerRow() const { return _itemsPerRow; }
@@ -92,7 +89,7 @@ protected:
     int _itemWidth = 0;
     int _itemHeight = 0;
     Color3B _colorUnmodified = Color3B::WHITE;
-    TextureAtlas* _textureAtlas = nullptr; // owned
+    RefPtr<TextureAtlas> _textureAtlas; // owned
     bool _opacityModifyRGB = false;
     BlendFunc _blendFunc = BlendFunc::PREMULTIPLIED_ALPHA;
     int _quadsToDraw = 0;

@@ -1,9 +1,10 @@
 #include "engine/nodes/ClippingNode.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/MatrixStacks.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/ShaderCache.h"
@@ -23,17 +24,6 @@ GLProgram* alphaTestProgram()
     return ShaderCache::getInstance()->getProgram(BuiltinProgramKey::POSITION_TEXTURE_ALPHA_TEST_NO_MV);
 }
 
-template <class Initialise>
-ClippingNode* finishCreate(ClippingNode* node, Initialise initialise)
-{
-    if (!initialise(node)) {
-        log("ClippingNode: init failed");
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
 } // namespace
 
 int ClippingNode::currentLayer = -1;
@@ -41,12 +31,13 @@ int ClippingNode::stencilBits = -1;
 
 ClippingNode* ClippingNode::create()
 {
-    return finishCreate(new ClippingNode(), [](ClippingNode* node) { return node->init(); });
+    return createWith("ClippingNode::create", new ClippingNode(), [](ClippingNode* node) { return node->init(); });
 }
 
 ClippingNode* ClippingNode::createWithStencil(Node* stencil)
 {
-    return finishCreate(new ClippingNode(), [stencil](ClippingNode* node) { return node->initWithStencil(stencil); });
+    return createWith("ClippingNode::createWithStencil", new ClippingNode(),
+                      [stencil](ClippingNode* node) { return node->initWithStencil(stencil); });
 }
 
 ClippingNode::ClippingNode()
@@ -54,12 +45,6 @@ ClippingNode::ClippingNode()
     _beforeVisitCommand.callback = [this] { onBeforeVisit(); };
     _afterDrawStencilCommand.callback = [this] { onAfterDrawStencil(); };
     _afterVisitCommand.callback = [this] { onAfterVisit(); };
-}
-
-ClippingNode::~ClippingNode()
-{
-    if (_stencil)
-        _stencil->release();
 }
 
 std::string ClippingNode::getDescription() const
@@ -82,13 +67,11 @@ bool ClippingNode::initWithStencil(Node* stencil)
 
 void ClippingNode::setStencil(Node* stencil)
 {
-    if (stencil == _stencil)
+    if (_stencil == stencil)
         return;
-    Node* old = _stencil;
     // Kept alive until it has been exited, even when this was its last owner.
-    if (old)
-        old->retain();
-    assignRetained(_stencil, stencil);
+    RefPtr<Node> old = _stencil;
+    _stencil.reset(stencil);
     if (_running) {
         if (old) {
             old->onExitTransitionDidStart();
@@ -100,8 +83,6 @@ void ClippingNode::setStencil(Node* stencil)
                 _stencil->onEnterTransitionDidFinish();
         }
     }
-    if (old)
-        old->release();
 }
 
 void ClippingNode::onEnter()
@@ -168,7 +149,7 @@ void ClippingNode::visit(CommandRenderer* renderer, const Mat4& parentTransform,
 void ClippingNode::useAlphaTestProgram()
 {
     if (GLProgram* program = alphaTestProgram())
-        setProgramOnSubtree(_stencil, program);
+        setProgramOnSubtree(_stencil.get(), program);
 }
 
 void ClippingNode::applyAlphaThreshold() const

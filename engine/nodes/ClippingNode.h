@@ -23,6 +23,7 @@
 /// Main thread only: the current stencil layer is shared by every clipping
 /// node and relies on the renderer running the commands in queue order.
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include "engine/render/CustomCommand.h"
 #include "engine/render/GroupCommand.h"
@@ -38,9 +39,6 @@ public:
     /// A new autoreleased node clipping to `stencil` (retained, may be null).
     static ClippingNode* createWithStencil(Node* stencil);
 
-    /// Releases the stencil.
-    ~ClippingNode() override;
-
     /// "<ClippingNode | Tag = %d>" with the tag.
     std::string getDescription() const override;
 
@@ -53,7 +51,7 @@ public:
     /// Retain `stencil` and release the old one. While this node runs, the
     /// new stencil is entered and the old one exited.
     void setStencil(Node* stencil);
-    Node* getStencil() const { return _stencil; }
+    Node* getStencil() const { return _stencil.get(); }
 
     /// Stencil texels with alpha at or below `threshold` are discarded when it
     /// is below 1; 1 (the default) keeps every texel the stencil draws.
@@ -95,7 +93,7 @@ private:
     /// Whether the stencil buffer has a bit for `layer`; logs once when not.
     bool hasBitFor(int layer);
 
-    Node* _stencil = nullptr;
+    RefPtr<Node> _stencil;
     float _alphaThreshold = 1.0f;
     bool _inverted = false;
     StencilState _savedState;

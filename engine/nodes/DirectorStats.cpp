@@ -1,8 +1,9 @@
 #include "engine/nodes/DirectorStats.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/render/TextureCache.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/StringFormat.h"
 #include "engine/nodes/LabelAtlas.h"
@@ -66,13 +67,12 @@ bool DirectorStats::hasLabels() const
 
 Texture2D* DirectorStats::makeGlyphTexture(TextureCache* cache)
 {
-    auto* image = new Image();
+    auto image = RefPtr<Image>::adopt(new Image());
     Texture2D* texture = nullptr;
     if (image->initWithImageData(StatsDigitImage::getData(), static_cast<ssize_t>(StatsDigitImage::getLength())))
-        texture = cache->addImageWithKey(image, TEXTURE_KEY);
-    image->release();
+        texture = cache->addImageWithKey(image.get(), TEXTURE_KEY);
     if (!texture)
-        log("DirectorStats: cannot decode the statistics glyph strip");
+        ENGINE_FAIL(nullptr, "cannot decode the statistics glyph strip (%zu bytes)", StatsDigitImage::getLength());
     return texture;
 }
 
@@ -107,9 +107,8 @@ void DirectorStats::createLabels(const Point& origin, float contentScaleFactor, 
         _verticesLabel = makeLabel(texture, "00000", scale);
     }
     if (!hasLabels()) {
-        log("DirectorStats: cannot make the statistics labels");
         releaseLabels();
-        return;
+        ENGINE_FAIL_VOID("cannot make the statistics labels");
     }
     _shownDrawCalls = 0;
     _shownVertices = 0;

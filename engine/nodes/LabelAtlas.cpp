@@ -1,6 +1,7 @@
 #include "engine/nodes/LabelAtlas.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
@@ -51,23 +52,15 @@ bool fitsInAtlas(const std::string& text)
 {
     if (text.size() <= static_cast<std::size_t>(TextureAtlas::MAX_CAPACITY))
         return true;
-    log("LabelAtlas: a text of %zu characters is more than an atlas holds (%d)", text.size(),
-        TextureAtlas::MAX_CAPACITY);
-    return false;
+    ENGINE_FAIL(false, "a text of %zu characters is more than an atlas holds (%d)", text.size(),
+                TextureAtlas::MAX_CAPACITY);
 }
 
 } // namespace
 
 LabelAtlas* LabelAtlas::create()
 {
-    auto* label = new LabelAtlas();
-    if (!label->init()) {
-        log("LabelAtlas::create: init failed");
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createWith("LabelAtlas::create", new LabelAtlas(), [](LabelAtlas* label) { return label->init(); });
 }
 
 bool LabelAtlas::initWithString(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight,
@@ -98,17 +91,13 @@ std::string LabelAtlas::getDescription() const
 
 bool LabelAtlas::applyString(const std::string& text)
 {
-    if (!_textureAtlas) {
-        log("LabelAtlas::setString: the label has no texture yet");
-        return false;
-    }
+    if (!_textureAtlas)
+        ENGINE_FAIL(false, "the label has no texture yet for '%s'", text.c_str());
     if (!fitsInAtlas(text))
         return false;
     const int length = static_cast<int>(text.size());
-    if (length > _textureAtlas->getCapacity() && !_textureAtlas->resizeCapacity(length)) {
-        log("LabelAtlas::setString: cannot grow the atlas to %d quads", length);
-        return false;
-    }
+    if (length > _textureAtlas->getCapacity() && !_textureAtlas->resizeCapacity(length))
+        ENGINE_FAIL(false, "cannot grow the atlas to %d quads for '%s'", length, text.c_str());
     _string = text;
     updateAtlasValues();
     setContentSize(Size(static_cast<float>(length * _itemWidth), static_cast<float>(_itemHeight)));

@@ -1,9 +1,10 @@
 #include "engine/nodes/Menu.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/core/events/Touch.h"
 #include "engine/nodes/MenuItem.h"
 
@@ -18,14 +19,7 @@ Menu* Menu::create()
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items)
 {
-    Menu* menu = new Menu();
-    if (!menu->initWithItems(items)) {
-        log("Menu::create: init failed");
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return createWith("Menu::create", new Menu(), [&](Menu* menu) { return menu->initWithItems(items); });
 }
 
 bool Menu::init()
@@ -147,14 +141,14 @@ void Menu::onTouchCancelled(Touch*, Event*)
 void Menu::endTracking(bool activate)
 {
     // The item's callback may remove the menu or the item; both outlive it.
-    RetainGuard keepMenu(this);
+    RefPtr<Menu> keepMenu(this);
     MenuItem* item = _selectedItem;
     // Waiting before the callback runs, so that a callback removing the menu
     // does not have onExit unselect the item a second time.
     _state = State::WAITING;
     if (!item)
         return;
-    RetainGuard keepItem(item);
+    RefPtr<MenuItem> keepItem(item);
     item->unselect();
     if (activate)
         item->activate();

@@ -1,8 +1,9 @@
 #include "engine/nodes/MenuItem.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
-#include "engine/base/RetainGuard.h"
 
 #include <utility>
 
@@ -10,14 +11,8 @@ namespace engine {
 
 MenuItem* MenuItem::create(Callback callback)
 {
-    MenuItem* item = new MenuItem();
-    if (!item->initWithCallback(std::move(callback))) {
-        log("MenuItem::create: init failed");
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createWith("MenuItem::create", new MenuItem(),
+                      [&](MenuItem* item) { return item->initWithCallback(std::move(callback)); });
 }
 
 bool MenuItem::initWithCallback(Callback callback)
@@ -39,7 +34,7 @@ void MenuItem::activate()
     if (!_enabled || !_callback)
         return;
     // The callback may remove this item, close its dialog or replace the scene.
-    RetainGuard keep(this);
+    RefPtr<MenuItem> keep(this);
     _callback(this);
 }
 

@@ -1,39 +1,24 @@
 #include "engine/nodes/ParticleSmoke.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/ParticlePuffImage.h"
 #include "engine/platform/Image.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
-namespace {
-
-/// A new autoreleased smoke set up by `init`; null (logged) when that fails.
-template <class Init>
-ParticleSmoke* madeSmoke(ParticleSmoke* smoke, Init init)
-{
-    if (!init(smoke)) {
-        log("ParticleSmoke: init failed");
-        delete smoke;
-        return nullptr;
-    }
-    smoke->autorelease();
-    return smoke;
-}
-
-} // namespace
 
 ParticleSmoke* ParticleSmoke::create()
 {
-    return madeSmoke(new ParticleSmoke(), [](ParticleSmoke* s) { return s->init(); });
+    return createWith("ParticleSmoke::create", new ParticleSmoke(), [](ParticleSmoke* s) { return s->init(); });
 }
 
 ParticleSmoke* ParticleSmoke::createWithTotalParticles(int totalParticles)
 {
-    return madeSmoke(new ParticleSmoke(), [totalParticles](ParticleSmoke* s) {
-        return s->initWithTotalParticles(totalParticles);
-    });
+    return createWith("ParticleSmoke::createWithTotalParticles", new ParticleSmoke(),
+                      [totalParticles](ParticleSmoke* s) { return s->initWithTotalParticles(totalParticles); });
 }
 
 bool ParticleSmoke::init()
@@ -79,14 +64,10 @@ Texture2D* ParticleSmoke::getDefaultTexture()
         return nullptr;
     if (Texture2D* cached = cache->getTextureForKey(DEFAULT_TEXTURE_KEY))
         return cached;
-    auto* image = new Image();
-    Texture2D* texture = nullptr;
-    if (image->initWithImageData(ParticlePuffImage::getData(), static_cast<ssize_t>(ParticlePuffImage::getLength())))
-        texture = cache->addImageWithKey(image, DEFAULT_TEXTURE_KEY);
-    else
-        log("ParticleSmoke: the built-in puff picture does not decode");
-    image->release();
-    return texture;
+    auto image = RefPtr<Image>::adopt(new Image());
+    if (!image->initWithImageData(ParticlePuffImage::getData(), static_cast<ssize_t>(ParticlePuffImage::getLength())))
+        ENGINE_FAIL(nullptr, "the built-in puff picture (%zu bytes) does not decode", ParticlePuffImage::getLength());
+    return cache->addImageWithKey(image.get(), DEFAULT_TEXTURE_KEY);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/nodes/SpriteFrame.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
@@ -18,19 +19,16 @@ float contentScale()
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect)
 {
-    auto* frame = new SpriteFrame();
-    (void)frame->initWithTexture(texture, rect); // cannot fail
-    frame->autorelease();
-    return frame;
+    return createWith("SpriteFrame::createWithTexture", new SpriteFrame(),
+                      [&](SpriteFrame* frame) { return frame->initWithTexture(texture, rect); });
 }
 
 SpriteFrame* SpriteFrame::createWithTextureInPixels(Texture2D* texture, const Rect& rect, bool rotated,
                                                     const Point& offset, const Size& untrimmedSize)
 {
-    auto* frame = new SpriteFrame();
-    (void)frame->initWithTextureInPixels(texture, rect, rotated, offset, untrimmedSize); // cannot fail
-    frame->autorelease();
-    return frame;
+    return createWith("SpriteFrame::createWithTextureInPixels", new SpriteFrame(), [&](SpriteFrame* frame) {
+        return frame->initWithTextureInPixels(texture, rect, rotated, offset, untrimmedSize);
+    });
 }
 
 SpriteFrame::~SpriteFrame()
@@ -87,12 +85,13 @@ Texture2D* SpriteFrame::getTexture() const
 
 SpriteFrame* SpriteFrame::clone() const
 {
-    auto* copy = new SpriteFrame();
-    (void)copy->initWithTextureFileName(_textureFilename, _rectInPixels, _rotated, _offsetInPixels,
-                                        _untrimmedSizeInPixels); // cannot fail
-    assignRetained(copy->_texture, _texture);
-    copy->autorelease();
-    return copy;
+    return createWith("SpriteFrame::clone", new SpriteFrame(), [&](SpriteFrame* copy) {
+        if (!copy->initWithTextureFileName(_textureFilename, _rectInPixels, _rotated, _offsetInPixels,
+                                           _untrimmedSizeInPixels))
+            return false;
+        assignRetained(copy->_texture, _texture);
+        return true;
+    });
 }
 
 } // namespace engine

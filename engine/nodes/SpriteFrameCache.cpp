@@ -1,6 +1,8 @@
 #include "engine/nodes/SpriteFrameCache.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/TextParsing.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -153,17 +155,12 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName)
         return;
     FileUtils* files = FileUtils::getInstance();
     const ValueMap sheet = files->readDictionaryFromFile(files->resolvePath(sheetName));
-    if (sheet.empty()) {
-        log("SpriteFrameCache: cannot read the sprite sheet %s", sheetName.c_str());
-        return;
-    }
+    if (sheet.empty())
+        ENGINE_FAIL_VOID("cannot read the sprite sheet %s", sheetName.c_str());
     const std::string texturePath = texturePathOf(sheet, sheetName);
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImageFromPath(texturePath);
-    if (!texture) {
-        log("SpriteFrameCache: cannot load the texture %s of the sprite sheet %s", texturePath.c_str(),
-            sheetName.c_str());
-        return;
-    }
+    if (!texture)
+        ENGINE_FAIL_VOID("cannot load the texture %s of the sprite sheet %s", texturePath.c_str(), sheetName.c_str());
     addSpriteFramesWithDictionary(sheet, texture);
     _loadedFileNames.insert(sheetName);
 }
@@ -171,10 +168,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName)
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture)
 {
     const int format = formatOf(dictionary);
-    if (format < 0 || format > aliasFormat) {
-        log("SpriteFrameCache: sprite sheet format %d is not supported", format);
-        return;
-    }
+    if (format < 0 || format > aliasFormat)
+        ENGINE_FAIL_VOID("sprite sheet format %d is not supported", format);
     for (const auto& [name, entry] : mapAt(dictionary, "frames")) {
         if (_spriteFrames.contains(name))
             continue;
@@ -184,11 +179,11 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         }
         const ValueMap& frameDictionary = entry.viewMap();
         const FrameValues values = frameReaders[format](frameDictionary);
-        auto* frame = new SpriteFrame();
+        // The map keeps it once this handle goes.
+        auto frame = RefPtr<SpriteFrame>::adopt(new SpriteFrame());
         (void)frame->initWithTextureInPixels(texture, values.rect, values.rotated, values.offset,
                                              values.untrimmedSize); // cannot fail
-        _spriteFrames.insert(name, frame);
-        frame->release(); // the map keeps it
+        _spriteFrames.insert(name, frame.get());
         if (format == aliasFormat)
             addAliases(name, frameDictionary);
     }

@@ -1,5 +1,6 @@
 #include "engine/nodes/TransitionFade.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/FadeTo.h"
@@ -10,14 +11,8 @@ namespace engine {
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color)
 {
-    TransitionFade* fade = new TransitionFade();
-    if (!fade->initWithDuration(duration, scene, color)) {
-        log("TransitionFade::create: init failed");
-        delete fade;
-        return nullptr;
-    }
-    fade->autorelease();
-    return fade;
+    return createWith("TransitionFade::create", new TransitionFade(),
+                      [&](TransitionFade* fade) { return fade->initWithDuration(duration, scene, color); });
 }
 
 bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3B& color)

@@ -1,9 +1,8 @@
 #include "engine/nodes/TransitionScene.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/Director.h"
 #include "engine/core/events/EventDispatcher.h"
-#include "engine/base/RetainGuard.h"
 
 namespace engine {
 
@@ -21,29 +20,19 @@ void resetScene(Scene* scene, bool visible)
 
 } // namespace
 
-TransitionScene::~TransitionScene()
-{
-    assignRetained(_inScene, static_cast<Scene*>(nullptr));
-    assignRetained(_outScene, static_cast<Scene*>(nullptr));
-}
-
 bool TransitionScene::initWithDuration(float duration, Scene* scene)
 {
-    if (!scene) {
-        log("TransitionScene::initWithDuration: no incoming scene");
-        return false;
-    }
+    if (!scene)
+        ENGINE_FAIL(false, "no incoming scene");
     Scene* running = Director::getInstance()->getRunningScene();
-    if (scene == running) {
-        log("TransitionScene::initWithDuration: the incoming scene is the running scene");
-        return false;
-    }
+    if (scene == running)
+        ENGINE_FAIL(false, "the incoming scene is the running scene");
     Scene* outgoing = running ? running : Scene::create();
     if (!outgoing || !Scene::init())
         return false;
     _duration = duration;
-    assignRetained(_inScene, scene);
-    assignRetained(_outScene, outgoing);
+    _inScene.reset(scene);
+    _outScene.reset(outgoing);
     chooseSceneOrder();
     return true;
 }
@@ -56,8 +45,8 @@ void TransitionScene::chooseSceneOrder()
 void TransitionScene::draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated)
 {
     Scene::draw(renderer, transform, transformUpdated);
-    Scene* first = _isInSceneOnTop ? _outScene : _inScene;
-    Scene* second = _isInSceneOnTop ? _inScene : _outScene;
+    Scene* first = (_isInSceneOnTop ? _outScene : _inScene).get();
+    Scene* second = (_isInSceneOnTop ? _inScene : _outScene).get();
     first->visit(renderer, transform, transformUpdated);
     second->visit(renderer, transform, transformUpdated);
 }
@@ -106,8 +95,8 @@ void TransitionScene::hideOutShowIn()
 
 void TransitionScene::finish()
 {
-    resetScene(_inScene, true);
-    resetScene(_outScene, false);
+    resetScene(_inScene.get(), true);
+    resetScene(_outScene.get(), false);
     scheduleWithInterval(scheduleSelector(&TransitionScene::replaceWithIncomingScene), 0.0f);
 }
 
@@ -117,7 +106,7 @@ void TransitionScene::replaceWithIncomingScene(float)
     Director* director = Director::getInstance();
     _isSendCleanupToScene = director->isSendCleanupToScene();
     _handedOver = true;
-    director->replaceScene(_inScene);
+    director->replaceScene(_inScene.get());
     // Shown again for whoever still holds it once the transition is gone.
     _outScene->setVisible(true);
 }

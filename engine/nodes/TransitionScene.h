@@ -16,15 +16,13 @@
 /// is destroyed, which happens once the Director runs the incoming scene.
 /// Main thread only.
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
 class TransitionScene : public Scene {
 public:
-    /// Releases both scenes.
-    ~TransitionScene() override;
-
     /// True: the Director leaves the scenes' exit and entry calls to it.
     bool isTransitionScene() const override { return true; }
 
@@ -57,8 +55,8 @@ public:
     /// Give the incoming scene to the Director in place of this transition.
     void replaceWithIncomingScene(float dt);
 
-    Scene* getInScene() const { return _inScene; }
-    Scene* getOutScene() const { return _outScene; }
+    Scene* getInScene() const { return _inScene.get(); }
+    Scene* getOutScene() const { return _outScene.get(); }
     float getDuration() const { return _duration; }
     bool isInSceneOnTop() const { return _isInSceneOnTop; }
 
@@ -68,8 +66,8 @@ protected:
     /// Turn the event dispatcher, and so all input, on or off.
     void setInputEnabled(bool enabled);
 
-    Scene* _inScene = nullptr;
-    Scene* _outScene = nullptr;
+    RefPtr<Scene> _inScene;
+    RefPtr<Scene> _outScene;
     float _duration = 0.0f;
     bool _isInSceneOnTop = false;
     /// Copied from the Director at the hand-over: whether the outgoing scene is cleaned up.

@@ -4,6 +4,7 @@
 /// action by hand the way the manager does.
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/CreateWith.h"
 #include "engine/base/PoolManager.h"
 #include "engine/core/Node.h"
 #include "engine/core/Vector.h"
@@ -24,8 +25,8 @@ class ProbeAction : public engine::ActionInterval {
 public:
     static ProbeAction* create(float duration)
     {
-        auto* probe = new ProbeAction();
-        return finishCreate(probe, probe->initWithDuration(duration), "ProbeAction::create");
+        return engine::createWith("ProbeAction::create", new ProbeAction(),
+                                  [&](ProbeAction* probe) { return probe->initWithDuration(duration); });
     }
 
     void startWithTarget(engine::Node* target) override

@@ -54,8 +54,7 @@ protected:
 template <class Ease>
 Ease* ActionEase::createEase(ActionInterval* action, const char* factory)
 {
-    auto* ease = new Ease();
-    return finishCreate(ease, ease->initWithAction(action), factory);
+    return createWith(factory, new Ease(), [&](Ease* ease) { return ease->initWithAction(action); });
 }
 
 template <class Ease>

@@ -1,20 +1,11 @@
 #include "engine/core/actions/ActionInstant.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/core/Node.h"
 
 #include <utility>
 
 namespace engine {
-namespace {
-
-template <class T>
-T* autoreleased(T* action)
-{
-    action->autorelease();
-    return action;
-}
-
-} // namespace
 
 void ActionInstant::step(float)
 {
@@ -25,9 +16,10 @@ void ActionInstant::step(float)
 
 CallFunc* CallFunc::create(std::function<void()> function)
 {
-    auto* action = new CallFunc();
-    action->_function = std::move(function);
-    return autoreleased(action);
+    return createWith("CallFunc::create", new CallFunc(), [&](CallFunc* action) {
+        action->_function = std::move(function);
+        return true;
+    });
 }
 
 void CallFunc::execute()
@@ -55,9 +47,10 @@ CallFunc* CallFunc::clone() const
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function)
 {
-    auto* action = new CallFuncN();
-    action->_functionN = std::move(function);
-    return autoreleased(action);
+    return createWith("CallFuncN::create", new CallFuncN(), [&](CallFuncN* action) {
+        action->_functionN = std::move(function);
+        return true;
+    });
 }
 
 void CallFuncN::execute()
@@ -80,9 +73,10 @@ CallFuncN* CallFuncN::clone() const
 
 Place* Place::create(const Point& position)
 {
-    auto* action = new Place();
-    action->_position = position;
-    return autoreleased(action);
+    return createWith("Place::create", new Place(), [&](Place* action) {
+        action->_position = position;
+        return true;
+    });
 }
 
 void Place::update(float)
@@ -105,9 +99,10 @@ Place* Place::clone() const
 
 RemoveSelf* RemoveSelf::create(bool cleanup)
 {
-    auto* action = new RemoveSelf();
-    action->_cleanup = cleanup;
-    return autoreleased(action);
+    return createWith("RemoveSelf::create", new RemoveSelf(), [&](RemoveSelf* action) {
+        action->_cleanup = cleanup;
+        return true;
+    });
 }
 
 void RemoveSelf::update(float)
@@ -130,7 +125,7 @@ RemoveSelf* RemoveSelf::clone() const
 
 Show* Show::create()
 {
-    return autoreleased(new Show());
+    return createWith("Show::create", new Show(), [](Show*) { return true; });
 }
 
 void Show::update(float)
@@ -151,7 +146,7 @@ Show* Show::clone() const
 
 Hide* Hide::create()
 {
-    return autoreleased(new Hide());
+    return createWith("Hide::create", new Hide(), [](Hide*) { return true; });
 }
 
 void Hide::update(float)

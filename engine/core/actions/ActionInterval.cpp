@@ -1,7 +1,5 @@
 #include "engine/core/actions/ActionInterval.h"
 
-#include "engine/base/Log.h"
-
 #include <algorithm>
 #include <cfloat>
 
@@ -43,11 +41,6 @@ void ActionInterval::step(float dt)
         update(0.0f);
     else
         update(progress);
-}
-
-void ActionInterval::logFailedCreate(const char* factory)
-{
-    log("%s: the action could not be initialised", factory);
 }
 
 } // namespace engine

@@ -8,6 +8,7 @@
 /// frame after that. A duration of exactly 0 is stored as FLT_EPSILON, which
 /// makes even a zero-length action last two steps.
 
+#include "engine/base/CreateWith.h"
 #include "engine/core/actions/FiniteTimeAction.h"
 
 namespace engine {
@@ -35,28 +36,8 @@ protected:
     /// Set the duration (FLT_EPSILON for 0) and restart the clock; never fails.
     [[nodiscard]] bool initWithDuration(float duration);
 
-    /// The tail of every factory: autorelease `action` when `initialised`,
-    /// else log why `factory` failed, delete the action and answer null.
-    template <class T>
-    static T* finishCreate(T* action, bool initialised, const char* factory);
-
     float _elapsed = 0.0f;
     bool _firstTick = true;
-
-private:
-    static void logFailedCreate(const char* factory);
 };
-
-template <class T>
-T* ActionInterval::finishCreate(T* action, bool initialised, const char* factory)
-{
-    if (!initialised) {
-        logFailedCreate(factory);
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
 
 } // namespace engine

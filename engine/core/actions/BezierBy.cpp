@@ -16,8 +16,8 @@ float bezierAt(float c1, float c2, float end, float t)
 
 BezierBy* BezierBy::create(float duration, const BezierConfig& config)
 {
-    auto* action = new BezierBy();
-    return finishCreate(action, action->initWithDuration(duration, config), "BezierBy::create");
+    return createWith("BezierBy::create", new BezierBy(),
+                      [&](BezierBy* action) { return action->initWithDuration(duration, config); });
 }
 
 bool BezierBy::initWithDuration(float duration, const BezierConfig& config)
@@ -63,10 +63,11 @@ BezierBy* BezierBy::clone() const
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config)
 {
-    auto* action = new BezierTo();
-    const bool initialised = action->BezierBy::initWithDuration(duration, config);
-    action->_toConfig = config;
-    return finishCreate(action, initialised, "BezierTo::create");
+    return createWith("BezierTo::create", new BezierTo(), [&](BezierTo* action) {
+        const bool initialised = action->BezierBy::initWithDuration(duration, config);
+        action->_toConfig = config;
+        return initialised;
+    });
 }
 
 void BezierTo::startWithTarget(Node* target)

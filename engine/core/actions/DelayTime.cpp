@@ -4,8 +4,8 @@ namespace engine {
 
 DelayTime* DelayTime::create(float duration)
 {
-    auto* action = new DelayTime();
-    return finishCreate(action, action->initWithDuration(duration), "DelayTime::create");
+    return createWith("DelayTime::create", new DelayTime(),
+                      [&](DelayTime* action) { return action->initWithDuration(duration); });
 }
 
 void DelayTime::update(float)

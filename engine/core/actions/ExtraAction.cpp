@@ -1,12 +1,12 @@
 #include "engine/core/actions/ExtraAction.h"
 
+#include "engine/base/CreateWith.h"
+
 namespace engine {
 
 ExtraAction* ExtraAction::create()
 {
-    auto* action = new ExtraAction();
-    action->autorelease();
-    return action;
+    return createWith("ExtraAction::create", new ExtraAction(), [](ExtraAction*) { return true; });
 }
 
 void ExtraAction::step(float)

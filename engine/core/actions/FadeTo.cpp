@@ -10,8 +10,8 @@ namespace engine {
 
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity)
 {
-    auto* action = new FadeTo();
-    return finishCreate(action, action->initWithDuration(duration, opacity), "FadeTo::create");
+    return createWith("FadeTo::create", new FadeTo(),
+                      [&](FadeTo* action) { return action->initWithDuration(duration, opacity); });
 }
 
 FadeTo::~FadeTo()
@@ -68,8 +68,8 @@ Fade* FadeTo::createLinkedReverse()
 
 FadeIn* FadeIn::create(float duration)
 {
-    auto* action = new FadeIn();
-    return finishCreate(action, action->initWithDuration(duration, 255), "FadeIn::create");
+    return createWith("FadeIn::create", new FadeIn(),
+                      [&](FadeIn* action) { return action->initWithDuration(duration, 255); });
 }
 
 void FadeIn::startWithTarget(Node* target)
@@ -92,8 +92,8 @@ FadeIn* FadeIn::clone() const
 
 FadeOut* FadeOut::create(float duration)
 {
-    auto* action = new FadeOut();
-    return finishCreate(action, action->initWithDuration(duration, 0), "FadeOut::create");
+    return createWith("FadeOut::create", new FadeOut(),
+                      [&](FadeOut* action) { return action->initWithDuration(duration, 0); });
 }
 
 void FadeOut::startWithTarget(Node* target)

@@ -6,8 +6,8 @@ namespace engine {
 
 MoveBy* MoveBy::create(float duration, const Point& delta)
 {
-    auto* action = new MoveBy();
-    return finishCreate(action, action->initWithDuration(duration, delta), "MoveBy::create");
+    return createWith("MoveBy::create", new MoveBy(),
+                      [&](MoveBy* action) { return action->initWithDuration(duration, delta); });
 }
 
 bool MoveBy::initWithDuration(float duration, const Point& delta)
@@ -49,10 +49,11 @@ MoveBy* MoveBy::clone() const
 
 MoveTo* MoveTo::create(float duration, const Point& position)
 {
-    auto* action = new MoveTo();
-    const bool initialised = action->MoveBy::initWithDuration(duration, Point());
-    action->_endPosition = position;
-    return finishCreate(action, initialised, "MoveTo::create");
+    return createWith("MoveTo::create", new MoveTo(), [&](MoveTo* action) {
+        const bool initialised = action->MoveBy::initWithDuration(duration, Point());
+        action->_endPosition = position;
+        return initialised;
+    });
 }
 
 void MoveTo::startWithTarget(Node* target)

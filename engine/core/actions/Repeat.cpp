@@ -1,6 +1,5 @@
 #include "engine/core/actions/Repeat.h"
 
-#include "engine/base/RetainGuard.h"
 #include "engine/core/actions/ActionInstant.h"
 
 #include <algorithm>
@@ -9,8 +8,8 @@ namespace engine {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
 {
-    auto* repeat = new Repeat();
-    return finishCreate(repeat, repeat->initWithAction(action, times), "Repeat::create");
+    return createWith("Repeat::create", new Repeat(),
+                      [&](Repeat* repeat) { return repeat->initWithAction(action, times); });
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)
@@ -22,13 +21,8 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)
     _times = times;
     _total = 0;
     _innerIsInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
-    assignRetained(_innerAction, action);
+    _innerAction.reset(action);
     return true;
-}
-
-Repeat::~Repeat()
-{
-    assignRetained(_innerAction, static_cast<FiniteTimeAction*>(nullptr));
 }
 
 void Repeat::startWithTarget(Node* target)

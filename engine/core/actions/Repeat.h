@@ -12,6 +12,7 @@
 /// node->runAction(Repeat::create(Sequence::create(FadeOut::create(0.1f), FadeIn::create(0.1f), nullptr), 3));
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/actions/ActionInterval.h"
 
 namespace engine {
@@ -20,9 +21,6 @@ class Repeat : public ActionInterval {
 public:
     /// Run `action` (retained) `times` times; null when the action is null.
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
-
-    /// Releases the inner action.
-    ~Repeat() override;
 
     /// Starts the first loop, unless there is none.
     void startWithTarget(Node* target) override;
@@ -47,7 +45,7 @@ private:
     unsigned int _times = 0;
     unsigned int _total = 0;
     bool _innerIsInstant = false;
-    FiniteTimeAction* _innerAction = nullptr;
+    RefPtr<FiniteTimeAction> _innerAction;
 };
 
 } // namespace engine

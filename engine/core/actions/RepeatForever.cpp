@@ -1,13 +1,11 @@
 #include "engine/core/actions/RepeatForever.h"
 
-#include "engine/base/RetainGuard.h"
-
 namespace engine {
 
 RepeatForever* RepeatForever::create(ActionInterval* action)
 {
-    auto* repeat = new RepeatForever();
-    return finishCreate(repeat, repeat->initWithAction(action), "RepeatForever::create");
+    return createWith("RepeatForever::create", new RepeatForever(),
+                      [&](RepeatForever* repeat) { return repeat->initWithAction(action); });
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action)
@@ -16,13 +14,8 @@ bool RepeatForever::initWithAction(ActionInterval* action)
         return false;
     if (!initWithDuration(action->getDuration()))
         return false;
-    assignRetained(_innerAction, action);
+    _innerAction.reset(action);
     return true;
-}
-
-RepeatForever::~RepeatForever()
-{
-    assignRetained(_innerAction, static_cast<ActionInterval*>(nullptr));
 }
 
 void RepeatForever::startWithTarget(Node* target)

@@ -9,6 +9,7 @@
 /// star->runAction(RepeatForever::create(RotateBy::createWithAngle(2.0f, 360.0f)));
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/actions/ActionInterval.h"
 
 namespace engine {
@@ -17,9 +18,6 @@ class RepeatForever : public ActionInterval {
 public:
     /// Run `action` (retained) again and again; null when the action is null.
     static RepeatForever* create(ActionInterval* action);
-
-    /// Releases the inner action.
-    ~RepeatForever() override;
 
     void startWithTarget(Node* target) override;
     /// Stops the inner action.
@@ -37,7 +35,7 @@ private:
 
     [[nodiscard]] bool initWithAction(ActionInterval* action);
 
-    ActionInterval* _innerAction = nullptr;
+    RefPtr<ActionInterval> _innerAction;
 };
 
 } // namespace engine

@@ -11,14 +11,14 @@ RotateBy* RotateBy::createWithAngle(float duration, float angle)
 
 RotateBy* RotateBy::createWithAngleXY(float duration, float angleX, float angleY)
 {
-    auto* action = new RotateBy();
-    return finishCreate(action, action->initWithAngleXY(duration, angleX, angleY), "RotateBy::createWithAngleXY");
+    return createWith("RotateBy::createWithAngleXY", new RotateBy(),
+                      [&](RotateBy* action) { return action->initWithAngleXY(duration, angleX, angleY); });
 }
 
 RotateBy* RotateBy::createWithAngle3D(float duration, const Vec3& angle)
 {
-    auto* action = new RotateBy();
-    return finishCreate(action, action->initWithAngle3D(duration, angle), "RotateBy::createWithAngle3D");
+    return createWith("RotateBy::createWithAngle3D", new RotateBy(),
+                      [&](RotateBy* action) { return action->initWithAngle3D(duration, angle); });
 }
 
 bool RotateBy::initWithAngleXY(float duration, float angleX, float angleY)

@@ -23,8 +23,8 @@ void shortTurn(float current, float destination, float* start, float* difference
 
 RotateTo* RotateTo::create(float duration, float angle)
 {
-    auto* action = new RotateTo();
-    return finishCreate(action, action->initWithDuration(duration, angle), "RotateTo::create");
+    return createWith("RotateTo::create", new RotateTo(),
+                      [&](RotateTo* action) { return action->initWithDuration(duration, angle); });
 }
 
 bool RotateTo::initWithDuration(float duration, float angle)

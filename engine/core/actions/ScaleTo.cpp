@@ -6,14 +6,14 @@ namespace engine {
 
 ScaleTo* ScaleTo::createWithScale(float duration, float scale)
 {
-    auto* action = new ScaleTo();
-    return finishCreate(action, action->initWithScale(duration, scale, scale, scale), "ScaleTo::createWithScale");
+    return createWith("ScaleTo::createWithScale", new ScaleTo(),
+                      [&](ScaleTo* action) { return action->initWithScale(duration, scale, scale, scale); });
 }
 
 ScaleTo* ScaleTo::createWithScaleXY(float duration, float scaleX, float scaleY)
 {
-    auto* action = new ScaleTo();
-    return finishCreate(action, action->initWithScale(duration, scaleX, scaleY, 1.0f), "ScaleTo::createWithScaleXY");
+    return createWith("ScaleTo::createWithScaleXY", new ScaleTo(),
+                      [&](ScaleTo* action) { return action->initWithScale(duration, scaleX, scaleY, 1.0f); });
 }
 
 bool ScaleTo::initWithScale(float duration, float scaleX, float scaleY, float scaleZ)
@@ -55,9 +55,10 @@ ScaleTo* ScaleTo::reverse()
 
 ScaleTo* ScaleTo::clone() const
 {
-    auto* action = new ScaleTo();
-    return finishCreate(action, action->initWithScale(_duration, _endScaleX, _endScaleY, _endScaleZ),
-                        "ScaleTo::clone");
+    return createWith("ScaleTo::clone", new ScaleTo(),
+                      [&](ScaleTo* action) {
+                          return action->initWithScale(_duration, _endScaleX, _endScaleY, _endScaleZ);
+                      });
 }
 
 } // namespace engine

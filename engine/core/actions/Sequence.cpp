@@ -7,8 +7,8 @@ namespace engine {
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
 {
-    auto* action = new Sequence();
-    return finishCreate(action, action->initWithTwoActions(first, second), "Sequence::createWithTwoActions");
+    return createWith("Sequence::createWithTwoActions", new Sequence(),
+                      [&](Sequence* action) { return action->initWithTwoActions(first, second); });
 }
 
 Sequence* Sequence::createFromList(std::initializer_list<FiniteTimeAction*> actions)

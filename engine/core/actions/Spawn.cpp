@@ -20,8 +20,8 @@ FiniteTimeAction* padded(FiniteTimeAction* action, float padding)
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second)
 {
-    auto* action = new Spawn();
-    return finishCreate(action, action->initWithTwoActions(first, second), "Spawn::createWithTwoActions");
+    return createWith("Spawn::createWithTwoActions", new Spawn(),
+                      [&](Spawn* action) { return action->initWithTwoActions(first, second); });
 }
 
 Spawn* Spawn::createFromList(std::initializer_list<FiniteTimeAction*> actions)

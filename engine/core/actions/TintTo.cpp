@@ -7,8 +7,8 @@ namespace engine {
 
 TintTo* TintTo::create(float duration, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
-    auto* action = new TintTo();
-    return finishCreate(action, action->initWithDuration(duration, Color3B(red, green, blue)), "TintTo::create");
+    return createWith("TintTo::create", new TintTo(),
+                      [&](TintTo* action) { return action->initWithDuration(duration, Color3B(red, green, blue)); });
 }
 
 bool TintTo::initWithDuration(float duration, const Color3B& color)

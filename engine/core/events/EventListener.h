@@ -66,11 +66,6 @@ protected:
     [[nodiscard]] bool init(Type type, const ListenerID& listenerID,
                             std::function<void(Event*)> callback);
 
-    /// Allocate a `Kind`, run its `init` with `arguments`; autoreleased on
-    /// success, logged and null on failure.
-    template <class Kind, class... Arguments>
-    static Kind* createKind(const char* kindName, Arguments&&... arguments);
-
     /// The generic entry the dispatcher calls for events other than touches.
     std::function<void(Event*)> _onEvent;
 
@@ -84,18 +79,5 @@ private:
     Node* _node = nullptr;
     bool _paused = true;
 };
-
-template <class Kind, class... Arguments>
-Kind* EventListener::createKind(const char* kindName, Arguments&&... arguments)
-{
-    auto* listener = new (std::nothrow) Kind();
-    if (listener && listener->init(std::forward<Arguments>(arguments)...)) {
-        listener->autorelease();
-        return listener;
-    }
-    log("%s: the listener could not be made", kindName);
-    delete listener;
-    return nullptr;
-}
 
 } // namespace engine

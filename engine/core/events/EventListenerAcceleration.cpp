@@ -1,5 +1,6 @@
 #include "engine/core/events/EventListenerAcceleration.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/core/events/EventAcceleration.h"
 
 namespace engine {
@@ -8,7 +9,8 @@ const EventListener::ListenerID EventListenerAcceleration::LISTENER_ID = "__engi
 
 EventListenerAcceleration* EventListenerAcceleration::create(const AccelerationCallback& callback)
 {
-    return createKind<EventListenerAcceleration>("EventListenerAcceleration", callback);
+    return createWith("EventListenerAcceleration::create", new EventListenerAcceleration(),
+                      [&](EventListenerAcceleration* listener) { return listener->init(callback); });
 }
 
 bool EventListenerAcceleration::init(const AccelerationCallback& callback)

@@ -1,12 +1,14 @@
 #include "engine/core/events/EventListenerCustom.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/core/events/EventCustom.h"
 
 namespace engine {
 
 EventListenerCustom* EventListenerCustom::create(const ListenerID& eventName, const CustomCallback& callback)
 {
-    return createKind<EventListenerCustom>("EventListenerCustom", eventName, callback);
+    return createWith("EventListenerCustom::create", new EventListenerCustom(),
+                      [&](EventListenerCustom* listener) { return listener->init(eventName, callback); });
 }
 
 bool EventListenerCustom::init(const ListenerID& eventName, const CustomCallback& callback)

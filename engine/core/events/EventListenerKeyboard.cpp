@@ -1,12 +1,15 @@
 #include "engine/core/events/EventListenerKeyboard.h"
 
+#include "engine/base/CreateWith.h"
+
 namespace engine {
 
 const EventListener::ListenerID EventListenerKeyboard::LISTENER_ID = "__engine_keyboard";
 
 EventListenerKeyboard* EventListenerKeyboard::create()
 {
-    return createKind<EventListenerKeyboard>("EventListenerKeyboard");
+    return createWith("EventListenerKeyboard::create", new EventListenerKeyboard(),
+                      [](EventListenerKeyboard* listener) { return listener->init(); });
 }
 
 bool EventListenerKeyboard::init()

@@ -1,5 +1,6 @@
 #include "engine/core/events/EventListenerMouse.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/core/events/EventMouse.h"
 
 namespace engine {
@@ -8,7 +9,8 @@ const EventListener::ListenerID EventListenerMouse::LISTENER_ID = "__engine_mous
 
 EventListenerMouse* EventListenerMouse::create()
 {
-    return createKind<EventListenerMouse>("EventListenerMouse");
+    return createWith("EventListenerMouse::create", new EventListenerMouse(),
+                      [](EventListenerMouse* listener) { return listener->init(); });
 }
 
 bool EventListenerMouse::init()

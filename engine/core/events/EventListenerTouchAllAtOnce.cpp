@@ -1,12 +1,15 @@
 #include "engine/core/events/EventListenerTouchAllAtOnce.h"
 
+#include "engine/base/CreateWith.h"
+
 namespace engine {
 
 const EventListener::ListenerID EventListenerTouchAllAtOnce::LISTENER_ID = "__engine_touch_all_at_once";
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create()
 {
-    return createKind<EventListenerTouchAllAtOnce>("EventListenerTouchAllAtOnce");
+    return createWith("EventListenerTouchAllAtOnce::create", new EventListenerTouchAllAtOnce(),
+                      [](EventListenerTouchAllAtOnce* listener) { return listener->init(); });
 }
 
 bool EventListenerTouchAllAtOnce::init()

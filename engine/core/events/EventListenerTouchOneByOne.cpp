@@ -1,12 +1,15 @@
 #include "engine/core/events/EventListenerTouchOneByOne.h"
 
+#include "engine/base/CreateWith.h"
+
 namespace engine {
 
 const EventListener::ListenerID EventListenerTouchOneByOne::LISTENER_ID = "__engine_touch_one_by_one";
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create()
 {
-    return createKind<EventListenerTouchOneByOne>("EventListenerTouchOneByOne");
+    return createWith("EventListenerTouchOneByOne::create", new EventListenerTouchOneByOne(),
+                      [](EventListenerTouchOneByOne* listener) { return listener->init(); });
 }
 
 bool EventListenerTouchOneByOne::init()

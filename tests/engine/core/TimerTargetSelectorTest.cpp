@@ -1,8 +1,10 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/TimerTargetSelector.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,11 +35,18 @@ TEST_F(TimerTargetSelectorTest, InitNeedsSchedulerTargetAndSelector)
         engine::Ref* target;
         engine::ScheduleSelector selector;
         bool ok;
+        const char* missing; // named in the log line of a refusal
     };
-    for (Case c : {Case{scheduler, &listener, selector, true}, Case{nullptr, &listener, selector, false},
-                   Case{scheduler, nullptr, selector, false}, Case{scheduler, &listener, nullptr, false}}) {
+    for (Case c : {Case{scheduler, &listener, selector, true, ""}, Case{nullptr, &listener, selector, false, "scheduler"},
+                   Case{scheduler, nullptr, selector, false, "target"},
+                   Case{scheduler, &listener, nullptr, false, "selector"}}) {
         auto* timer = new engine::TimerTargetSelector();
+        testing_support::LogCapture log;
         EXPECT_EQ(timer->initWithSelector(c.scheduler, c.target, c.selector, 0.5f, 3, 1.0f), c.ok);
+        EXPECT_EQ(log.contains(std::string("TimerTargetSelector::initWithSelector: ") + "a timer needs a scheduler, a "
+                               "target and a selector; it has no " + c.missing),
+                  !c.ok)
+            << c.missing;
         if (c.ok) {
             EXPECT_EQ(timer->getScheduler(), scheduler);
             EXPECT_EQ(timer->getTarget(), &listener);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/nodes/SpriteFrame.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,10 @@ TEST_F(AnimationFrameTest, ACloneHasACloneOfTheSpriteFrame)
 
 TEST_F(AnimationFrameTest, ThereIsNoStepWithoutASpriteFrame)
 {
+    testing_support::LogCapture log;
     EXPECT_EQ(AnimationFrame::create(nullptr, 1.0f, ValueMap()), nullptr);
+    EXPECT_TRUE(log.contains("AnimationFrame::init: a step needs a sprite frame (AnimationFrame.cpp:"));
+    EXPECT_TRUE(log.contains("AnimationFrame::create: init failed"));
 }
 
 } // namespace

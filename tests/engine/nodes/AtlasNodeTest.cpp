@@ -13,7 +13,6 @@
 
 using namespace engine;
 using testing_support::makeTileTexture;
-using testing_support::RefPtr;
 
 namespace {
 
@@ -47,9 +46,9 @@ protected:
     }
 
     testing_support::GLTestContext gl;
-    RefPtr<Texture2D> premultiplied;
-    RefPtr<Texture2D> straight;
-    RefPtr<PlainAtlasNode> node;
+    testing_support::RefPtr<Texture2D> premultiplied;
+    testing_support::RefPtr<Texture2D> straight;
+    testing_support::RefPtr<PlainAtlasNode> node;
 };
 
 TEST_F(AtlasNodeTest, InitKeepsTheTileSizeAndMakesRoomForTheItems)
@@ -81,7 +80,7 @@ TEST_F(AtlasNodeTest, InitRefusesWhatCannotBeCutIntoTiles)
         {"more items than an atlas holds", true, 12, 32, TextureAtlas::MAX_CAPACITY + 1},
     };
     for (const Case& c : cases) {
-        RefPtr<PlainAtlasNode> refused(new PlainAtlasNode());
+        testing_support::RefPtr<PlainAtlasNode> refused(new PlainAtlasNode());
         EXPECT_FALSE(refused->initWithTexture(c.withTexture ? premultiplied.get() : nullptr, c.tileWidth,
                                               c.tileHeight, c.items))
             << c.what;

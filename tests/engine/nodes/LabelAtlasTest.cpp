@@ -19,7 +19,6 @@
 
 using namespace engine;
 using testing_support::makeTileTexture;
-using testing_support::RefPtr;
 using testing_support::Rgba;
 using testing_support::tileColor;
 
@@ -77,7 +76,7 @@ protected:
     }
 
     testing_support::GLTestContext gl;
-    RefPtr<Texture2D> texture;
+    testing_support::RefPtr<Texture2D> texture;
 };
 
 TEST_F(LabelAtlasTest, EachCharacterTakesTheTileOfItsCodeAlongTheRowsThenDown)
