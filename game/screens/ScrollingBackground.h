@@ -5,7 +5,8 @@
 ///
 /// The tile has no translucent texel and the grid always covers the visible
 /// area, so the tiles are drawn without blending: they hide whatever lies
-/// under them either way, and blending would only read it back.
+/// under them either way, and blending would only read it back. A fade of
+/// the background would need its blending back; no screen fades it.
 ///
 /// Usage:
 /// \code
