@@ -20,10 +20,11 @@
 #include "game/screens/MenuQuestLayer.h"
 #include "game/screens/MenuTopLayer.h"
 #include "game/screens/ReleaseListener.h"
+#include "game/screens/ScrollingBackground.h"
 #include "game/screens/VisibleArea.h"
-#include "game/ui/ExLoopLayer.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
+#include "game/ui/ExProtocol.h"
 #include "game/ui/Hexie.h"
 #include "game/ui/MenuButtons.h"
 
@@ -115,16 +116,11 @@ bool MainMenuScene::init(int mode)
     return true;
 }
 
+void MainMenuScene::draw(engine::CommandRenderer*, const engine::Mat4&, bool) {}
+
 bool MainMenuScene::addBackground()
 {
-    ExLoopLayer* background = ExLoopLayer::create("bg.png", -16, 8);
-    if (!background)
-        return false;
-    background->setColor(hsvToRgb({180, 100, 100}));
-    background->setBaseEnabled(false);
-    background->startScroll();
-    addChildWithZOrder(background, BACKGROUND_Z);
-    return true;
+    return addScrollingBackground(this, hsvToRgb({180, 100, 100}), BACKGROUND_Z) != nullptr;
 }
 
 bool MainMenuScene::addModeButtons()

@@ -68,6 +68,11 @@ public:
     /// A null layer (it could not be made) changes nothing.
     void changeLayer(engine::Layer* layer, ExMenuItem* pressed);
 
+    /// Queues nothing: the scrolling background's opaque tiles cover the whole
+    /// window in every mode, so the layer's black never shows; drawing it
+    /// under them would only cost a window's worth of blended pixels a frame.
+    void draw(engine::CommandRenderer* renderer, const engine::Mat4& transform, bool transformUpdated) override;
+
     /// The content layer of the current mode.
     engine::Layer* getContentLayer() const { return _contentLayer; }
     Hexie* getHeroine() const { return _heroine; }

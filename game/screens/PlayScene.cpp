@@ -33,10 +33,10 @@
 #include "game/screens/PlayEffects.h"
 #include "game/screens/PlaySaves.h"
 #include "game/screens/ReleaseListener.h"
+#include "game/screens/ScrollingBackground.h"
 #include "game/screens/StaffCard.h"
 #include "game/screens/StaffGenerator.h"
 #include "game/ui/Dialog.h"
-#include "game/ui/ExLoopLayer.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/ExNumber.h"
@@ -173,15 +173,9 @@ bool PlayScene::addBoard()
 
 bool PlayScene::addScenery()
 {
-    ExLoopLayer* background = ExLoopLayer::create("bg.png", -16.0f, 8.0f);
     _heroine = Hexie::create();
-    if (!background || !_heroine)
+    if (!_heroine || !addScrollingBackground(this, hsvToRgb({0, 100, 100}), BACKGROUND_Z))
         return false;
-    background->setPosition(engine::Point(0, 0));
-    background->setColor(hsvToRgb({0, 100, 100}));
-    background->setBaseEnabled(false);
-    background->startScroll();
-    addChildWithZOrder(background, BACKGROUND_Z);
     _heroine->setPosition(_area.at(_area.width() - 56.0f, _area.height() - 56.0f));
     _heroine->setScale(1.5f);
     addChildWithZOrder(_heroine, HEROINE_Z);
