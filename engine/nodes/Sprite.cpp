@@ -403,9 +403,9 @@ void Sprite::updateTransform()
     Node::updateTransform();
 }
 
-// ---- transform setters -------------------------------------------------------------------
+// ---- transform -----------------------------------------------------------------------------
 
-void Sprite::markMoved()
+void Sprite::transformChanged()
 {
     if (_recursiveDirty)
         return;
@@ -425,118 +425,11 @@ void Sprite::setDirtyRecursively(bool value)
     }
 }
 
-void Sprite::setPosition(const Point& position)
-{
-    Node::setPosition(position);
-    markMoved();
-}
-
-void Sprite::setPosition3D(const Vec3& position)
-{
-    Node::setPosition3D(position);
-    markMoved();
-}
-
-void Sprite::setPositionZ(float z)
-{
-    Node::setPositionZ(z);
-    markMoved();
-}
-
-void Sprite::setRotation(float degrees)
-{
-    Node::setRotation(degrees);
-    markMoved();
-}
-
-void Sprite::setRotation3D(const Vec3& rotation)
-{
-    Node::setRotation3D(rotation);
-    markMoved();
-}
-
-void Sprite::setRotationSkewX(float degrees)
-{
-    Node::setRotationSkewX(degrees);
-    markMoved();
-}
-
-void Sprite::setRotationSkewY(float degrees)
-{
-    Node::setRotationSkewY(degrees);
-    markMoved();
-}
-
-void Sprite::setScaleX(float scale)
-{
-    Node::setScaleX(scale);
-    markMoved();
-}
-
-void Sprite::setScaleY(float scale)
-{
-    Node::setScaleY(scale);
-    markMoved();
-}
-
-void Sprite::setScaleZ(float scale)
-{
-    Node::setScaleZ(scale);
-    markMoved();
-}
-
-void Sprite::setScaleXY(float scaleX, float scaleY)
-{
-    Node::setScaleXY(scaleX, scaleY);
-    markMoved();
-}
-
-void Sprite::setScale(float scale)
-{
-    Node::setScale(scale);
-    markMoved();
-}
-
-void Sprite::setSkewX(float degrees)
-{
-    Node::setSkewX(degrees);
-    markMoved();
-}
-
-void Sprite::setSkewY(float degrees)
-{
-    Node::setSkewY(degrees);
-    markMoved();
-}
-
-void Sprite::setAnchorPoint(const Point& anchor)
-{
-    Node::setAnchorPoint(anchor);
-    markMoved();
-}
-
-void Sprite::setContentSize(const Size& size)
-{
-    Node::setContentSize(size);
-    markMoved();
-}
-
-void Sprite::setIgnoreAnchorPointForPosition(bool ignore)
-{
-    Node::setIgnoreAnchorPointForPosition(ignore);
-    markMoved();
-}
-
-void Sprite::setNodeToParentTransform(const Mat4& transform)
-{
-    Node::setNodeToParentTransform(transform);
-    markMoved();
-}
-
 void Sprite::setVisible(bool visible)
 {
     Node::setVisible(visible);
-    markMoved();
+    // Hidden or shown, the batched quad is written again.
+    transformChanged();
 }
 
 // ---- children --------------------------------------------------------------------------
