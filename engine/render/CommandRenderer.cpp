@@ -242,7 +242,12 @@ void CommandRenderer::appendQuads(const QuadCommand* command, int first, int cou
     if (!_quadDestination)
         _quadDestination = beginQuadWrites();
     copyTransformedQuads(command->getModelView(), command->getQuads() + first, _quadDestination + _quadCount, count);
-    _batchedQuads.push_back(BatchedQuads{command, count});
+    // A command of the material before it joins its entry: the flush walks
+    // one entry per run of a material, not one per command.
+    if (!_batchedQuads.empty() && _batchedQuads.back().command->getMaterialId() == command->getMaterialId())
+        _batchedQuads.back().quadCount += count;
+    else
+        _batchedQuads.push_back(BatchedQuads{command, count});
     _quadCount += count;
 }
 
