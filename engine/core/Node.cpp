@@ -797,13 +797,12 @@ void Node::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool pa
     if (dirty)
         mat4Multiply(&_modelViewTransform, &parentTransform, &getNodeToParentTransform());
     _transformUpdated = false;
-    setMatrixMode(MATRIX_MODE_MODELVIEW);
-    pushMatrix();
-    loadMatrix(&_modelViewTransform);
+    // Draws are given their matrix; the stack holds it only for those that ask.
+    const ModelViewScope outer = beginModelView(&_modelViewTransform);
     beforeVisitingChildren(renderer, parentTransform, dirty);
     visitChildrenAndDraw(renderer, dirty);
     afterVisitingChildren(renderer);
-    popMatrix();
+    endModelView(outer);
     _orderOfArrival = 0;
 }
 
