@@ -39,6 +39,7 @@ Summary summarise(std::vector<double> samples)
 FrameTimes::FrameTimes(int frames)
 {
     _microseconds.reserve(std::size_t(std::max(frames, 0)));
+    _mainCpuMicroseconds.reserve(std::size_t(std::max(frames, 0)));
 }
 
 void FrameTimes::markSwap()
@@ -47,7 +48,10 @@ void FrameTimes::markSwap()
     if (_started)
         _microseconds.push_back(std::chrono::duration<double, std::micro>(now - _last).count());
     _last = now;
-    _usageAtLast = ProcessUsage::now();
+    const ProcessUsage usage = ProcessUsage::now();
+    if (_started)
+        _mainCpuMicroseconds.push_back(usage.since(_usageAtLast).threadCpuMicroseconds);
+    _usageAtLast = usage;
     if (!_started)
         _usageAtStart = _usageAtLast;
     _started = true;
@@ -66,10 +70,11 @@ void FrameTimes::print(std::FILE* out, const std::string& engine, const std::str
     const double frames = times.count ? double(times.count) : 1.0;
     std::fprintf(out,
                  "engine=%s mode=%s n=%d frames=%zu mean_us=%.1f median_us=%.1f p95_us=%.1f fps=%.1f "
-                 "draw_calls_per_frame=%.2f minor_faults_per_frame=%.1f cpu_us_per_frame=%.1f\n",
+                 "draw_calls_per_frame=%.2f minor_faults_per_frame=%.1f cpu_us_per_frame=%.1f "
+                 "main_cpu_median_us=%.1f\n",
                  engine.c_str(), mode.c_str(), count, times.count, times.mean, times.median, times.p95,
                  times.mean > 0 ? 1e6 / times.mean : 0.0, drawCallsPerFrame, double(used.minorFaults) / frames,
-                 used.cpuMicroseconds / frames);
+                 used.cpuMicroseconds / frames, summarise(_mainCpuMicroseconds).median);
 }
 
 bool parseArguments(int argc, char** argv, int& count, int& frames, std::string& mode)

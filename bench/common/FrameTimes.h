@@ -37,8 +37,9 @@ public:
     void addSpan(double microseconds);
 
     /// "engine=… mode=… n=… frames=… mean_us=… median_us=… p95_us=… fps=… draw_calls_per_frame=…
-    /// minor_faults_per_frame=… cpu_us_per_frame=…"; the last two over the frames
-    /// measured so far, for the whole process.
+    /// minor_faults_per_frame=… cpu_us_per_frame=… main_cpu_median_us=…"; faults and
+    /// CPU over the frames measured so far, for the whole process; the last the
+    /// median of the main thread's CPU time per frame.
     void print(std::FILE* out, const std::string& engine, const std::string& mode, int count,
                double drawCallsPerFrame) const;
 
@@ -48,6 +49,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     std::vector<double> _microseconds;
+    std::vector<double> _mainCpuMicroseconds;
     Clock::time_point _last;
     bool _started = false;
     ProcessUsage _usageAtStart;

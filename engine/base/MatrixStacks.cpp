@@ -13,6 +13,8 @@ MatrixStack projectionStack;
 MatrixStack textureStack;
 MatrixStack* currentStack = nullptr;
 bool initialised = false;
+// The innermost open visit scope's matrix, standing in for the model-view top.
+ModelViewScope standIn;
 
 MatrixStack* stackForMode(unsigned int mode)
 {
@@ -26,6 +28,23 @@ MatrixStack* stackForMode(unsigned int mode)
     default:
         return nullptr;
     }
+}
+
+/// Push the stand-in matrix before anything looks at the model-view stack.
+void pushStandIn()
+{
+    if (standIn.matrix && !standIn.pushed)
+        standIn.pushed = matrixStackPush(&modelViewStack, standIn.matrix);
+}
+
+/// The current stack, its stand-in pushed first; null without stacks.
+MatrixStack* current()
+{
+    if (!initMatrixStacks())
+        return nullptr;
+    if (currentStack == &modelViewStack)
+        pushStandIn();
+    return currentStack;
 }
 
 } // namespace
@@ -60,32 +79,34 @@ void getMatrix(unsigned int mode, Mat4* out)
 {
     if (!initMatrixStacks())
         return;
+    if (mode == MATRIX_MODE_MODELVIEW)
+        pushStandIn();
     if (const MatrixStack* stack = stackForMode(mode))
         mat4Assign(out, stack->top);
 }
 
 void loadIdentityMatrix()
 {
-    if (initMatrixStacks())
-        mat4Identity(currentStack->top);
+    if (MatrixStack* stack = current())
+        mat4Identity(stack->top);
 }
 
 void loadMatrix(const Mat4* matrix)
 {
-    if (initMatrixStacks())
-        mat4Assign(currentStack->top, matrix);
+    if (MatrixStack* stack = current())
+        mat4Assign(stack->top, matrix);
 }
 
 void multiplyMatrix(const Mat4* matrix)
 {
-    if (initMatrixStacks())
-        mat4Multiply(currentStack->top, currentStack->top, matrix);
+    if (MatrixStack* stack = current())
+        mat4Multiply(stack->top, stack->top, matrix);
 }
 
 void pushMatrix()
 {
-    if (initMatrixStacks())
-        matrixStackPush(currentStack, currentStack->top);
+    if (MatrixStack* stack = current())
+        matrixStackPush(stack, stack->top);
 }
 
 void popMatrix()
@@ -94,6 +115,8 @@ void popMatrix()
         log("popMatrix: ignored, the matrix stacks are not set up");
         return;
     }
+    if (currentStack == &modelViewStack)
+        pushStandIn();
     matrixStackPop(currentStack);
 }
 
@@ -103,6 +126,23 @@ void freeMatrixStacks()
         matrixStackRelease(stack);
     currentStack = nullptr;
     initialised = false;
+    standIn = ModelViewScope{};
+}
+
+ModelViewScope beginModelView(const Mat4* matrix)
+{
+    if (initMatrixStacks())
+        currentStack = &modelViewStack;
+    const ModelViewScope outer = standIn;
+    standIn = ModelViewScope{matrix, false};
+    return outer;
+}
+
+void endModelView(const ModelViewScope& outer)
+{
+    if (standIn.pushed)
+        matrixStackPop(&modelViewStack);
+    standIn = outer;
 }
 
 } // namespace engine

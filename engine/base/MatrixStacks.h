@@ -1,10 +1,11 @@
 #pragma once
 /// The process-wide GL-style matrix stacks: model-view, projection and texture.
 ///
-/// Drawing code pushes and pops them around each node. They are set up lazily:
-/// every operation but `popMatrix` and `freeMatrixStacks` first makes sure each
-/// stack exists and holds at least its identity base matrix. Main thread only,
-/// no lock.
+/// Drawing code pushes and pops them around what it draws; a visit stands each
+/// node's model-view matrix in for the top (`beginModelView`). They are set up
+/// lazily: every operation but `popMatrix` and `freeMatrixStacks` first makes
+/// sure each stack exists and holds at least its identity base matrix. Main
+/// thread only, no lock.
 ///
 /// Usage:
 /// \code
@@ -52,5 +53,23 @@ void popMatrix();
 
 /// Free the three stacks; the next operation builds them afresh.
 void freeMatrixStacks();
+
+/// What `endModelView` puts back: the matrix standing in for the model-view
+/// top before, and whether it had been pushed.
+struct ModelViewScope {
+    const Mat4* matrix = nullptr;
+    bool pushed = false;
+};
+
+/// Make the model-view stack current and `*matrix` its top until the matching
+/// `endModelView`, as a push and a load would, without copying it: the matrix
+/// goes onto the stack only if something reads or changes the model-view
+/// stack meanwhile. For visits, which nest a scope per node and seldom look at
+/// the stack. The caller keeps `*matrix` alive and unchanged until then.
+ModelViewScope beginModelView(const Mat4* matrix);
+
+/// Close the scope `beginModelView` opened and returned `outer` for: the
+/// matrix is popped when it had been pushed, and the outer one stands in again.
+void endModelView(const ModelViewScope& outer);
 
 } // namespace engine

@@ -433,6 +433,7 @@ void Node::setAdditionalTransform(const Mat4* transform)
 void Node::markTransformDirty()
 {
     _transformDirty = _inverseDirty = _transformUpdated = true;
+    transformChanged();
 }
 
 // ---- children ------------------------------------------------------------------
@@ -781,22 +782,22 @@ void Node::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool pa
 {
     if (!_visible)
         return;
-    const bool dirty = pushModelViewTransform(parentTransform, parentTransformUpdated);
-    visitChildrenAndDraw(renderer, dirty);
-    popMatrix();
-}
-
-bool Node::pushModelViewTransform(const Mat4& parentTransform, bool parentTransformUpdated)
-{
     const bool dirty = _transformUpdated || parentTransformUpdated;
     if (dirty)
         mat4Multiply(&_modelViewTransform, &parentTransform, &getNodeToParentTransform());
     _transformUpdated = false;
-    setMatrixMode(MATRIX_MODE_MODELVIEW);
-    pushMatrix();
-    loadMatrix(&_modelViewTransform);
-    return dirty;
+    // Draws are given their matrix; the stack holds it only for those that ask.
+    const ModelViewScope outer = beginModelView(&_modelViewTransform);
+    beforeVisitingChildren(renderer, parentTransform, dirty);
+    visitChildrenAndDraw(renderer, dirty);
+    afterVisitingChildren(renderer);
+    endModelView(outer);
+    _orderOfArrival = 0;
 }
+
+void Node::beforeVisitingChildren(CommandRenderer*, const Mat4&, bool) {}
+
+void Node::afterVisitingChildren(CommandRenderer*) {}
 
 void Node::visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated)
 {
@@ -812,7 +813,6 @@ void Node::visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated
         for (; next < count; ++next)
             _children.at(next)->visit(renderer, _modelViewTransform, transformUpdated);
     }
-    _orderOfArrival = 0;
 }
 
 Scene* Node::getScene()
@@ -1040,6 +1040,7 @@ void Node::setNodeToParentTransform(const Mat4& transform)
     mat4Assign(&_transform, &transform);
     _transformDirty = false;
     _transformUpdated = _inverseDirty = true;
+    transformChanged();
 }
 
 const Mat4& Node::getParentToNodeTransform() const

@@ -389,18 +389,25 @@ protected:
     /// Push the displayed colour and opacity into what the node draws; nothing here.
     virtual void updateColor();
 
-    /// Raise the three transform flags after a change of a transform field.
+    /// Raise the three transform flags after a change of a transform field,
+    /// then `transformChanged`.
     void markTransformDirty();
+    /// The node-to-parent matrix changed (a transform field, or the whole
+    /// matrix set); nothing here. Subclasses that keep something derived from
+    /// their transform mark it stale here.
+    virtual void transformChanged() {}
 
-    /// The model-view matrix := parent × node-to-parent when either changed
-    /// since the last visit, then pushed and loaded on the model-view stack
-    /// (the caller pops it); tells whether it changed. For nodes that visit
-    /// themselves.
-    bool pushModelViewTransform(const Mat4& parentTransform, bool parentTransformUpdated);
-    /// The body of a visit: the sorted children below z 0, this node's `draw`,
-    /// the other children, each with this node's model-view matrix; then this
-    /// node's arrival stamp is reset.
-    void visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated);
+    // Hooks of `visit`, which calls them in this order once the model-view
+    // matrix is current (`transformUpdated` tells whether it changed).
+
+    /// Before the children and `draw`; `parentTransform` is the one the
+    /// visit was given. Nothing here.
+    virtual void beforeVisitingChildren(CommandRenderer* renderer, const Mat4& parentTransform, bool transformUpdated);
+    /// The sorted children below z 0, this node's `draw`, the other children,
+    /// each with this node's model-view matrix.
+    virtual void visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated);
+    /// After the children; nothing here.
+    virtual void afterVisitingChildren(CommandRenderer* renderer);
 
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;

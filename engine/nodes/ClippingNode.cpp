@@ -2,7 +2,6 @@
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
-#include "engine/base/MatrixStacks.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
 #include "engine/render/CommandRenderer.h"
@@ -113,17 +112,10 @@ void ClippingNode::onExitTransitionDidStart()
     Node::onExitTransitionDidStart();
 }
 
-void ClippingNode::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
+void ClippingNode::beforeVisitingChildren(CommandRenderer* renderer, const Mat4&, bool transformUpdated)
 {
-    // Without a renderer nothing is queued; the subtree still takes its transforms.
-    if (!renderer) {
-        Node::visit(renderer, parentTransform, parentTransformUpdated);
+    if (!renderer)
         return;
-    }
-    if (!_visible)
-        return;
-    const bool dirty = pushModelViewTransform(parentTransform, parentTransformUpdated);
-
     _groupCommand.init(_globalZOrder);
     renderer->addCommand(&_groupCommand);
     renderer->pushGroup(_groupCommand.getRenderQueueId());
@@ -133,17 +125,19 @@ void ClippingNode::visit(CommandRenderer* renderer, const Mat4& parentTransform,
     if (_stencil) {
         if (_alphaThreshold < 1.0f)
             useAlphaTestProgram();
-        _stencil->visit(renderer, _modelViewTransform, dirty);
+        _stencil->visit(renderer, _modelViewTransform, transformUpdated);
     }
     _afterDrawStencilCommand.init(_globalZOrder);
     renderer->addCommand(&_afterDrawStencilCommand);
+}
 
-    visitChildrenAndDraw(renderer, dirty);
-
+void ClippingNode::afterVisitingChildren(CommandRenderer* renderer)
+{
+    if (!renderer)
+        return;
     _afterVisitCommand.init(_globalZOrder);
     renderer->addCommand(&_afterVisitCommand);
     renderer->popGroup();
-    popMatrix();
 }
 
 void ClippingNode::useAlphaTestProgram()

@@ -73,11 +73,14 @@ public:
     void onExit() override;
     void onExitTransitionDidStart() override;
 
-    /// Queue the layer's commands around the stencil and the children.
-    void visit(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated) override;
-
 protected:
     ClippingNode();
+
+    /// Open the node's group and queue the stencil's layer and the stencil;
+    /// without a renderer nothing is queued (the subtree still takes its transforms).
+    void beforeVisitingChildren(CommandRenderer* renderer, const Mat4& parentTransform, bool transformUpdated) override;
+    /// Queue the layer's end and close the group.
+    void afterVisitingChildren(CommandRenderer* renderer) override;
 
 private:
     /// The command callbacks, run by the renderer in queue order.

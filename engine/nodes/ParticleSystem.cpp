@@ -359,36 +359,4 @@ void ParticleSystem::setBatchNode(Node* batchNode)
         log("ParticleSystem: no batch node draws particles; the system keeps drawing itself");
 }
 
-// ---- transform setters ---------------------------------------------------------------------
-
-void ParticleSystem::setRotation(float degrees)
-{
-    _transformSystemDirty = true;
-    Node::setRotation(degrees);
-}
-
-void ParticleSystem::setScale(float scale)
-{
-    _transformSystemDirty = true;
-    Node::setScale(scale);
-}
-
-void ParticleSystem::setScaleX(float scale)
-{
-    _transformSystemDirty = true;
-    Node::setScaleX(scale);
-}
-
-void ParticleSystem::setScaleY(float scale)
-{
-    _transformSystemDirty = true;
-    Node::setScaleY(scale);
-}
-
-void ParticleSystem::setScaleXY(float scaleX, float scaleY)
-{
-    _transformSystemDirty = true;
-    Node::setScaleXY(scaleX, scaleY);
-}
-
 } // namespace engine

@@ -146,14 +146,6 @@ public:
     /// texture, straight alpha blending for any other. Nothing without one.
     virtual void updateBlendFunc();
 
-    // ---- Node: rotation and scale mark the system's transform dirty -------------
-
-    void setRotation(float degrees) override;
-    void setScale(float scale) override;
-    void setScaleX(float scale) override;
-    void setScaleY(float scale) override;
-    void setScaleXY(float scaleX, float scaleY) override;
-
     void setOpacityModifyRGB(bool modify) override { _opacityModifyRGB = modify; }
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
 
@@ -231,11 +223,14 @@ public:
     int getParticleIdx() const { return _particleIdx; }
     /// Particle slots allocated.
     int getAllocatedParticles() const { return _allocatedParticles; }
-    /// Whether rotation or scale changed since the last update.
+    /// Whether the transform changed since the last update.
     bool isTransformSystemDirty() const { return _transformSystemDirty; }
 
 protected:
     ParticleSystem() = default;
+
+    /// Marks the system's transform dirty until the next update.
+    void transformChanged() override { _transformSystemDirty = true; }
 
     /// Spawn one particle into slot `_particleCount`; false when the system is full.
     bool addParticle();

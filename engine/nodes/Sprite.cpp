@@ -252,6 +252,7 @@ void Sprite::setVertexRect(const Rect& rect)
 
 void Sprite::setTextureCoords(const Rect& rect)
 {
+    _worldQuadStale = true;
     const Texture2D* texture = _batchNode ? _textureAtlas->getTexture() : _texture;
     if (!texture)
         return;
@@ -287,6 +288,7 @@ void Sprite::setQuadPositions(const Mat4* m, float z)
     const float y1 = _offsetPosition.y;
     const float x2 = x1 + _rect.size.width;
     const float y2 = y1 + _rect.size.height;
+    _worldQuadStale = true;
     _quad.bottomLeft.position = transformed(m, x1, y1, z);
     _quad.bottomRight.position = transformed(m, x2, y1, z);
     _quad.topLeft.position = transformed(m, x1, y2, z);
@@ -403,9 +405,9 @@ void Sprite::updateTransform()
     Node::updateTransform();
 }
 
-// ---- transform setters -------------------------------------------------------------------
+// ---- transform -----------------------------------------------------------------------------
 
-void Sprite::markMoved()
+void Sprite::transformChanged()
 {
     if (_recursiveDirty)
         return;
@@ -425,118 +427,11 @@ void Sprite::setDirtyRecursively(bool value)
     }
 }
 
-void Sprite::setPosition(const Point& position)
-{
-    Node::setPosition(position);
-    markMoved();
-}
-
-void Sprite::setPosition3D(const Vec3& position)
-{
-    Node::setPosition3D(position);
-    markMoved();
-}
-
-void Sprite::setPositionZ(float z)
-{
-    Node::setPositionZ(z);
-    markMoved();
-}
-
-void Sprite::setRotation(float degrees)
-{
-    Node::setRotation(degrees);
-    markMoved();
-}
-
-void Sprite::setRotation3D(const Vec3& rotation)
-{
-    Node::setRotation3D(rotation);
-    markMoved();
-}
-
-void Sprite::setRotationSkewX(float degrees)
-{
-    Node::setRotationSkewX(degrees);
-    markMoved();
-}
-
-void Sprite::setRotationSkewY(float degrees)
-{
-    Node::setRotationSkewY(degrees);
-    markMoved();
-}
-
-void Sprite::setScaleX(float scale)
-{
-    Node::setScaleX(scale);
-    markMoved();
-}
-
-void Sprite::setScaleY(float scale)
-{
-    Node::setScaleY(scale);
-    markMoved();
-}
-
-void Sprite::setScaleZ(float scale)
-{
-    Node::setScaleZ(scale);
-    markMoved();
-}
-
-void Sprite::setScaleXY(float scaleX, float scaleY)
-{
-    Node::setScaleXY(scaleX, scaleY);
-    markMoved();
-}
-
-void Sprite::setScale(float scale)
-{
-    Node::setScale(scale);
-    markMoved();
-}
-
-void Sprite::setSkewX(float degrees)
-{
-    Node::setSkewX(degrees);
-    markMoved();
-}
-
-void Sprite::setSkewY(float degrees)
-{
-    Node::setSkewY(degrees);
-    markMoved();
-}
-
-void Sprite::setAnchorPoint(const Point& anchor)
-{
-    Node::setAnchorPoint(anchor);
-    markMoved();
-}
-
-void Sprite::setContentSize(const Size& size)
-{
-    Node::setContentSize(size);
-    markMoved();
-}
-
-void Sprite::setIgnoreAnchorPointForPosition(bool ignore)
-{
-    Node::setIgnoreAnchorPointForPosition(ignore);
-    markMoved();
-}
-
-void Sprite::setNodeToParentTransform(const Mat4& transform)
-{
-    Node::setNodeToParentTransform(transform);
-    markMoved();
-}
-
 void Sprite::setVisible(bool visible)
 {
     Node::setVisible(visible);
-    markMoved();
+    // Hidden or shown, the batched quad is written again.
+    transformChanged();
 }
 
 // ---- children --------------------------------------------------------------------------
@@ -619,6 +514,7 @@ void Sprite::updateColor()
     const Color4B color = multiplied(_displayedColor, _displayedOpacity, _opacityModifyRGB);
     _quad.bottomLeft.color = _quad.bottomRight.color = color;
     _quad.topLeft.color = _quad.topRight.color = color;
+    _worldQuadStale = true;
     if (!_batchNode)
         return;
     if (_atlasIndex == -1)
@@ -648,10 +544,26 @@ void Sprite::draw(CommandRenderer* renderer, const Mat4& transform, bool transfo
         _cullingWindow = window;
         _insideBounds = isInWindow(transform, window);
     }
-    if (!_insideBounds || !renderer)
+    if (!_insideBounds || !renderer) {
+        _worldQuadStale = _worldQuadStale || transformUpdated;
         return;
-    _quadCommand.init(_globalZOrder, _texture ? _texture->getName() : 0, _shaderProgram, _blendFunc, &_quad, 1,
-                      transform);
+    }
+    queueQuad(renderer, transform, transformUpdated);
+}
+
+void Sprite::queueQuad(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated)
+{
+    const unsigned int texture = _texture ? _texture->getName() : 0;
+    if (transformUpdated) {
+        // A sprite on the move is moved to world space once, by the renderer.
+        _worldQuadStale = true;
+        _quadCommand.init(_globalZOrder, texture, _shaderProgram, _blendFunc, &_quad, 1, transform);
+    } else {
+        if (_worldQuadStale)
+            QuadCommand::moveToWorldSpace(transform, &_quad, &_worldQuad, 1);
+        _worldQuadStale = false;
+        _quadCommand.initInWorldSpace(_globalZOrder, texture, _shaderProgram, _blendFunc, &_worldQuad, 1, transform);
+    }
     renderer->addCommand(&_quadCommand);
 }
 

@@ -140,26 +140,7 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) override;
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
-    // ---- Node: transform setters mark the batched quad dirty ----------------
-
-    void setPosition(const Point& position) override;
-    void setPosition3D(const Vec3& position) override;
-    void setPositionZ(float z) override;
-    void setRotation(float degrees) override;
-    void setRotation3D(const Vec3& rotation) override;
-    void setRotationSkewX(float degrees) override;
-    void setRotationSkewY(float degrees) override;
-    void setScaleX(float scale) override;
-    void setScaleY(float scale) override;
-    void setScaleZ(float scale) override;
-    void setScaleXY(float scaleX, float scaleY) override;
-    void setScale(float scale) override;
-    void setSkewX(float degrees) override;
-    void setSkewY(float degrees) override;
-    void setAnchorPoint(const Point& anchor) override;
-    void setContentSize(const Size& size) override;
-    void setIgnoreAnchorPointForPosition(bool ignore) override;
-    void setNodeToParentTransform(const Mat4& transform) override;
+    /// Hidden or shown, the batched quad is written again.
     void setVisible(bool visible) override;
 
     // ---- Node: children ------------------------------------------------------
@@ -206,12 +187,15 @@ protected:
     /// Vertex colours from the displayed colour and opacity; a batched sprite
     /// writes its quad into the atlas.
     void updateColor() override;
+    /// Mark the batched quad (and its children's) for rewriting after a move.
+    void transformChanged() override;
 
 private:
     /// The shared white texture, made and cached on first use.
     static Texture2D* whiteTexture();
-    /// Mark the batched quad (and its children's) for rewriting after a move.
-    void markMoved();
+    /// Queue the quad: as it is when the sprite moved (the renderer moves it
+    /// to world space), else its world-space copy, made again when stale.
+    void queueQuad(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated);
     /// Corners of the vertex rectangle from `offsetPosition`, through `m`
     /// (null: as they are), at depth `z`.
     void setQuadPositions(const Mat4* m, float z);
@@ -235,6 +219,11 @@ private:
     Point _offsetPosition;
     Point _unflippedOffsetPositionFromCenter;
     TexturedQuad _quad;
+    /// `_quad` in world space, drawn while the sprite does not move: a plain
+    /// copy then takes the place of the vertices' transform.
+    TexturedQuad _worldQuad;
+    /// `_quad` or the model-view matrix changed since `_worldQuad` was made.
+    bool _worldQuadStale = true;
     bool _opacityModifyRGB = true;
     bool _insideBounds = true;
     /// The window size the last culling test saw: a resize tests again.

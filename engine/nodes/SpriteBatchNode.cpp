@@ -1,7 +1,6 @@
 #include "engine/nodes/SpriteBatchNode.h"
 
 #include "engine/base/Log.h"
-#include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
@@ -285,27 +284,10 @@ void SpriteBatchNode::swapEntries(int oldIndex, int newIndex)
 
 // ---- drawing -------------------------------------------------------------------------------
 
-void SpriteBatchNode::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
+void SpriteBatchNode::visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated)
 {
-    if (!_visible)
-        return;
     sortAllChildren();
-    drawInModelView(renderer, parentTransform, parentTransformUpdated);
-}
-
-void SpriteBatchNode::drawInModelView(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
-{
-    const bool dirty = _transformUpdated || parentTransformUpdated;
-    if (dirty)
-        mat4Multiply(&_modelViewTransform, &parentTransform, &getNodeToParentTransform());
-    _transformUpdated = false;
-
-    setMatrixMode(MATRIX_MODE_MODELVIEW);
-    pushMatrix();
-    loadMatrix(&_modelViewTransform);
-    draw(renderer, _modelViewTransform, dirty);
-    popMatrix();
-    _orderOfArrival = 0;
+    draw(renderer, _modelViewTransform, transformUpdated);
 }
 
 void SpriteBatchNode::draw(CommandRenderer* renderer, const Mat4& transform, bool)

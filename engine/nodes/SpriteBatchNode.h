@@ -97,17 +97,14 @@ public:
 
     // ---- drawing ---------------------------------------------------------
 
-    /// Sort, update the model-view matrix and draw; the children are not visited.
-    void visit(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated) override;
     /// Rewrite the quads that moved and queue one batch command; nothing for an empty atlas.
     void draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated) override;
 
 protected:
     SpriteBatchNode() = default;
 
-    /// Update the model-view matrix when a transform changed, then draw with
-    /// it pushed; the children are not visited.
-    void drawInModelView(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated);
+    /// Sort and draw: the children are drawn as quads of the atlas, not visited.
+    void visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated) override;
 
 private:
     /// Grow the atlas by a third (29 → 40 → 54 → 73); false (logged) when it cannot.

@@ -86,7 +86,8 @@ public:
     void addDrawStats(unsigned int drawCalls, unsigned int vertices);
 
 private:
-    /// The part of one quad command that sits in the quad buffer.
+    /// Quads of consecutive commands of one material in the quad buffer; the
+    /// first command's material draws them.
     struct BatchedQuads {
         const QuadCommand* command;
         int quadCount;

@@ -804,7 +804,12 @@ void Label::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool p
     if (!_visible || _originalUTF8String.empty())
         return;
     updatePendingContent();
-    if (_shadowEnabled && (_shadowDirty || _transformUpdated || parentTransformUpdated)) {
+    SpriteBatchNode::visit(renderer, parentTransform, parentTransformUpdated);
+}
+
+void Label::beforeVisitingChildren(CommandRenderer*, const Mat4& parentTransform, bool transformUpdated)
+{
+    if (_shadowEnabled && (_shadowDirty || transformUpdated)) {
         Mat4 moved;
         mat4Identity(&moved);
         moved.m[12] = _shadowOffset.width;
@@ -814,7 +819,12 @@ void Label::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool p
         mat4Multiply(&_shadowTransform, &shadowParent, &getNodeToParentTransform());
         _shadowDirty = false;
     }
-    drawInModelView(renderer, parentTransform, parentTransformUpdated);
+}
+
+void Label::visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated)
+{
+    // The children are the label's own pages and pictures, which its draw draws.
+    draw(renderer, _modelViewTransform, transformUpdated);
 }
 
 void Label::draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated)

@@ -222,6 +222,10 @@ private:
     void createSystemFontSprite();
     /// Remove the system-font picture and its shadow.
     void removeSystemFontSprites();
+    /// The shadow's model-view matrix follows the label's.
+    void beforeVisitingChildren(CommandRenderer* renderer, const Mat4& parentTransform, bool transformUpdated) override;
+    /// Only draw: the label's children are its own pages and pictures.
+    void visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated) override;
     /// Draw the system-font picture, after its shadow; made again when the text colour changed.
     void drawSystemFontSprites(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated);
     /// The shadow sprite's opacity: the displayed opacity × the shadow's.

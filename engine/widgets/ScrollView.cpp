@@ -1,7 +1,6 @@
 #include "engine/widgets/ScrollView.h"
 
 #include "engine/base/Log.h"
-#include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/Director.h"
@@ -306,39 +305,13 @@ void ScrollView::addChildWithZOrderAndTag(Node* child, int z, int tag)
         Layer::addChildWithZOrderAndTag(child, z, tag);
 }
 
-void ScrollView::visit(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated)
-{
-    if (!_visible)
-        return;
-    const bool dirty = _transformUpdated || parentTransformUpdated;
-    if (dirty)
-        _modelViewTransform = computeModelViewTransform(parentTransform);
-    _transformUpdated = false;
-
-    setMatrixMode(MATRIX_MODE_MODELVIEW);
-    pushMatrix();
-    loadMatrix(&_modelViewTransform);
-    beforeDraw(renderer);
-    // NOTE: the only direct child is the container (every other child goes
-    // into it), so there is nothing to sort here.
-    const std::size_t count = _children.size();
-    std::size_t next = 0;
-    for (; next < count && _children.at(next)->getLocalZOrder() < 0; ++next)
-        _children.at(next)->visit(renderer, _modelViewTransform, dirty);
-    draw(renderer, _modelViewTransform, dirty);
-    for (; next < count; ++next)
-        _children.at(next)->visit(renderer, _modelViewTransform, dirty);
-    afterDraw(renderer);
-    popMatrix();
-}
-
-void ScrollView::beforeDraw(CommandRenderer* renderer)
+void ScrollView::beforeVisitingChildren(CommandRenderer* renderer, const Mat4&, bool)
 {
     _beforeDrawCommand.init(_globalZOrder);
     renderer->addCommand(&_beforeDrawCommand);
 }
 
-void ScrollView::afterDraw(CommandRenderer* renderer)
+void ScrollView::afterVisitingChildren(CommandRenderer* renderer)
 {
     _afterDrawCommand.init(_globalZOrder);
     renderer->addCommand(&_afterDrawCommand);

@@ -151,9 +151,6 @@ public:
     /// The container joins the view as an ordinary child; any other child joins the container.
     void addChildWithZOrderAndTag(Node* child, int z, int tag) override;
 
-    /// Queue the clipping on, the children and the clipping off.
-    void visit(CommandRenderer* renderer, const Mat4& parentTransform, bool parentTransformUpdated) override;
-
     /// `setZoomScale` (value), whatever the key.
     void updateTweenAction(float value, const std::string& key) override;
 
@@ -197,8 +194,9 @@ private:
     void resetGesture();
     void notifyScroll();
 
-    void beforeDraw(CommandRenderer* renderer);
-    void afterDraw(CommandRenderer* renderer);
+    /// Queue the clipping on before the children, and off after them.
+    void beforeVisitingChildren(CommandRenderer* renderer, const Mat4& parentTransform, bool transformUpdated) override;
+    void afterVisitingChildren(CommandRenderer* renderer) override;
     void onBeforeDraw();
     void onAfterDraw();
 

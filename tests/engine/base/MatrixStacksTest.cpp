@@ -157,4 +157,60 @@ TEST_F(MatrixStacksTest, FreedStacksComeBackAsIdentities)
     EXPECT_EQ(elements(top(engine::MATRIX_MODE_PROJECTION)), elements(identity()));
 }
 
+// ---- model-view scopes -----------------------------------------------------------
+
+TEST_F(MatrixStacksTest, AScopesMatrixIsTheModelViewTopUntilItCloses)
+{
+    const Mat4 base = numbered(1);
+    engine::loadMatrix(&base);
+    engine::setMatrixMode(engine::MATRIX_MODE_PROJECTION);
+    const Mat4 outer = numbered(20);
+    const Mat4 inner = numbered(40);
+    const engine::ModelViewScope beforeOuter = engine::beginModelView(&outer);
+    const engine::ModelViewScope beforeInner = engine::beginModelView(&inner);
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_MODELVIEW)), elements(inner));
+    engine::endModelView(beforeInner);
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_MODELVIEW)), elements(outer)) << "read only now";
+    engine::endModelView(beforeOuter);
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_MODELVIEW)), elements(base));
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_PROJECTION)), elements(identity()));
+}
+
+TEST_F(MatrixStacksTest, InsideAScopeEveryOperationWorksOnItsMatrix)
+{
+    const Mat4 scoped = numbered(1);
+    const Mat4 b = mat4_testing::general();
+    Mat4 product;
+    engine::mat4Multiply(&product, &scoped, &b);
+    const Mat4 loaded = numbered(30);
+
+    const engine::ModelViewScope outer = engine::beginModelView(&scoped);
+    engine::pushMatrix(); // a copy of the scope's matrix
+    engine::multiplyMatrix(&b);
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_MODELVIEW)), elements(product));
+    engine::popMatrix();
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_MODELVIEW)), elements(scoped));
+    engine::loadMatrix(&loaded); // replaces the pushed copy, not the caller's matrix
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_MODELVIEW)), elements(loaded));
+    EXPECT_EQ(elements(scoped), elements(numbered(1)));
+    engine::setMatrixMode(engine::MATRIX_MODE_PROJECTION);
+    engine::loadMatrix(&b); // another mode's stack is left to it
+    engine::endModelView(outer);
+
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_MODELVIEW)), elements(identity()));
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_PROJECTION)), elements(b));
+}
+
+TEST_F(MatrixStacksTest, AScopeMakesTheModelViewStackCurrent)
+{
+    engine::setMatrixMode(engine::MATRIX_MODE_TEXTURE);
+    const Mat4 scoped = numbered(1);
+    const Mat4 loaded = numbered(30);
+    const engine::ModelViewScope outer = engine::beginModelView(&scoped);
+    engine::loadMatrix(&loaded);
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_MODELVIEW)), elements(loaded));
+    EXPECT_EQ(elements(top(engine::MATRIX_MODE_TEXTURE)), elements(identity()));
+    engine::endModelView(outer);
+}
+
 } // namespace

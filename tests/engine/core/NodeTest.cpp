@@ -1,6 +1,7 @@
 #include "engine/core/Node.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/MatrixStacks.h"
 #include "engine/base/PoolManager.h"
 #include "engine/core/NodeEventGraph.h"
 #include "engine/core/Scheduler.h"
@@ -40,6 +41,7 @@ public:
         _drawn->push_back(_name);
         lastTransform = transform;
         lastUpdated = transformUpdated;
+        engine::getMatrix(engine::MATRIX_MODE_MODELVIEW, &stackTopAtDraw);
     }
     void onEnter() override
     {
@@ -63,6 +65,8 @@ public:
 
     Mat4 lastTransform;
     bool lastUpdated = false;
+    /// The model-view stack's top, as drawing code that reads the stack sees it.
+    Mat4 stackTopAtDraw;
     int ticks = 0;
     int updates = 0;
     std::function<void()> onEnterHook;
@@ -416,6 +420,34 @@ TEST_F(NodeTest, VisitComposesTheParentsModelView)
     visit(root, false);
     EXPECT_TRUE(child->lastUpdated);
     EXPECT_FLOAT_EQ(child->lastTransform.m[12], 200.0f);
+}
+
+TEST_F(NodeTest, WhileANodeDrawsTheModelViewStackHoldsItsMatrix)
+{
+    Probe* root = make("root");
+    Probe* below = make("below");
+    Probe* after = make("after");
+    Probe* grandchild = make("grandchild");
+    root->setPosition(Point(100, 0));
+    below->setPosition(Point(0, 50));
+    after->setScale(2);
+    grandchild->setRotation(30);
+    root->addChildWithZOrder(below, -1);
+    root->addChild(after);
+    after->addChild(grandchild);
+    Mat4 before;
+    engine::getMatrix(engine::MATRIX_MODE_MODELVIEW, &before);
+    for (bool parentUpdated : {true, false}) {
+        visit(root, parentUpdated);
+        for (Probe* probe : {root, below, after, grandchild}) {
+            EXPECT_EQ(std::vector<float>(probe->stackTopAtDraw.m, probe->stackTopAtDraw.m + 16),
+                      std::vector<float>(probe->lastTransform.m, probe->lastTransform.m + 16))
+                << probe->name() << (parentUpdated ? "" : ", nothing moved");
+        }
+        Mat4 afterVisit;
+        engine::getMatrix(engine::MATRIX_MODE_MODELVIEW, &afterVisit);
+        EXPECT_EQ(std::vector<float>(afterVisit.m, afterVisit.m + 16), std::vector<float>(before.m, before.m + 16));
+    }
 }
 
 TEST_F(NodeTest, AReparentedChildIsNotDrawnWithItsOldMatrix)

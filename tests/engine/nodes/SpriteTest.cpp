@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace engine;
@@ -22,6 +23,7 @@ namespace {
 const Rgba RED = {255, 0, 0, 255};
 const Rgba BLUE = {0, 0, 255, 255};
 const Rgba BLACK = {0, 0, 0, 0};
+const Rgba WHITE = {255, 255, 255, 255};
 
 bool samePosition(const Vertex3F& a, float x, float y)
 {
@@ -183,6 +185,62 @@ TEST_F(SpriteTest, SpriteOutsideTheWindowQueuesNothingUntilItMoves)
     EXPECT_TRUE(sprite->isInsideBounds());
     EXPECT_EQ(renderer->getDrawCallCount(), 1u);
     EXPECT_EQ(opaque(readPixel(int(WIDTH) - 2, 100)), RED);
+}
+
+struct StillFrameCase {
+    const char* name;
+    std::function<void(Node* grandparent, Node* parent, Sprite* sprite)> change;
+    int x, y;    ///< a pixel the sprite covers afterwards
+    Rgba color;  ///< and its colour there
+    int oldX, oldY; ///< a pixel it covered before, black afterwards; -1: not checked
+};
+
+TEST_F(SpriteTest, AChangeAfterAFrameWhereNothingMovedIsDrawn)
+{
+    // Left half white, right half blue; at (100, 60) the sprite covers [92, 108) × [52, 68).
+    std::vector<Rgba> pixels;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            pixels.push_back(x < 8 ? WHITE : BLUE);
+    }
+    Texture2D* texture = makeTexture(16, 16, pixels);
+    const StillFrameCase cases[] = {
+        {"the parent moves", [](Node*, Node* parent, Sprite*) { parent->setPosition(Point(50, 0)); }, 145, 60, WHITE,
+         95, 60},
+        {"the grandparent moves", [](Node* grandparent, Node*, Sprite*) { grandparent->setPosition(Point(0, 100)); },
+         95, 160, WHITE, 95, 60},
+        {"the grandparent scales", [](Node* grandparent, Node*, Sprite*) { grandparent->setScale(2); }, 190, 120,
+         WHITE, 95, 60},
+        {"the parent takes a matrix",
+         [](Node*, Node* parent, Sprite*) {
+             Mat4 moved;
+             mat4Identity(&moved);
+             moved.m[12] = 50;
+             parent->setNodeToParentTransform(moved);
+         },
+         145, 60, WHITE, 95, 60},
+        {"the sprite is tinted", [](Node*, Node*, Sprite* sprite) { sprite->setColor(Color3B(255, 0, 0)); }, 95, 60,
+         RED, -1, -1},
+        {"the sprite shows another rectangle",
+         [](Node*, Node*, Sprite* sprite) { sprite->setTextureRect(Rect(8, 0, 8, 16)); }, 97, 60, BLUE, 93, 60},
+    };
+    for (const StillFrameCase& c : cases) {
+        Node* grandparent = Node::create();
+        Node* parent = Node::create();
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        ASSERT_NE(sprite, nullptr);
+        grandparent->addChild(parent);
+        parent->addChild(sprite);
+        sprite->setPosition(Point(100, 60));
+        drawFrame(grandparent);
+        drawFrame(grandparent); // nothing moved since the first
+        ASSERT_EQ(opaque(readPixel(95, 60)), WHITE) << c.name;
+        c.change(grandparent, parent, sprite);
+        drawFrame(grandparent);
+        EXPECT_EQ(opaque(readPixel(c.x, c.y)), c.color) << c.name;
+        if (c.oldX >= 0)
+            EXPECT_EQ(readPixel(c.oldX, c.oldY), BLACK) << c.name;
+    }
 }
 
 TEST_F(SpriteTest, CullingFollowsTheDesignSize)

@@ -44,6 +44,8 @@ public:
     }
 
     std::size_t heldTouches() const { return getHeldTouches().size(); }
+    /// A child of the view itself, beside the container: it does not scroll.
+    void addFixed(engine::Node* child, int z) { Layer::addChildWithZOrderAndTag(child, z, child->getTag()); }
     using ScrollView::isDragging;
     using ScrollView::isTouchMoved;
 };
@@ -376,6 +378,42 @@ TEST_F(ScrollViewTest, TouchOffForgetsTheHeldTouches)
     touchBegin(1, 200, 200);
     EXPECT_EQ(scroll->heldTouches(), 1u);
     touchEnd(1, 200, 200);
+}
+
+// ---- drawing order ----------------------------------------------------------------
+
+engine::LayerColor* square(const Color4B& color, float x, float y)
+{
+    engine::LayerColor* patch = engine::LayerColor::createWithColor(color);
+    patch->setContentSize(Size(40, 40));
+    patch->setPosition(Point(x, y));
+    return patch;
+}
+
+TEST_F(ScrollViewTest, ChildrenBesideTheContainerAreDrawnByZThenByArrival)
+{
+    scroll->addFixed(square(GREEN, 10, 10), -1); // under the content: window 110..150
+    scroll->addFixed(square(BLUE, 60, 10), 1);
+    scroll->addFixed(square(BLUE, 110, 10), 1);
+    scroll->addFixed(square(GREEN, 110, 10), 1); // the later of a tie goes on top
+    const std::vector<std::pair<int, int>> probes = {{130, 130}, {180, 130}, {230, 130}};
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<Rgba> pixels = drawAndRead(probes);
+        EXPECT_TRUE(isRed(pixels[0])) << "round " << round << ": " << pixels[0];
+        EXPECT_TRUE(isBlue(pixels[1])) << "round " << round << ": " << pixels[1];
+        EXPECT_TRUE(isGreen(pixels[2])) << "round " << round << ": " << pixels[2];
+        scroll->addFixed(engine::Node::create(), 1); // the view sorts its children again
+    }
+}
+
+TEST_F(ScrollViewTest, AViewKeepsItsPlaceUnderALaterSiblingOfTheSameZ)
+{
+    addPatch(scene, GREEN, 150, 150, 50, 50);
+    for (int round = 0; round < 2; ++round) {
+        const Rgba pixel = drawAndRead({{175, 175}})[0];
+        EXPECT_TRUE(isGreen(pixel)) << "round " << round << ": " << pixel;
+        scene->addChild(engine::Node::create()); // the scene sorts its children again
+    }
 }
 
 // ---- clipping -------------------------------------------------------------------
