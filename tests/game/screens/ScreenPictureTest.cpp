@@ -21,6 +21,7 @@
 #include "game/screens/PlayScene.h"
 #include "game/ui/ExLoopLayer.h"
 #include "support/DirectorTestSupport.h"
+#include "support/DisplayInputLock.h"
 #include "support/FrameLook.h"
 #include "support/GLTestContext.h"
 #include "support/GameAssets.h"
