@@ -1,5 +1,6 @@
 #include "engine/text/Label.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/base/Utf.h"
@@ -240,7 +241,7 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
     Texture2D* page = atlas->getTexture(0);
     if (!getTextureAtlas()) {
         if (!initWithTexture(page, PAGE_ZERO_CAPACITY))
-            log("Label::setFontAtlas: no batch for page 0");
+            log("Label::setFontAtlas: no batch of %d letters for page 0", PAGE_ZERO_CAPACITY);
     } else {
         setTexture(page);
     }
@@ -681,7 +682,10 @@ const LabelLayout& Label::getLayout() const
     return _layout;
 }
 
-void Label::addChildWithZOrderAndTag(Node*, int, int) {}
+void Label::addChildWithZOrderAndTag(Node*, int z, int tag)
+{
+    ENGINE_FAIL_VOID("a label makes its own children; the child of z %d, tag %d is not added", z, tag);
+}
 
 void Label::removeChild(Node* child, bool cleanup)
 {

@@ -156,7 +156,7 @@ public:
     float getScaleY() const override;
     void setScaleXY(float scaleX, float scaleY) override;
     void setScale(float scale) override;
-    /// Children cannot be added from outside: does nothing.
+    /// Children cannot be added from outside: logs and does nothing.
     void addChildWithZOrderAndTag(Node* child, int z, int tag) override;
     /// The parts the label made itself (its picture, its shadow, its page
     /// batches) may be removed too: the label forgets them and makes them

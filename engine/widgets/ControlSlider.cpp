@@ -1,5 +1,6 @@
 #include "engine/widgets/ControlSlider.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/nodes/Sprite.h"
@@ -52,10 +53,10 @@ ControlSlider::~ControlSlider()
 
 bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb, Sprite* selectedThumb)
 {
-    if (!background || !progress || !thumb || !selectedThumb) {
-        log("ControlSlider: a slider needs all four sprites");
-        return false;
-    }
+    if (!background || !progress || !thumb || !selectedThumb)
+        ENGINE_FAIL(false, "a slider needs all four sprites (background %s, progress %s, thumb %s, selected %s)",
+                    background ? "set" : "missing", progress ? "set" : "missing", thumb ? "set" : "missing",
+                    selectedThumb ? "set" : "missing");
     if (!Control::init())
         return false;
     setIgnoreAnchorPointForPosition(false);

@@ -1,6 +1,7 @@
 #include "engine/widgets/Scale9Sprite.h"
 
 #include "engine/base/AffineTransform.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/nodes/Sprite.h"
@@ -93,10 +94,8 @@ bool Scale9Sprite::initWithFileAndRect(const std::string& file, const Rect& rect
 bool Scale9Sprite::initWithFileRectAndCapInsets(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
     SpriteBatchNode* batchNode = SpriteBatchNode::createWithFile(file, BATCH_CAPACITY);
-    if (!batchNode) {
-        log("Scale9Sprite: no texture from \"%s\"", file.c_str());
-        return false;
-    }
+    if (!batchNode)
+        ENGINE_FAIL(false, "no texture from \"%s\"", file.c_str());
     return initWithBatchNode(batchNode, rect, capInsets);
 }
 
@@ -107,11 +106,12 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame)
 
 bool Scale9Sprite::initWithSpriteFrameAndCapInsets(SpriteFrame* frame, const Rect& capInsets)
 {
-    SpriteBatchNode* batchNode = frame ? SpriteBatchNode::createWithTexture(frame->getTexture(), BATCH_CAPACITY) : nullptr;
-    if (!batchNode) {
-        log("Scale9Sprite: no texture from the sprite frame");
-        return false;
-    }
+    if (!frame)
+        ENGINE_FAIL(false, "no sprite frame");
+    SpriteBatchNode* batchNode = SpriteBatchNode::createWithTexture(frame->getTexture(), BATCH_CAPACITY);
+    if (!batchNode)
+        ENGINE_FAIL(false, "no texture from the sprite frame at (%g, %g)", frame->getRect().origin.x,
+                    frame->getRect().origin.y);
     return initWithBatchNodeRotated(batchNode, frame->getRect(), frame->isRotated(), capInsets);
 }
 
@@ -123,10 +123,8 @@ bool Scale9Sprite::initWithSpriteFrameName(const std::string& name)
 bool Scale9Sprite::initWithSpriteFrameNameAndCapInsets(const std::string& name, const Rect& capInsets)
 {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!frame) {
-        log("Scale9Sprite: no sprite frame \"%s\"", name.c_str());
-        return false;
-    }
+    if (!frame)
+        ENGINE_FAIL(false, "no sprite frame \"%s\"", name.c_str());
     return initWithSpriteFrameAndCapInsets(frame, capInsets);
 }
 
@@ -165,10 +163,8 @@ bool Scale9Sprite::updateWithBatchNode(SpriteBatchNode* batchNode, const Rect& r
     _spriteRect = rect;
     if (rect.isNearlyEqual(Rect::ZERO)) {
         const Texture2D* texture = _scale9Image->getTexture();
-        if (!texture) {
-            log("Scale9Sprite: the batch node has no texture");
-            return false;
-        }
+        if (!texture)
+            ENGINE_FAIL(false, "the batch node has no texture");
         const Size whole = texture->getContentSize();
         _spriteRect = Rect(0, 0, whole.width, whole.height);
     }
@@ -235,10 +231,9 @@ bool Scale9Sprite::makePieces()
         const Point origin = rectApplyAffine(local, toTexture).origin;
         const Rect stored(origin.x, origin.y, local.size.width, local.size.height);
         made[piece] = Sprite::createWithTextureRectRotated(_scale9Image->getTexture(), stored, _spriteFrameRotated);
-        if (!made[piece]) {
-            log("Scale9Sprite: piece %zu could not be made", piece);
-            return false;
-        }
+        if (!made[piece])
+            ENGINE_FAIL(false, "piece %zu at (%g, %g), %g x %g could not be made", piece, stored.origin.x,
+                        stored.origin.y, stored.size.width, stored.size.height);
     }
 
     static constexpr Placement ORDER[PIECE_COUNT] = {
@@ -293,11 +288,12 @@ void Scale9Sprite::updatePositions()
 
 void Scale9Sprite::setSpriteFrame(SpriteFrame* frame)
 {
-    SpriteBatchNode* batchNode = frame ? SpriteBatchNode::createWithTexture(frame->getTexture(), BATCH_CAPACITY) : nullptr;
-    if (!batchNode) {
-        log("Scale9Sprite::setSpriteFrame: no texture from the sprite frame");
-        return;
-    }
+    if (!frame)
+        ENGINE_FAIL_VOID("no sprite frame");
+    SpriteBatchNode* batchNode = SpriteBatchNode::createWithTexture(frame->getTexture(), BATCH_CAPACITY);
+    if (!batchNode)
+        ENGINE_FAIL_VOID("no texture from the sprite frame at (%g, %g)", frame->getRect().origin.x,
+                         frame->getRect().origin.y);
     updateWithBatchNode(batchNode, frame->getRect(), frame->isRotated(), Rect::ZERO);
     _insetLeft = _insetTop = _insetRight = _insetBottom = 0.0f;
 }

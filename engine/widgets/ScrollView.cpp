@@ -1,5 +1,6 @@
 #include "engine/widgets/ScrollView.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
@@ -99,10 +100,8 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)
 {
     if (!Layer::init())
         return false;
-    if (container && container->getParent()) {
-        log("ScrollView: the container already has a parent");
-        return false;
-    }
+    if (container && container->getParent())
+        ENGINE_FAIL(false, "the container (tag %d) already has a parent", container->getTag());
     Node* content = container;
     if (!content) {
         content = Layer::create();
@@ -161,10 +160,8 @@ void ScrollView::setContentOffsetInDuration(const Point& offset, float seconds)
 {
     Action* move = Sequence::create(MoveTo::create(seconds, offset),
                                     CallFuncN::create([this](Node*) { stoppedAnimatedScroll(); }), nullptr);
-    if (!move) {
-        log("ScrollView: could not make the animated move");
-        return;
-    }
+    if (!move)
+        ENGINE_FAIL_VOID("could not make the animated move to (%g, %g) in %g s", offset.x, offset.y, seconds);
     move->setTag(SCROLL_ACTION_TAG);
     _container->runAction(move);
     schedule(scheduleSelector(&ScrollView::performedAnimatedScroll));

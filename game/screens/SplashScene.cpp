@@ -1,6 +1,7 @@
 #include "game/screens/SplashScene.h"
 
 #include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -54,10 +55,8 @@ bool SplashScene::init()
 void SplashScene::addLogo()
 {
     _logo = createLogoSprite(VisibleArea().centre());
-    if (!_logo) {
-        engine::log("SplashScene: no logo; the splash stays white");
-        return;
-    }
+    if (!_logo)
+        ENGINE_FAIL_VOID("no logo; the splash stays white");
     _program = buildMosaicProgram();
     if (_program) {
         _logo->setShaderProgram(_program);
@@ -133,10 +132,8 @@ void SplashScene::finish()
     joinMusicThreads();
     engine::Scene* menu = engine::Scene::create();
     MainMenuScene* title = MainMenuScene::create(TITLE_MODE);
-    if (!menu || !title) {
-        engine::log("SplashScene: the main menu cannot be made; the splash stays");
-        return;
-    }
+    if (!menu || !title)
+        ENGINE_FAIL_VOID("the main menu cannot be made (%s missing); the splash stays", menu ? "title" : "scene");
     menu->addChild(title);
     engine::Director::getInstance()->replaceScene(
         engine::TransitionFade::create(FADE_SECONDS, menu, engine::Color3B::BLACK));
