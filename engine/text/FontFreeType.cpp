@@ -1,5 +1,6 @@
 #include "engine/text/FontFreeType.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Data.h"
 #include "engine/base/Fail.h"
 #include "engine/platform/FileUtils.h"
@@ -169,14 +170,12 @@ bool fitsAPage(FT_GlyphSlot slot)
 FontFreeType* FontFreeType::create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
                                    const char* customGlyphs, bool distanceFieldEnabled, int outline)
 {
-    auto* font = new FontFreeType(distanceFieldEnabled, outline);
-    if ((outline > 0 && !font->makeStroker()) || !font->createFontObject(fontName, fontSize)) {
-        delete font;
-        return nullptr;
-    }
-    font->setCurrentGlyphCollection(glyphs, customGlyphs);
-    font->autorelease();
-    return font;
+    return createWith("FontFreeType::create", new FontFreeType(distanceFieldEnabled, outline), [&](FontFreeType* font) {
+        if ((outline > 0 && !font->makeStroker()) || !font->createFontObject(fontName, fontSize))
+            return false;
+        font->setCurrentGlyphCollection(glyphs, customGlyphs);
+        return true;
+    });
 }
 
 void FontFreeType::shutdownFreeType()

@@ -1,5 +1,6 @@
 #include "engine/text/Label.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
@@ -66,16 +67,13 @@ Color4B vertexColor(const Color3B& color, std::uint8_t opacity, bool modifyRGB)
 Label* Label::createWithBMFont(const std::string& fontFile, const std::string& text, LabelLayout::HAlignment alignment,
                                int maxLineWidth, const Point& imageOffset)
 {
-    auto* label = new Label(nullptr, alignment);
-    if (!label->setBMFontFilePath(fontFile, imageOffset)) {
-        log("Label::createWithBMFont: cannot use the font '%s'", fontFile.c_str());
-        delete label;
-        return nullptr;
-    }
-    label->setMaxLineWidth(static_cast<unsigned>(std::max(maxLineWidth, 0)));
-    label->setString(text);
-    label->autorelease();
-    return label;
+    return createWith("Label::createWithBMFont", new Label(nullptr, alignment), [&](Label* label) {
+        if (!label->setBMFontFilePath(fontFile, imageOffset))
+            ENGINE_FAIL(false, "cannot use the font '%s'", fontFile.c_str());
+        label->setMaxLineWidth(static_cast<unsigned>(std::max(maxLineWidth, 0)));
+        label->setString(text);
+        return true;
+    });
 }
 
 Label::Label(FontAtlas* atlas, LabelLayout::HAlignment hAlignment, LabelLayout::VAlignment vAlignment,

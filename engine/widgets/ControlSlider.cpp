@@ -1,7 +1,7 @@
 #include "engine/widgets/ControlSlider.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
-#include "engine/base/Log.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/nodes/Sprite.h"
 
@@ -35,14 +35,9 @@ Rect unionOf(const Rect& a, const Rect& b)
 ControlSlider* ControlSlider::createWithSprites(Sprite* background, Sprite* progress, Sprite* thumb,
                                                 Sprite* selectedThumb)
 {
-    auto* slider = new ControlSlider();
-    if (!slider->initWithSprites(background, progress, thumb, selectedThumb)) {
-        log("ControlSlider::createWithSprites: init failed");
-        delete slider;
-        return nullptr;
-    }
-    slider->autorelease();
-    return slider;
+    return createWith("ControlSlider::createWithSprites", new ControlSlider(), [&](ControlSlider* slider) {
+        return slider->initWithSprites(background, progress, thumb, selectedThumb);
+    });
 }
 
 ControlSlider::~ControlSlider()

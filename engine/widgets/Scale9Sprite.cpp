@@ -54,6 +54,7 @@ struct Placement {
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name)
 {
+    // Not createWith: this factory's failure line is the one callers and tests look for.
     auto* sprite = new Scale9Sprite();
     if (!sprite->initWithSpriteFrameName(name)) {
         log("Scale9Sprite::createWithSpriteFrameName: Could not allocate Scale9Sprite()");

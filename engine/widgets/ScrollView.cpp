@@ -1,7 +1,7 @@
 #include "engine/widgets/ScrollView.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
-#include "engine/base/Log.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/actions/ActionInstant.h"
@@ -60,14 +60,8 @@ ScrollView* ScrollView::create()
 
 ScrollView* ScrollView::createWithViewSize(const Size& viewSize, Node* container)
 {
-    auto* view = new ScrollView();
-    if (!view->initWithViewSize(viewSize, container)) {
-        log("ScrollView: init failed");
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createWith("ScrollView::createWithViewSize", new ScrollView(),
+                      [&](ScrollView* view) { return view->initWithViewSize(viewSize, container); });
 }
 
 ScrollView::ScrollView()

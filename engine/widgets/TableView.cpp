@@ -1,5 +1,6 @@
 #include "engine/widgets/TableView.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/base/RetainGuard.h"
@@ -19,17 +20,14 @@ TableView* TableView::createWithSize(TableViewDataSource* dataSource, const Size
 
 TableView* TableView::createWithContainer(TableViewDataSource* dataSource, const Size& viewSize, Node* container)
 {
-    auto* table = new TableView();
-    if (!table->initWithViewSize(viewSize, container)) {
-        log("TableView: init failed");
-        delete table;
-        return nullptr;
-    }
-    table->autorelease();
-    table->_dataSource = dataSource;
-    table->updateCellPositions();
-    table->updateContentSize();
-    return table;
+    return createWith("TableView::createWithContainer", new TableView(), [&](TableView* table) {
+        if (!table->initWithViewSize(viewSize, container))
+            return false;
+        table->_dataSource = dataSource;
+        table->updateCellPositions();
+        table->updateContentSize();
+        return true;
+    });
 }
 
 std::string TableView::getDescription() const
