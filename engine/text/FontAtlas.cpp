@@ -14,7 +14,6 @@ namespace engine {
 
 FontAtlas::FontAtlas(Font* font) : _font(font), _freeType(dynamic_cast<FontFreeType*>(font))
 {
-    _font->retain();
     if (!_freeType)
         return;
     _commonLineHeight = static_cast<float>(_freeType->getFontMaxHeight());
@@ -30,7 +29,6 @@ FontAtlas::FontAtlas(Font* font) : _font(font), _freeType(dynamic_cast<FontFreeT
 FontAtlas::~FontAtlas()
 {
     GlyphAtlasRegistry::forgetAtlas(this);
-    _font->release();
 }
 
 void FontAtlas::addLetterDefinition(const AtlasLetter& letter)

@@ -30,13 +30,9 @@ void FontFNT::purgeCachedData()
 FontFNT::FontFNT(BMFontConfiguration* configuration, const Point& imageOffset)
     : _configuration(configuration), _imageOffset(imageOffset)
 {
-    _configuration->retain();
 }
 
-FontFNT::~FontFNT()
-{
-    _configuration->release();
-}
+FontFNT::~FontFNT() = default;
 
 FontAtlas* FontFNT::createFontAtlas()
 {

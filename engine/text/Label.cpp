@@ -3,6 +3,7 @@
 #include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
 #include "engine/base/Utf.h"
 #include "engine/core/Director.h"
@@ -95,8 +96,6 @@ Label::Label(FontAtlas* atlas, LabelLayout::HAlignment hAlignment, LabelLayout::
 Label::~Label()
 {
     releaseFontAtlas();
-    if (_reusedLetter)
-        _reusedLetter->release();
 }
 
 void Label::reset()
@@ -117,10 +116,7 @@ void Label::reset()
     releaseFontAtlas();
     SpriteBatchNode::removeAllChildrenWithCleanup(true);
     forgetOwnChildren();
-    if (_reusedLetter) {
-        _reusedLetter->release();
-        _reusedLetter = nullptr;
-    }
+    _reusedLetter.reset();
     _currentLabelEffect = LabelEffect::NORMAL;
     setTextColor(Color4B(255, 255, 255, 255));
     Node::setColor(Color3B::WHITE);
@@ -244,9 +240,8 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
         setTexture(page);
     }
     if (!_reusedLetter) {
-        _reusedLetter = Sprite::createWithTexture(page);
+        _reusedLetter.reset(Sprite::createWithTexture(page));
         if (_reusedLetter) {
-            _reusedLetter->retain();
             _reusedLetter->setOpacityModifyRGB(_isOpacityModifyRGB);
             _reusedLetter->setAnchorPoint(Point(0.0f, 1.0f));
             _reusedLetter->setBatchNode(this);
@@ -482,12 +477,11 @@ void Label::createSystemFontSprite()
     _textSpriteColor = _textColor;
     // A text the device cannot render leaves no picture: size 0, nothing drawn.
     Node::setContentSize(Size());
-    auto* texture = new Texture2D();
+    const auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
     const bool rendered = !_originalUTF8String.empty() && texture->initWithString(_originalUTF8String.c_str(), _fontDefinition);
     if (rendered)
         GlyphStats::addGlyphsRendered(static_cast<unsigned>(_layout.getText().size()));
-    _textSprite = rendered ? Sprite::createWithTexture(texture) : nullptr;
-    texture->release();
+    _textSprite = rendered ? Sprite::createWithTexture(texture.get()) : nullptr;
     if (!_textSprite)
         return;
     _textSprite->setAnchorPoint(Point(0, 0));
@@ -574,7 +568,7 @@ void Label::updateLetterQuads()
         _reusedLetter->setTextureRect(Rect(definition.U, definition.V, definition.width, definition.height));
         _reusedLetter->setPosition(letter.position);
         letter.quadIndex = batch->getTextureAtlas()->getTotalQuads();
-        batch->insertQuadFromSprite(_reusedLetter, letter.quadIndex);
+        batch->insertQuadFromSprite(_reusedLetter.get(), letter.quadIndex);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/base/Color4F.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Point.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/nodes/LabelProtocol.h"
 #include "engine/nodes/SpriteBatchNode.h"
@@ -256,7 +257,7 @@ private:
     LabelType _currentLabelType = LabelType::STRING_TEXTURE;
     std::vector<SpriteBatchNode*> _batchNodes; // [0] is this; the rest are children
     FontAtlas* _fontAtlas = nullptr;           // one registry reference
-    Sprite* _reusedLetter = nullptr;           // retained
+    RefPtr<Sprite> _reusedLetter;
     int _limitShowCount = 0;
     float _commonLineHeight = 0.0f;
     unsigned _maxLineWidth = 0;

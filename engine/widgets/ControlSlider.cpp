@@ -2,7 +2,6 @@
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/nodes/Sprite.h"
 
 #include <algorithm>
@@ -40,11 +39,7 @@ ControlSlider* ControlSlider::createWithSprites(Sprite* background, Sprite* prog
     });
 }
 
-ControlSlider::~ControlSlider()
-{
-    for (Sprite** slot : {&_thumbSprite, &_selectedThumbSprite, &_progressSprite, &_backgroundSprite})
-        assignRetained(*slot, static_cast<Sprite*>(nullptr));
-}
+ControlSlider::~ControlSlider() = default;
 
 bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb, Sprite* selectedThumb)
 {
@@ -121,22 +116,22 @@ void ControlSlider::setValue(float value)
 
 void ControlSlider::setThumbSprite(Sprite* sprite)
 {
-    assignRetained(_thumbSprite, sprite);
+    _thumbSprite.reset(sprite);
 }
 
 void ControlSlider::setSelectedThumbSprite(Sprite* sprite)
 {
-    assignRetained(_selectedThumbSprite, sprite);
+    _selectedThumbSprite.reset(sprite);
 }
 
 void ControlSlider::setProgressSprite(Sprite* sprite)
 {
-    assignRetained(_progressSprite, sprite);
+    _progressSprite.reset(sprite);
 }
 
 void ControlSlider::setBackgroundSprite(Sprite* sprite)
 {
-    assignRetained(_backgroundSprite, sprite);
+    _backgroundSprite.reset(sprite);
 }
 
 // ---- layout and touches ----------------------------------------------------------------------

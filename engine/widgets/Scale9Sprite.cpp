@@ -3,7 +3,7 @@
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/nodes/SpriteFrame.h"
@@ -65,12 +65,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name)
     return sprite;
 }
 
-Scale9Sprite::~Scale9Sprite()
-{
-    for (Sprite*& piece : _pieces)
-        assignRetained(piece, static_cast<Sprite*>(nullptr));
-    assignRetained(_scale9Image, static_cast<SpriteBatchNode*>(nullptr));
-}
+Scale9Sprite::~Scale9Sprite() = default;
 
 bool Scale9Sprite::init()
 {
@@ -177,7 +172,7 @@ bool Scale9Sprite::updateWithBatchNode(SpriteBatchNode* batchNode, const Rect& r
 
     setContentSize(_originalSize);
     if (_scale9Image->getParent() != this) {
-        addChild(_scale9Image);
+        addChild(_scale9Image.get());
         // The window is the background: it sorts before the children of its
         // z that others added before it arrived.
         _scale9Image->setOrderOfArrival(INT_MIN);
@@ -192,18 +187,18 @@ bool Scale9Sprite::updateWithBatchNode(SpriteBatchNode* batchNode, const Rect& r
 
 void Scale9Sprite::dropPieces()
 {
-    for (Sprite*& piece : _pieces)
-        assignRetained(piece, static_cast<Sprite*>(nullptr));
+    for (RefPtr<Sprite>& piece : _pieces)
+        piece.reset();
 }
 
 void Scale9Sprite::adoptBatchNode(SpriteBatchNode* batchNode)
 {
-    if (batchNode == _scale9Image)
+    if (_scale9Image == batchNode)
         return;
     // Only the old batch node leaves: the children others added stay.
     if (_scale9Image && _scale9Image->getParent() == this)
-        removeChild(_scale9Image, true);
-    assignRetained(_scale9Image, batchNode);
+        removeChild(_scale9Image.get(), true);
+    _scale9Image.reset(batchNode);
 }
 
 bool Scale9Sprite::makePieces()
@@ -243,7 +238,7 @@ bool Scale9Sprite::makePieces()
         {TOP_RIGHT, 2, 5},   {BOTTOM_LEFT, 2, 8},   {BOTTOM_RIGHT, 2, 7},
     };
     for (const Placement& placement : ORDER) {
-        assignRetained(_pieces[placement.piece], made[placement.piece]);
+        _pieces[placement.piece].reset(made[placement.piece]);
         _scale9Image->addChildWithZOrderAndTag(made[placement.piece], placement.z, placement.tag);
     }
     return true;
@@ -273,7 +268,7 @@ void Scale9Sprite::updatePositions()
     const float xs[3] = {0.0f, leftWidth, leftWidth + stretchedWidth};
     const float ys[3] = {bottomHeight + stretchedHeight, bottomHeight, 0.0f}; // rows from the top
     for (std::size_t piece = 0; piece < PIECE_COUNT; ++piece) {
-        Sprite* sprite = _pieces[piece];
+        Sprite* sprite = _pieces[piece].get();
         if (!sprite)
             continue;
         const std::size_t column = piece % 3;
@@ -325,7 +320,7 @@ Rect Scale9Sprite::getCapInsets() const
 void Scale9Sprite::setCapInsets(const Rect& capInsets)
 {
     const Size kept = _contentSize;
-    updateWithBatchNode(_scale9Image, _spriteRect, _spriteFrameRotated, capInsets);
+    updateWithBatchNode(_scale9Image.get(), _spriteRect, _spriteFrameRotated, capInsets);
     setContentSize(kept);
 }
 

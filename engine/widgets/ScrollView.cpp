@@ -7,7 +7,6 @@
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/Director.h"
 #include "engine/core/actions/MoveBy.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/events/Touch.h"
 #include "engine/platform/GLView.h"
@@ -76,8 +75,6 @@ ScrollView::~ScrollView()
         return;
     while (Action* move = _container->getActionByTag(SCROLL_ACTION_TAG))
         _container->stopAction(move);
-    // Balances the retain of initWithViewSize; the children list holds its own.
-    _container->release();
 }
 
 std::string ScrollView::getDescription() const
@@ -106,7 +103,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)
     }
     // Retained besides the child list: the animated move's callback refers to
     // this view, and the destructor must still reach the container to stop it.
-    assignRetained(_container, content);
+    _container.reset(content);
 
     _viewSize = viewSize;
     Node::setContentSize(viewSize);
@@ -120,7 +117,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)
     _direction = Direction::BOTH;
     _container->setPosition(Point::ZERO);
     _touchLength = 0.0f;
-    addChild(_container);
+    addChild(_container.get());
     _minScale = 1.0f;
     _maxScale = 1.0f;
     return true;
@@ -291,7 +288,7 @@ void ScrollView::notifyScroll()
 
 void ScrollView::addChildWithZOrderAndTag(Node* child, int z, int tag)
 {
-    if (_container && child != _container)
+    if (_container && _container != child)
         _container->addChildWithZOrderAndTag(child, z, tag);
     else
         Layer::addChildWithZOrderAndTag(child, z, tag);

@@ -2,8 +2,8 @@
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/core/events/Touch.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"
@@ -216,7 +216,7 @@ void TableView::recycleCell(TableViewCell* cell)
         releaseTouchedCell();
     if (_tableDelegate)
         _tableDelegate->tableCellWillRecycle(this, cell);
-    RetainGuard keep(cell);
+    RefPtr<TableViewCell> keep(cell);
     keepFreedCell(cell);
     _cellsUsed.eraseObject(cell);
     _isUsedCellsDirty = true;
