@@ -3,6 +3,7 @@
 #include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/actions/ActionInstant.h"
@@ -57,11 +58,10 @@ void SplashScene::addLogo()
     _logo = createLogoSprite(VisibleArea().centre());
     if (!_logo)
         ENGINE_FAIL_VOID("no logo; the splash stays white");
-    _program = buildMosaicProgram();
-    if (_program) {
+    const engine::RefPtr<engine::GLProgram> program = buildMosaicProgram();
+    _program = program.get();
+    if (_program)
         _logo->setShaderProgram(_program);
-        _program->release(); // the logo keeps it
-    }
     stepMosaic();
     _logo->runAction(engine::Repeat::create(
         engine::Sequence::create(engine::DelayTime::create(STEP_SECONDS),
@@ -70,9 +70,9 @@ void SplashScene::addLogo()
     addChildWithZOrder(_logo, 0);
 }
 
-engine::GLProgram* SplashScene::buildMosaicProgram()
+engine::RefPtr<engine::GLProgram> SplashScene::buildMosaicProgram()
 {
-    auto* program = new engine::GLProgram();
+    auto program = engine::RefPtr<engine::GLProgram>::adopt(new engine::GLProgram());
     if (program->initWithFiles(MOSAIC_VERTEX_FILE, MOSAIC_FRAGMENT_FILE)) {
         program->bindAttribLocation(engine::BuiltinAttributeName::POSITION, engine::GLProgram::VERTEX_ATTRIB_POSITION);
         program->bindAttribLocation(engine::BuiltinAttributeName::TEX_COORD,
@@ -85,7 +85,6 @@ engine::GLProgram* SplashScene::buildMosaicProgram()
     }
     engine::log("SplashScene: the mosaic program cannot be built from \"%s\" and \"%s\"; the logo is drawn plainly",
                 MOSAIC_VERTEX_FILE, MOSAIC_FRAGMENT_FILE);
-    program->release();
     return nullptr;
 }
 
