@@ -1,5 +1,6 @@
 #include "game/ExSaveData.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/FileRead.h"
@@ -72,21 +73,15 @@ bool parseObject(const std::string& path, const char* bytes, size_t size, picojs
     }
     // The parser's own message quotes the bytes near the fault; a file read
     // with the wrong key would put garbage in the log, so only the kind is told.
-    if (!error.empty()) {
-        engine::log("ExSaveData: %s is not valid JSON (%s)", path.c_str(),
+    if (!error.empty())
+        ENGINE_FAIL(false, "%s is not valid JSON (%s)", path.c_str(),
                     error.compare(0, 12, "syntax error") == 0 ? "syntax error" : error.c_str());
-        return false;
-    }
     while (stop != end && isJsonSpace(*stop))
         ++stop;
-    if (stop != end) {
-        engine::log("ExSaveData: %s has bytes after its JSON text", path.c_str());
-        return false;
-    }
-    if (!document.is<picojson::object>()) {
-        engine::log("ExSaveData: %s does not hold a JSON object", path.c_str());
-        return false;
-    }
+    if (stop != end)
+        ENGINE_FAIL(false, "%s has bytes after its JSON text, from byte %td", path.c_str(), stop - bytes);
+    if (!document.is<picojson::object>())
+        ENGINE_FAIL(false, "%s does not hold a JSON object", path.c_str());
     members = std::move(document.get<picojson::object>());
     return true;
 }
@@ -104,10 +99,8 @@ ReadResult readStoreFile(const std::string& path, picojson::object& members)
     default:
         return ReadResult::Damaged;
     }
-    if (bytes.empty()) {
-        engine::log("ExSaveData: %s is empty", path.c_str());
-        return ReadResult::Damaged;
-    }
+    if (bytes.empty())
+        ENGINE_FAIL(ReadResult::Damaged, "%s is empty", path.c_str());
     if (const char* key = saveFileKey())
         encipher(bytes, key);
     return parseObject(path, bytes.data(), bytes.size(), members) ? ReadResult::Loaded : ReadResult::Damaged;
@@ -221,10 +214,8 @@ void ExSaveData::setInt(const char* key, int value)
 
 void ExSaveData::setFloat(const char* key, float value)
 {
-    if (!std::isfinite(value)) {
-        engine::log("ExSaveData: \"%s\" cannot hold %f; the value is not stored", key ? key : "", value);
-        return;
-    }
+    if (!std::isfinite(value))
+        ENGINE_FAIL_VOID("\"%s\" cannot hold %f; the value is not stored", key ? key : "", value);
     setValue(key, picojson::value(static_cast<double>(value)));
 }
 
@@ -293,27 +284,19 @@ ExSaveDataVector ExSaveData::getArray(const char* key) const
 
 bool ExSaveData::save()
 {
-    if (_path.empty()) {
-        engine::log("ExSaveData: a record has no file of its own; save the store it belongs to");
-        return false;
-    }
-    if (_unreadableFile) {
-        engine::log("ExSaveData: %s could not be read; it is kept and the store is not saved", _path.c_str());
-        return false;
-    }
+    if (_path.empty())
+        ENGINE_FAIL(false, "a record has no file of its own; save the store it belongs to");
+    if (_unreadableFile)
+        ENGINE_FAIL(false, "%s could not be read; it is kept and the store is not saved", _path.c_str());
     std::string bytes = serialize();
     if (const char* key = saveFileKey())
         encipher(bytes, key);
     engine::platform::AtomicFileWriter file(_path);
-    if (!file.open() || !file.write(bytes.data(), bytes.size())) {
-        engine::log("ExSaveData: the store was not saved; %s is unchanged", _path.c_str());
-        return false;
-    }
+    if (!file.open() || !file.write(bytes.data(), bytes.size()))
+        ENGINE_FAIL(false, "%zu bytes cannot be written beside %s; it is unchanged", bytes.size(), _path.c_str());
     keepBackup(_path, _path + BACKUP_SUFFIX);
-    if (!file.commit()) {
-        engine::log("ExSaveData: the store was not saved; %s is unchanged", _path.c_str());
-        return false;
-    }
+    if (!file.commit())
+        ENGINE_FAIL(false, "the new %s cannot take the old one's place; it is unchanged", _path.c_str());
     return true;
 }
 
@@ -324,10 +307,8 @@ std::string ExSaveData::serialize() const
 
 void ExSaveData::setValue(const char* key, picojson::value value)
 {
-    if (!key) {
-        engine::log("ExSaveData: a value without a key is not stored");
-        return;
-    }
+    if (!key)
+        ENGINE_FAIL_VOID("a value without a key is not stored");
     auto found = _members.find(key);
     if (found == _members.end())
         _members.emplace(key, std::move(value));
@@ -343,9 +324,7 @@ const picojson::value* ExSaveData::findOfType(const char* key, const char* typeN
     auto found = _members.find(key);
     if (found == _members.end())
         return nullptr;
-    if (!found->second.is<T>()) {
-        engine::log("ExSaveData: \"%s\" holds no %s; the default is used", key, typeName);
-        return nullptr;
-    }
+    if (!found->second.is<T>())
+        ENGINE_FAIL(nullptr, "\"%s\" holds no %s; the default is used", key, typeName);
     return &found->second;
 }

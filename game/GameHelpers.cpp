@@ -1,6 +1,6 @@
 #include "game/GameHelpers.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/nodes/Animate.h"
 #include "engine/core/actions/BezierBy.h"
 #include "engine/core/Director.h"
@@ -18,6 +18,7 @@
 #include <GLFW/glfw3.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -41,7 +42,7 @@ engine::SpriteFrame* findFrame(const std::string& name, const char* caller)
 {
     engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame)
-        engine::log("%s: no sprite frame \"%s\"", caller, name.c_str());
+        ENGINE_FAIL(nullptr, "no sprite frame \"%s\" for %s", name.c_str(), caller);
     return frame;
 }
 
@@ -50,7 +51,7 @@ engine::Texture2D* loadTexture(const std::string& fileName, const char* caller)
     engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     engine::Texture2D* texture = cache ? cache->addImageFromPath(fileName) : nullptr;
     if (!texture)
-        engine::log("%s: cannot load the image \"%s\"", caller, fileName.c_str());
+        ENGINE_FAIL(nullptr, "cannot load the image \"%s\" for %s", fileName.c_str(), caller);
     return texture;
 }
 
@@ -82,7 +83,7 @@ std::string ansiToUtf8(const char* ansi)
         return std::string();
     std::string utf8 = engine::platform::ansiToUtf8(ansi);
     if (utf8.empty() && *ansi)
-        engine::log("ansiToUtf8: the text is not valid code page 932");
+        ENGINE_FAIL(utf8, "the text of %zu bytes is not valid code page 932", std::strlen(ansi));
     return utf8;
 }
 

@@ -1,6 +1,7 @@
 #include "game/SoundManager.h"
 
 #include "engine/base/Data.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "game/CheckedAlCall.h"
@@ -99,15 +100,13 @@ bool readFormat(OggVorbis_File& file, const std::string& name, Pcm& pcm, int64_t
 {
     const vorbis_info* info = ov_info(&file, -1);
     const ogg_int64_t samples = ov_pcm_total(&file, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > INT32_MAX) {
-        engine::log("SoundManager: %s has an unsupported format", name.c_str());
-        return false;
-    }
-    if (samples <= 0 || samples > MAX_PCM_BYTES / (BYTES_PER_SAMPLE * info->channels)) {
-        engine::log("SoundManager: %s reports an invalid length (%lld samples)", name.c_str(),
-                    static_cast<long long>(samples));
-        return false;
-    }
+    if (!info)
+        ENGINE_FAIL(false, "%s has no stream information", name.c_str());
+    if (info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > INT32_MAX)
+        ENGINE_FAIL(false, "%s has an unsupported format (%d channels at %ld Hz)", name.c_str(), info->channels,
+                    info->rate);
+    if (samples <= 0 || samples > MAX_PCM_BYTES / (BYTES_PER_SAMPLE * info->channels))
+        ENGINE_FAIL(false, "%s reports an invalid length (%lld samples)", name.c_str(), static_cast<long long>(samples));
     pcm.channels = info->channels;
     pcm.rate = info->rate;
     capacity = samples * BYTES_PER_SAMPLE * info->channels;
@@ -121,10 +120,8 @@ bool decodeAll(OggVorbis_File& file, const std::string& name, Pcm& pcm)
     if (!readFormat(file, name, pcm, capacity))
         return false;
     pcm.bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(capacity)));
-    if (!pcm.bytes) {
-        engine::log("SoundManager: no memory to decode %s", name.c_str());
-        return false;
-    }
+    if (!pcm.bytes)
+        ENGINE_FAIL(false, "no memory to decode %s (%lld bytes)", name.c_str(), static_cast<long long>(capacity));
     int64_t filled = 0;
     int section = 0;
     while (filled < capacity) {
@@ -140,10 +137,8 @@ bool decodeAll(OggVorbis_File& file, const std::string& name, Pcm& pcm)
     }
     const int frameBytes = BYTES_PER_SAMPLE * pcm.channels;
     pcm.size = static_cast<int>(filled - filled % frameBytes);
-    if (pcm.size == 0) {
-        engine::log("SoundManager: %s holds no samples", name.c_str());
-        return false;
-    }
+    if (pcm.size == 0)
+        ENGINE_FAIL(false, "%s holds no samples", name.c_str());
     return true;
 }
 
@@ -154,10 +149,8 @@ bool decodeVorbis(const engine::Data& data, const std::string& name, Pcm& pcm)
     const ov_callbacks callbacks{readStream, seekStream, closeStream, tellStream};
     OggVorbis_File file;
     const int opened = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks);
-    if (opened < 0) {
-        engine::log("SoundManager: %s is not an Ogg Vorbis stream (%d)", name.c_str(), opened);
-        return false;
-    }
+    if (opened < 0)
+        ENGINE_FAIL(false, "%s is not an Ogg Vorbis stream (%d)", name.c_str(), opened);
     const bool decoded = decodeAll(file, name, pcm);
     ov_clear(&file);
     return decoded;
@@ -241,10 +234,8 @@ bool SoundManager::hasDevice()
 void SoundManager::openDevice()
 {
     _device = alcOpenDevice(nullptr);
-    if (!_device) {
-        engine::log("SoundManager: no sound device; the game runs silent");
-        return;
-    }
+    if (!_device)
+        ENGINE_FAIL_VOID("no sound device; the game runs silent");
     _context = alcCreateContext(_device, nullptr);
     if (_context && alcMakeContextCurrent(_context))
         return;
@@ -269,10 +260,8 @@ unsigned int SoundManager::loadBuffer(const std::string& name)
         return 0;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const engine::Data data = files ? files->readFileAsData(name) : engine::Data();
-    if (data.isEmpty()) {
-        engine::log("SoundManager: cannot read %s", name.c_str());
-        return 0;
-    }
+    if (data.isEmpty())
+        ENGINE_FAIL(0, "cannot read %s", name.c_str());
     Pcm pcm;
     return decodeVorbis(data, name, pcm) ? makeBuffer(pcm) : 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/text/BMFontConfiguration.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/core/Map.h"
 #include "engine/platform/ByteOrder.h"
@@ -107,14 +108,11 @@ struct CharValues {
 // page is kept but logged, since only page 0 is ever loaded.
 bool toDefinition(const CharValues& values, BMFontConfiguration::CharDefinition& definition)
 {
-    if (!fitsUnit(values.id)) {
-        log("BMFontConfiguration: character id %lld is not a UTF-16 unit; skipped", values.id);
-        return false;
-    }
-    if (!fitsShort(values.xOffset) || !fitsShort(values.yOffset) || !fitsShort(values.xAdvance)) {
-        log("BMFontConfiguration: character %lld has an offset or advance out of range; skipped", values.id);
-        return false;
-    }
+    if (!fitsUnit(values.id))
+        ENGINE_FAIL(false, "character id %lld is not a UTF-16 unit; skipped", values.id);
+    if (!fitsShort(values.xOffset) || !fitsShort(values.yOffset) || !fitsShort(values.xAdvance))
+        ENGINE_FAIL(false, "character %lld has an offset or advance out of range (%lld, %lld, %lld); skipped",
+                    values.id, values.xOffset, values.yOffset, values.xAdvance);
     if (values.page != 0)
         log("BMFontConfiguration: character %lld is on page %lld; only page 0 is used", values.id, values.page);
     definition.id = static_cast<unsigned int>(values.id);
@@ -127,14 +125,10 @@ bool toDefinition(const CharValues& values, BMFontConfiguration::CharDefinition&
 
 bool fitsKerning(long long first, long long second, long long amount)
 {
-    if (!fitsUnit(first) || !fitsUnit(second)) {
-        log("BMFontConfiguration: kerning pair (%lld, %lld) is not a pair of UTF-16 units; skipped", first, second);
-        return false;
-    }
-    if (amount < INT_MIN || amount > INT_MAX) {
-        log("BMFontConfiguration: kerning amount %lld out of range; skipped", amount);
-        return false;
-    }
+    if (!fitsUnit(first) || !fitsUnit(second))
+        ENGINE_FAIL(false, "kerning pair (%lld, %lld) is not a pair of UTF-16 units; skipped", first, second);
+    if (amount < INT_MIN || amount > INT_MAX)
+        ENGINE_FAIL(false, "kerning amount %lld of (%lld, %lld) out of range; skipped", amount, first, second);
     return true;
 }
 
@@ -147,6 +141,7 @@ int signed16(const unsigned char* bytes)
 
 BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile)
 {
+    // Not createWith: a missing font file is an ordinary miss and logs nothing.
     auto* configuration = new BMFontConfiguration();
     if (!configuration->initWithFNTfile(fntFile)) {
         delete configuration;
@@ -200,10 +195,8 @@ bool BMFontConfiguration::parseConfigFile(const std::string& fntFile)
 bool BMFontConfiguration::parseDescription(const unsigned char* data, std::size_t size,
                                            const std::string& descriptionPath)
 {
-    if (!data || size == 0) {
-        log("BMFontConfiguration: \"%s\" is empty", descriptionPath.c_str());
-        return false;
-    }
+    if (!data || size == 0)
+        ENGINE_FAIL(false, "\"%s\" is empty", descriptionPath.c_str());
     if (size >= 3 && std::memcmp(data, "BMF", 3) == 0)
         return parseBinaryForm(data, size, descriptionPath);
     return parseTextForm(std::string(reinterpret_cast<const char*>(data), size), descriptionPath);
@@ -257,10 +250,8 @@ void BMFontConfiguration::parseInfoLine(const std::string& line)
 void BMFontConfiguration::parseCommonLine(const std::string& line)
 {
     const long long height = integerValue(line, "lineHeight=");
-    if (height < INT_MIN || height > INT_MAX) {
-        log("BMFontConfiguration: line height %lld out of range; ignored", height);
-        return;
-    }
+    if (height < INT_MIN || height > INT_MAX)
+        ENGINE_FAIL_VOID("line height %lld out of range; ignored", height);
     _commonHeight = static_cast<int>(height);
 }
 
@@ -268,10 +259,8 @@ void BMFontConfiguration::parsePageLine(const std::string& line, const std::stri
 {
     const std::size_t open = line.find('"');
     const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
-    if (close == std::string::npos) {
-        log("BMFontConfiguration: a page line without a quoted file name; ignored");
-        return;
-    }
+    if (close == std::string::npos)
+        ENGINE_FAIL_VOID("page line '%s' has no quoted file name; ignored", line.c_str());
     setPageName(line.substr(open + 1, close - open - 1), descriptionPath);
 }
 
@@ -308,11 +297,9 @@ bool BMFontConfiguration::parseBinaryForm(const unsigned char* data, std::size_t
         const unsigned char type = data[position];
         const std::size_t blockSize = readLittleEndian32(data + position + 1);
         position += BLOCK_HEADER_SIZE;
-        if (blockSize > size - position) {
-            log("BMFontConfiguration: block %u of \"%s\" runs past the end of the file", type,
-                descriptionPath.c_str());
-            return false;
-        }
+        if (blockSize > size - position)
+            ENGINE_FAIL(false, "block %u of \"%s\" (%zu bytes) runs past the end of the file", type,
+                        descriptionPath.c_str(), blockSize);
         const unsigned char* block = data + position;
         switch (type) {
         case INFO:
@@ -340,10 +327,8 @@ bool BMFontConfiguration::parseBinaryForm(const unsigned char* data, std::size_t
 
 void BMFontConfiguration::readBinaryInfo(const unsigned char* block, std::size_t size)
 {
-    if (size < INFO_PADDING_END) {
-        log("BMFontConfiguration: info block of %zu bytes too short for the padding; ignored", size);
-        return;
-    }
+    if (size < INFO_PADDING_END)
+        ENGINE_FAIL_VOID("info block of %zu bytes too short for the padding; ignored", size);
     _padding.top = block[7];
     _padding.right = block[8];
     _padding.bottom = block[9];
@@ -352,10 +337,8 @@ void BMFontConfiguration::readBinaryInfo(const unsigned char* block, std::size_t
 
 void BMFontConfiguration::readBinaryCommon(const unsigned char* block, std::size_t size)
 {
-    if (size < COMMON_LINE_HEIGHT_END) {
-        log("BMFontConfiguration: common block of %zu bytes too short for the line height; ignored", size);
-        return;
-    }
+    if (size < COMMON_LINE_HEIGHT_END)
+        ENGINE_FAIL_VOID("common block of %zu bytes too short for the line height; ignored", size);
     _commonHeight = static_cast<int>(readLittleEndian16(block));
 }
 

@@ -1,6 +1,7 @@
 #include "engine/text/FontAtlas.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/Font.h"
@@ -13,7 +14,6 @@ namespace engine {
 
 FontAtlas::FontAtlas(Font* font) : _font(font), _freeType(dynamic_cast<FontFreeType*>(font))
 {
-    _font->retain();
     if (!_freeType)
         return;
     _commonLineHeight = static_cast<float>(_freeType->getFontMaxHeight());
@@ -29,7 +29,6 @@ FontAtlas::FontAtlas(Font* font) : _font(font), _freeType(dynamic_cast<FontFreeT
 FontAtlas::~FontAtlas()
 {
     GlyphAtlasRegistry::forgetAtlas(this);
-    _font->release();
 }
 
 void FontAtlas::addLetterDefinition(const AtlasLetter& letter)
@@ -98,11 +97,9 @@ void FontAtlas::packLetter(const FontFreeType::GlyphBitmap& glyph, AtlasLetter& 
     int y = 0;
     const int page = render.packer.getPage();
     const GlyphPacker::Result result = render.packer.place(width, height, x, y);
-    if (result == GlyphPacker::Result::TOO_LARGE) {
-        log("FontAtlas: glyph U+%04X of %d x %d pixels is larger than a page; not shown", letter.character, width,
-            height);
-        return;
-    }
+    if (result == GlyphPacker::Result::TOO_LARGE)
+        ENGINE_FAIL_VOID("glyph U+%04X of %d x %d pixels is larger than a page of %d; not shown", letter.character,
+                         width, height, PAGE_SIZE);
     if (result == GlyphPacker::Result::NEW_PAGE) {
         uploadDirtyRows(page);
         std::fill(render.buffer.begin(), render.buffer.end(), 0);
@@ -133,13 +130,11 @@ void FontAtlas::startPage(int page)
     RenderState& render = *_render;
     render.dirtyTop = render.dirtyBottom = 0;
     const auto format = render.bytesPerPixel == 2 ? Texture2D::PixelFormat::AI88 : Texture2D::PixelFormat::A8;
-    auto* texture = new Texture2D();
-    if (texture->initWithData(render.buffer.data(), static_cast<int>(render.buffer.size()), format, PAGE_SIZE,
-                              PAGE_SIZE, Size(PAGE_SIZE, PAGE_SIZE)))
-        addTexture(texture, page);
-    else
-        log("FontAtlas: page %d cannot be made", page);
-    texture->release();
+    const auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
+    if (!texture->initWithData(render.buffer.data(), static_cast<int>(render.buffer.size()), format, PAGE_SIZE,
+                               PAGE_SIZE, Size(PAGE_SIZE, PAGE_SIZE)))
+        ENGINE_FAIL_VOID("page %d of %d x %d cannot be made", page, PAGE_SIZE, PAGE_SIZE);
+    addTexture(texture.get(), page);
 }
 
 void FontAtlas::uploadDirtyRows(int page)

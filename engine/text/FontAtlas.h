@@ -20,6 +20,7 @@
 /// \endcode
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Map.h"
 #include "engine/text/AtlasLetter.h"
 #include "engine/text/FontFreeType.h"
@@ -67,7 +68,7 @@ public:
     float getCommonLineHeight() const { return _commonLineHeight; }
 
     /// The font this atlas serves (retained by the atlas).
-    Font* getFont() const { return _font; }
+    Font* getFont() const { return _font.get(); }
 
     /// Make definitions for the characters of `text` that have none yet;
     /// false, with nothing changed, for a font that cannot render on demand.
@@ -92,7 +93,7 @@ private:
     void packLetter(const FontFreeType::GlyphBitmap& glyph, AtlasLetter& letter);
     void uploadDirtyRows(int page);
 
-    Font* _font;
+    RefPtr<Font> _font;
     FontFreeType* _freeType = nullptr;
     Map<int, Texture2D*> _pages;
     std::unordered_map<char16_t, AtlasLetter> _letters;

@@ -1,6 +1,6 @@
 #include "engine/text/FontCharMap.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Value.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -27,7 +27,7 @@ Texture2D* loadImage(const std::string& file)
 {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImageFromPath(file);
     if (!texture)
-        log("FontCharMap: image \"%s\" cannot be loaded", file.c_str());
+        ENGINE_FAIL(nullptr, "image \"%s\" cannot be loaded", file.c_str());
     return texture;
 }
 
@@ -41,10 +41,8 @@ FontCharMap* FontCharMap::createWithPlist(const std::string& plistFile)
     const std::string fullPath = files->resolvePath(plistFile);
     const std::string folder = fullPath.substr(0, fullPath.find_last_of('/') + 1);
     const ValueMap dictionary = files->readDictionaryFromFile(fullPath);
-    if (dictionary.empty()) {
-        log("FontCharMap: property list \"%s\" cannot be read", plistFile.c_str());
-        return nullptr;
-    }
+    if (dictionary.empty())
+        ENGINE_FAIL(nullptr, "property list \"%s\" cannot be read", plistFile.c_str());
     Texture2D* texture = loadImage(folder + stringValue(dictionary, "textureFilename"));
     if (!texture)
         return nullptr;
@@ -64,15 +62,11 @@ FontCharMap* FontCharMap::createWithFile(const std::string& charMapFile, int ite
 
 FontCharMap* FontCharMap::createWithTexture(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
 {
-    if (!texture) {
-        log("FontCharMap: no texture");
-        return nullptr;
-    }
+    if (!texture)
+        ENGINE_FAIL(nullptr, "no texture");
     // A cell without size would divide the grid by zero or walk it backwards.
-    if (itemWidth <= 0 || itemHeight <= 0) {
-        log("FontCharMap: cell size %d x %d refused", itemWidth, itemHeight);
-        return nullptr;
-    }
+    if (itemWidth <= 0 || itemHeight <= 0)
+        ENGINE_FAIL(nullptr, "cell size %d x %d refused", itemWidth, itemHeight);
     auto* font = new FontCharMap(texture, itemWidth, itemHeight, startCharMap);
     font->autorelease();
     return font;

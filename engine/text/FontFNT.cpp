@@ -1,6 +1,6 @@
 #include "engine/text/FontFNT.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/FontAtlas.h"
@@ -11,13 +11,11 @@ FontFNT* FontFNT::create(const std::string& fntFilePath, const Point& imageOffse
 {
     BMFontConfiguration* configuration = BMFontConfiguration::getCachedConfiguration(fntFilePath);
     if (!configuration)
-        return nullptr;
+        ENGINE_FAIL(nullptr, "no font description in \"%s\"", fntFilePath.c_str());
     Director* director = Director::getInstance();
-    if (!director->getTextureCache()->addImageFromPath(configuration->getAtlasName())) {
-        log("FontFNT: page image \"%s\" of \"%s\" cannot be loaded", configuration->getAtlasName().c_str(),
-            fntFilePath.c_str());
-        return nullptr;
-    }
+    if (!director->getTextureCache()->addImageFromPath(configuration->getAtlasName()))
+        ENGINE_FAIL(nullptr, "page image \"%s\" of \"%s\" cannot be loaded", configuration->getAtlasName().c_str(),
+                    fntFilePath.c_str());
     const float scale = director->getContentScaleFactor();
     auto* font = new FontFNT(configuration, Point(imageOffset.x / scale, imageOffset.y / scale));
     font->autorelease();
@@ -32,27 +30,21 @@ void FontFNT::purgeCachedData()
 FontFNT::FontFNT(BMFontConfiguration* configuration, const Point& imageOffset)
     : _configuration(configuration), _imageOffset(imageOffset)
 {
-    _configuration->retain();
 }
 
-FontFNT::~FontFNT()
-{
-    _configuration->release();
-}
+FontFNT::~FontFNT() = default;
 
 FontAtlas* FontFNT::createFontAtlas()
 {
     if (_configuration->getDefinitionCount() == 0 || _configuration->getCharacterSet().empty() ||
-        _configuration->getCommonHeight() == 0) {
-        log("FontFNT: \"%s\" defines no characters or no line height", _configuration->getAtlasName().c_str());
-        return nullptr;
-    }
+        _configuration->getCommonHeight() == 0)
+        ENGINE_FAIL(nullptr, "the font of \"%s\" defines %zu characters and line height %d",
+                    _configuration->getAtlasName().c_str(), _configuration->getCharacterSet().size(),
+                    _configuration->getCommonHeight());
     Director* director = Director::getInstance();
     Texture2D* page = director->getTextureCache()->addImageFromPath(_configuration->getAtlasName());
-    if (!page) {
-        log("FontFNT: page image \"%s\" cannot be loaded", _configuration->getAtlasName().c_str());
-        return nullptr;
-    }
+    if (!page)
+        ENGINE_FAIL(nullptr, "page image \"%s\" cannot be loaded", _configuration->getAtlasName().c_str());
     auto* atlas = new FontAtlas(this);
     atlas->setCommonLineHeight(static_cast<float>(_configuration->getCommonHeight()));
     const float scale = director->getContentScaleFactor();

@@ -13,6 +13,7 @@
 /// \endcode
 
 #include "engine/base/Point.h"
+#include "engine/base/RefPtr.h"
 #include "engine/text/AtlasLetter.h"
 #include "engine/text/BMFontConfiguration.h"
 #include "engine/text/Font.h"
@@ -53,7 +54,7 @@ private:
     /// The atlas letter of `definition`: its rectangle in points, moved by the image offset.
     AtlasLetter letterOf(const BMFontConfiguration::CharDefinition& definition, float scale) const;
 
-    BMFontConfiguration* _configuration;
+    RefPtr<BMFontConfiguration> _configuration;
     Point _imageOffset;
 };
 

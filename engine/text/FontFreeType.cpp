@@ -1,7 +1,8 @@
 #include "engine/text/FontFreeType.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Data.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/text/DistanceTransform.h"
 #include "engine/text/FontAtlas.h"
@@ -116,10 +117,8 @@ bool copyCoverage(const FT_Bitmap& bitmap, std::vector<unsigned char>& pixels)
     if (pixels.empty())
         return true;
     const bool grey = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256;
-    if (!grey && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-        log("FontFreeType: glyph bitmaps in pixel mode %d are not supported", bitmap.pixel_mode);
-        return false;
-    }
+    if (!grey && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+        ENGINE_FAIL(false, "glyph bitmaps in pixel mode %d are not supported", bitmap.pixel_mode);
     const int stride = std::abs(bitmap.pitch);
     for (int row = 0; row < rows; ++row) {
         const unsigned char* source = bitmap.buffer + static_cast<long>(bitmap.pitch >= 0 ? row : rows - 1 - row) * stride;
@@ -171,14 +170,12 @@ bool fitsAPage(FT_GlyphSlot slot)
 FontFreeType* FontFreeType::create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
                                    const char* customGlyphs, bool distanceFieldEnabled, int outline)
 {
-    auto* font = new FontFreeType(distanceFieldEnabled, outline);
-    if ((outline > 0 && !font->makeStroker()) || !font->createFontObject(fontName, fontSize)) {
-        delete font;
-        return nullptr;
-    }
-    font->setCurrentGlyphCollection(glyphs, customGlyphs);
-    font->autorelease();
-    return font;
+    return createWith("FontFreeType::create", new FontFreeType(distanceFieldEnabled, outline), [&](FontFreeType* font) {
+        if ((outline > 0 && !font->makeStroker()) || !font->createFontObject(fontName, fontSize))
+            return false;
+        font->setCurrentGlyphCollection(glyphs, customGlyphs);
+        return true;
+    });
 }
 
 void FontFreeType::shutdownFreeType()
@@ -219,7 +216,7 @@ bool FontFreeType::useLibrary()
 bool FontFreeType::makeStroker()
 {
     if (!useLibrary() || FT_Stroker_New(sharedLibrary().handle, &_stroker) != 0)
-        return false;
+        ENGINE_FAIL(false, "no FreeType stroker for an outline of %d", _outlineSize);
     FT_Stroker_Set(_stroker, static_cast<FT_Fixed>(_outlineSize) * 64, FT_STROKER_LINECAP_ROUND,
                    FT_STROKER_LINEJOIN_ROUND, 0);
     return true;
@@ -228,28 +225,30 @@ bool FontFreeType::makeStroker()
 bool FontFreeType::createFontObject(const std::string& fontName, int fontSize)
 {
     if (_holdsFontData)
-        return false;
+        ENGINE_FAIL(false, "already holds \"%s\"; \"%s\" refused", _fontName.c_str(), fontName.c_str());
     const FontData* data = acquireFontData(fontName);
     if (!data)
-        return false;
+        ENGINE_FAIL(false, "font file \"%s\" cannot be read", fontName.c_str());
     _fontName = fontName;
     _holdsFontData = true;
     if (!useLibrary())
-        return false;
+        ENGINE_FAIL(false, "FreeType cannot be started for \"%s\"", fontName.c_str());
     if (FT_New_Memory_Face(sharedLibrary().handle, data->bytes.getBytes(), data->bytes.getSize(), 0, &_face) != 0) {
         _face = nullptr;
-        return false;
+        ENGINE_FAIL(false, "\"%s\" (%d bytes) is no face FreeType can open", fontName.c_str(), data->bytes.getSize());
     }
+    if (FT_Select_Charmap(_face, FT_ENCODING_UNICODE) != 0)
+        ENGINE_FAIL(false, "\"%s\" has no Unicode character map", fontName.c_str());
     const FT_F26Dot6 size = static_cast<FT_F26Dot6>(fontSize) * 64;
-    return FT_Select_Charmap(_face, FT_ENCODING_UNICODE) == 0 && FT_Set_Char_Size(_face, size, size, 72, 72) == 0;
+    if (FT_Set_Char_Size(_face, size, size, 72, 72) != 0)
+        ENGINE_FAIL(false, "\"%s\" cannot be set to size %d", fontName.c_str(), fontSize);
+    return true;
 }
 
 FontAtlas* FontFreeType::createFontAtlas()
 {
-    if (getFontMaxHeight() <= 0) {
-        log("FontFreeType: \"%s\" has no line height at this size", _fontName.c_str());
-        return nullptr;
-    }
+    if (getFontMaxHeight() <= 0)
+        ENGINE_FAIL(nullptr, "\"%s\" has no line height at this size", _fontName.c_str());
     auto* atlas = new FontAtlas(this);
     const char* collection = getGlyphCollection() == GlyphCollection::DYNAMIC ? nullptr : getCurrentGlyphCollection();
     if (collection) {
@@ -307,12 +306,12 @@ bool FontFreeType::getGlyphBitmap(char16_t character, GlyphBitmap& glyph) const
     if (FT_Load_Glyph(_face, index, flags) != 0)
         return false;
     const FT_GlyphSlot slot = _face->glyph;
-    if (!fitsAPage(slot)) {
-        log("FontFreeType: glyph U+%04X is larger than a page; not rendered", static_cast<unsigned>(character));
-        return false;
-    }
+    if (!fitsAPage(slot))
+        ENGINE_FAIL(false, "glyph U+%04X of \"%s\" is larger than a page of %d; not rendered",
+                    static_cast<unsigned>(character), _fontName.c_str(), FontAtlas::PAGE_SIZE);
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
-        return false;
+        ENGINE_FAIL(false, "glyph U+%04X of \"%s\" cannot be rendered", static_cast<unsigned>(character),
+                    _fontName.c_str());
     GlyphBitmap rendered;
     if (!copyCoverage(slot->bitmap, rendered.pixels))
         return false;

@@ -128,7 +128,7 @@ bool GlyphAtlasRegistry::releaseFontAtlas(FontAtlas* atlas)
             continue;
         if (atlas->getReferenceCount() == 1)
             table.erase(entry);
-        atlas->release();
+        atlas->release(); // the reference findOrMake handed out comes back
         return true;
     }
     return false;

@@ -1,6 +1,9 @@
 #include "engine/text/Label.h"
 
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
 #include "engine/base/Utf.h"
 #include "engine/core/Director.h"
@@ -65,16 +68,13 @@ Color4B vertexColor(const Color3B& color, std::uint8_t opacity, bool modifyRGB)
 Label* Label::createWithBMFont(const std::string& fontFile, const std::string& text, LabelLayout::HAlignment alignment,
                                int maxLineWidth, const Point& imageOffset)
 {
-    auto* label = new Label(nullptr, alignment);
-    if (!label->setBMFontFilePath(fontFile, imageOffset)) {
-        log("Label::createWithBMFont: cannot use the font '%s'", fontFile.c_str());
-        delete label;
-        return nullptr;
-    }
-    label->setMaxLineWidth(static_cast<unsigned>(std::max(maxLineWidth, 0)));
-    label->setString(text);
-    label->autorelease();
-    return label;
+    return createWith("Label::createWithBMFont", new Label(nullptr, alignment), [&](Label* label) {
+        if (!label->setBMFontFilePath(fontFile, imageOffset))
+            ENGINE_FAIL(false, "cannot use the font '%s'", fontFile.c_str());
+        label->setMaxLineWidth(static_cast<unsigned>(std::max(maxLineWidth, 0)));
+        label->setString(text);
+        return true;
+    });
 }
 
 Label::Label(FontAtlas* atlas, LabelLayout::HAlignment hAlignment, LabelLayout::VAlignment vAlignment,
@@ -96,8 +96,6 @@ Label::Label(FontAtlas* atlas, LabelLayout::HAlignment hAlignment, LabelLayout::
 Label::~Label()
 {
     releaseFontAtlas();
-    if (_reusedLetter)
-        _reusedLetter->release();
 }
 
 void Label::reset()
@@ -118,10 +116,7 @@ void Label::reset()
     releaseFontAtlas();
     SpriteBatchNode::removeAllChildrenWithCleanup(true);
     forgetOwnChildren();
-    if (_reusedLetter) {
-        _reusedLetter->release();
-        _reusedLetter = nullptr;
-    }
+    _reusedLetter.reset();
     _currentLabelEffect = LabelEffect::NORMAL;
     setTextColor(Color4B(255, 255, 255, 255));
     Node::setColor(Color3B::WHITE);
@@ -240,14 +235,13 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
     Texture2D* page = atlas->getTexture(0);
     if (!getTextureAtlas()) {
         if (!initWithTexture(page, PAGE_ZERO_CAPACITY))
-            log("Label::setFontAtlas: no batch for page 0");
+            log("Label::setFontAtlas: no batch of %d letters for page 0", PAGE_ZERO_CAPACITY);
     } else {
         setTexture(page);
     }
     if (!_reusedLetter) {
-        _reusedLetter = Sprite::createWithTexture(page);
+        _reusedLetter.reset(Sprite::createWithTexture(page));
         if (_reusedLetter) {
-            _reusedLetter->retain();
             _reusedLetter->setOpacityModifyRGB(_isOpacityModifyRGB);
             _reusedLetter->setAnchorPoint(Point(0.0f, 1.0f));
             _reusedLetter->setBatchNode(this);
@@ -483,12 +477,11 @@ void Label::createSystemFontSprite()
     _textSpriteColor = _textColor;
     // A text the device cannot render leaves no picture: size 0, nothing drawn.
     Node::setContentSize(Size());
-    auto* texture = new Texture2D();
+    const auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
     const bool rendered = !_originalUTF8String.empty() && texture->initWithString(_originalUTF8String.c_str(), _fontDefinition);
     if (rendered)
         GlyphStats::addGlyphsRendered(static_cast<unsigned>(_layout.getText().size()));
-    _textSprite = rendered ? Sprite::createWithTexture(texture) : nullptr;
-    texture->release();
+    _textSprite = rendered ? Sprite::createWithTexture(texture.get()) : nullptr;
     if (!_textSprite)
         return;
     _textSprite->setAnchorPoint(Point(0, 0));
@@ -575,7 +568,7 @@ void Label::updateLetterQuads()
         _reusedLetter->setTextureRect(Rect(definition.U, definition.V, definition.width, definition.height));
         _reusedLetter->setPosition(letter.position);
         letter.quadIndex = batch->getTextureAtlas()->getTotalQuads();
-        batch->insertQuadFromSprite(_reusedLetter, letter.quadIndex);
+        batch->insertQuadFromSprite(_reusedLetter.get(), letter.quadIndex);
     }
 }
 
@@ -681,7 +674,10 @@ const LabelLayout& Label::getLayout() const
     return _layout;
 }
 
-void Label::addChildWithZOrderAndTag(Node*, int, int) {}
+void Label::addChildWithZOrderAndTag(Node*, int z, int tag)
+{
+    ENGINE_FAIL_VOID("a label makes its own children; the child of z %d, tag %d is not added", z, tag);
+}
 
 void Label::removeChild(Node* child, bool cleanup)
 {

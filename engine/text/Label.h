@@ -19,6 +19,7 @@
 #include "engine/base/Color4F.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Point.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/nodes/LabelProtocol.h"
 #include "engine/nodes/SpriteBatchNode.h"
@@ -156,7 +157,7 @@ public:
     float getScaleY() const override;
     void setScaleXY(float scaleX, float scaleY) override;
     void setScale(float scale) override;
-    /// Children cannot be added from outside: does nothing.
+    /// Children cannot be added from outside: logs and does nothing.
     void addChildWithZOrderAndTag(Node* child, int z, int tag) override;
     /// The parts the label made itself (its picture, its shadow, its page
     /// batches) may be removed too: the label forgets them and makes them
@@ -260,7 +261,7 @@ private:
     LabelType _currentLabelType = LabelType::STRING_TEXTURE;
     std::vector<SpriteBatchNode*> _batchNodes; // [0] is this; the rest are children
     FontAtlas* _fontAtlas = nullptr;           // one registry reference
-    Sprite* _reusedLetter = nullptr;           // retained
+    RefPtr<Sprite> _reusedLetter;
     int _limitShowCount = 0;
     float _commonLineHeight = 0.0f;
     unsigned _maxLineWidth = 0;

@@ -1,8 +1,8 @@
 #include "engine/widgets/Control.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerTouchOneByOne.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/core/events/Touch.h"
 
 #include <vector>
@@ -75,7 +75,7 @@ Vector<Invocation*>& Control::dispatchListFor(int controlEvent)
 void Control::sendActionsForControlEvents(int controlEvents)
 {
     // A handler may drop the last other reference to this control.
-    RetainGuard keep(this);
+    RefPtr<Control> keep(this);
     forEachBit(controlEvents, [this](int controlEvent) {
         const Vector<Invocation*> handlers = dispatchListFor(controlEvent);
         for (Invocation* invocation : handlers)

@@ -1,7 +1,7 @@
 #include "engine/widgets/ControlSlider.h"
 
-#include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/nodes/Sprite.h"
 
 #include <algorithm>
@@ -34,28 +34,19 @@ Rect unionOf(const Rect& a, const Rect& b)
 ControlSlider* ControlSlider::createWithSprites(Sprite* background, Sprite* progress, Sprite* thumb,
                                                 Sprite* selectedThumb)
 {
-    auto* slider = new ControlSlider();
-    if (!slider->initWithSprites(background, progress, thumb, selectedThumb)) {
-        log("ControlSlider::createWithSprites: init failed");
-        delete slider;
-        return nullptr;
-    }
-    slider->autorelease();
-    return slider;
+    return createWith("ControlSlider::createWithSprites", new ControlSlider(), [&](ControlSlider* slider) {
+        return slider->initWithSprites(background, progress, thumb, selectedThumb);
+    });
 }
 
-ControlSlider::~ControlSlider()
-{
-    for (Sprite** slot : {&_thumbSprite, &_selectedThumbSprite, &_progressSprite, &_backgroundSprite})
-        assignRetained(*slot, static_cast<Sprite*>(nullptr));
-}
+ControlSlider::~ControlSlider() = default;
 
 bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb, Sprite* selectedThumb)
 {
-    if (!background || !progress || !thumb || !selectedThumb) {
-        log("ControlSlider: a slider needs all four sprites");
-        return false;
-    }
+    if (!background || !progress || !thumb || !selectedThumb)
+        ENGINE_FAIL(false, "a slider needs all four sprites (background %s, progress %s, thumb %s, selected %s)",
+                    background ? "set" : "missing", progress ? "set" : "missing", thumb ? "set" : "missing",
+                    selectedThumb ? "set" : "missing");
     if (!Control::init())
         return false;
     setIgnoreAnchorPointForPosition(false);
@@ -125,22 +116,22 @@ void ControlSlider::setValue(float value)
 
 void ControlSlider::setThumbSprite(Sprite* sprite)
 {
-    assignRetained(_thumbSprite, sprite);
+    _thumbSprite.reset(sprite);
 }
 
 void ControlSlider::setSelectedThumbSprite(Sprite* sprite)
 {
-    assignRetained(_selectedThumbSprite, sprite);
+    _selectedThumbSprite.reset(sprite);
 }
 
 void ControlSlider::setProgressSprite(Sprite* sprite)
 {
-    assignRetained(_progressSprite, sprite);
+    _progressSprite.reset(sprite);
 }
 
 void ControlSlider::setBackgroundSprite(Sprite* sprite)
 {
-    assignRetained(_backgroundSprite, sprite);
+    _backgroundSprite.reset(sprite);
 }
 
 // ---- layout and touches ----------------------------------------------------------------------

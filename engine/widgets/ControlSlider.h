@@ -11,6 +11,7 @@
 /// Ownership: retains its four sprites (also its children once initialised).
 /// Main thread only.
 
+#include "engine/base/RefPtr.h"
 #include "engine/widgets/Control.h"
 
 namespace engine {
@@ -53,13 +54,13 @@ public:
 
     // ---- sprites: each setter retains the new one and releases the old ------------------
 
-    virtual Sprite* getThumbSprite() const { return _thumbSprite; }
+    virtual Sprite* getThumbSprite() const { return _thumbSprite.get(); }
     virtual void setThumbSprite(Sprite* sprite);
-    virtual Sprite* getSelectedThumbSprite() const { return _selectedThumbSprite; }
+    virtual Sprite* getSelectedThumbSprite() const { return _selectedThumbSprite.get(); }
     virtual void setSelectedThumbSprite(Sprite* sprite);
-    virtual Sprite* getProgressSprite() const { return _progressSprite; }
+    virtual Sprite* getProgressSprite() const { return _progressSprite.get(); }
     virtual void setProgressSprite(Sprite* sprite);
-    virtual Sprite* getBackgroundSprite() const { return _backgroundSprite; }
+    virtual Sprite* getBackgroundSprite() const { return _backgroundSprite.get(); }
     virtual void setBackgroundSprite(Sprite* sprite);
 
     // ---- Control ------------------------------------------------------------------------
@@ -93,10 +94,10 @@ private:
     float _maximumValue = 0.0f;
     float _minimumAllowedValue = 0.0f;
     float _maximumAllowedValue = 0.0f;
-    Sprite* _thumbSprite = nullptr;         // retained
-    Sprite* _selectedThumbSprite = nullptr; // retained
-    Sprite* _progressSprite = nullptr;      // retained
-    Sprite* _backgroundSprite = nullptr;    // retained
+    RefPtr<Sprite> _thumbSprite;
+    RefPtr<Sprite> _selectedThumbSprite;
+    RefPtr<Sprite> _progressSprite;
+    RefPtr<Sprite> _backgroundSprite;
 };
 
 } // namespace engine::extension

@@ -1,8 +1,9 @@
 #include "engine/widgets/Scale9Sprite.h"
 
 #include "engine/base/AffineTransform.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/nodes/SpriteFrame.h"
@@ -53,6 +54,7 @@ struct Placement {
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name)
 {
+    // Not createWith: this factory's failure line is the one callers and tests look for.
     auto* sprite = new Scale9Sprite();
     if (!sprite->initWithSpriteFrameName(name)) {
         log("Scale9Sprite::createWithSpriteFrameName: Could not allocate Scale9Sprite()");
@@ -63,12 +65,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name)
     return sprite;
 }
 
-Scale9Sprite::~Scale9Sprite()
-{
-    for (Sprite*& piece : _pieces)
-        assignRetained(piece, static_cast<Sprite*>(nullptr));
-    assignRetained(_scale9Image, static_cast<SpriteBatchNode*>(nullptr));
-}
+Scale9Sprite::~Scale9Sprite() = default;
 
 bool Scale9Sprite::init()
 {
@@ -93,10 +90,8 @@ bool Scale9Sprite::initWithFileAndRect(const std::string& file, const Rect& rect
 bool Scale9Sprite::initWithFileRectAndCapInsets(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
     SpriteBatchNode* batchNode = SpriteBatchNode::createWithFile(file, BATCH_CAPACITY);
-    if (!batchNode) {
-        log("Scale9Sprite: no texture from \"%s\"", file.c_str());
-        return false;
-    }
+    if (!batchNode)
+        ENGINE_FAIL(false, "no texture from \"%s\"", file.c_str());
     return initWithBatchNode(batchNode, rect, capInsets);
 }
 
@@ -107,11 +102,12 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame)
 
 bool Scale9Sprite::initWithSpriteFrameAndCapInsets(SpriteFrame* frame, const Rect& capInsets)
 {
-    SpriteBatchNode* batchNode = frame ? SpriteBatchNode::createWithTexture(frame->getTexture(), BATCH_CAPACITY) : nullptr;
-    if (!batchNode) {
-        log("Scale9Sprite: no texture from the sprite frame");
-        return false;
-    }
+    if (!frame)
+        ENGINE_FAIL(false, "no sprite frame");
+    SpriteBatchNode* batchNode = SpriteBatchNode::createWithTexture(frame->getTexture(), BATCH_CAPACITY);
+    if (!batchNode)
+        ENGINE_FAIL(false, "no texture from the sprite frame at (%g, %g)", frame->getRect().origin.x,
+                    frame->getRect().origin.y);
     return initWithBatchNodeRotated(batchNode, frame->getRect(), frame->isRotated(), capInsets);
 }
 
@@ -123,10 +119,8 @@ bool Scale9Sprite::initWithSpriteFrameName(const std::string& name)
 bool Scale9Sprite::initWithSpriteFrameNameAndCapInsets(const std::string& name, const Rect& capInsets)
 {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!frame) {
-        log("Scale9Sprite: no sprite frame \"%s\"", name.c_str());
-        return false;
-    }
+    if (!frame)
+        ENGINE_FAIL(false, "no sprite frame \"%s\"", name.c_str());
     return initWithSpriteFrameAndCapInsets(frame, capInsets);
 }
 
@@ -165,10 +159,8 @@ bool Scale9Sprite::updateWithBatchNode(SpriteBatchNode* batchNode, const Rect& r
     _spriteRect = rect;
     if (rect.isNearlyEqual(Rect::ZERO)) {
         const Texture2D* texture = _scale9Image->getTexture();
-        if (!texture) {
-            log("Scale9Sprite: the batch node has no texture");
-            return false;
-        }
+        if (!texture)
+            ENGINE_FAIL(false, "the batch node has no texture");
         const Size whole = texture->getContentSize();
         _spriteRect = Rect(0, 0, whole.width, whole.height);
     }
@@ -180,7 +172,7 @@ bool Scale9Sprite::updateWithBatchNode(SpriteBatchNode* batchNode, const Rect& r
 
     setContentSize(_originalSize);
     if (_scale9Image->getParent() != this) {
-        addChild(_scale9Image);
+        addChild(_scale9Image.get());
         // The window is the background: it sorts before the children of its
         // z that others added before it arrived.
         _scale9Image->setOrderOfArrival(INT_MIN);
@@ -195,18 +187,18 @@ bool Scale9Sprite::updateWithBatchNode(SpriteBatchNode* batchNode, const Rect& r
 
 void Scale9Sprite::dropPieces()
 {
-    for (Sprite*& piece : _pieces)
-        assignRetained(piece, static_cast<Sprite*>(nullptr));
+    for (RefPtr<Sprite>& piece : _pieces)
+        piece.reset();
 }
 
 void Scale9Sprite::adoptBatchNode(SpriteBatchNode* batchNode)
 {
-    if (batchNode == _scale9Image)
+    if (_scale9Image == batchNode)
         return;
     // Only the old batch node leaves: the children others added stay.
     if (_scale9Image && _scale9Image->getParent() == this)
-        removeChild(_scale9Image, true);
-    assignRetained(_scale9Image, batchNode);
+        removeChild(_scale9Image.get(), true);
+    _scale9Image.reset(batchNode);
 }
 
 bool Scale9Sprite::makePieces()
@@ -235,10 +227,9 @@ bool Scale9Sprite::makePieces()
         const Point origin = rectApplyAffine(local, toTexture).origin;
         const Rect stored(origin.x, origin.y, local.size.width, local.size.height);
         made[piece] = Sprite::createWithTextureRectRotated(_scale9Image->getTexture(), stored, _spriteFrameRotated);
-        if (!made[piece]) {
-            log("Scale9Sprite: piece %zu could not be made", piece);
-            return false;
-        }
+        if (!made[piece])
+            ENGINE_FAIL(false, "piece %zu at (%g, %g), %g x %g could not be made", piece, stored.origin.x,
+                        stored.origin.y, stored.size.width, stored.size.height);
     }
 
     static constexpr Placement ORDER[PIECE_COUNT] = {
@@ -247,7 +238,7 @@ bool Scale9Sprite::makePieces()
         {TOP_RIGHT, 2, 5},   {BOTTOM_LEFT, 2, 8},   {BOTTOM_RIGHT, 2, 7},
     };
     for (const Placement& placement : ORDER) {
-        assignRetained(_pieces[placement.piece], made[placement.piece]);
+        _pieces[placement.piece].reset(made[placement.piece]);
         _scale9Image->addChildWithZOrderAndTag(made[placement.piece], placement.z, placement.tag);
     }
     return true;
@@ -277,7 +268,7 @@ void Scale9Sprite::updatePositions()
     const float xs[3] = {0.0f, leftWidth, leftWidth + stretchedWidth};
     const float ys[3] = {bottomHeight + stretchedHeight, bottomHeight, 0.0f}; // rows from the top
     for (std::size_t piece = 0; piece < PIECE_COUNT; ++piece) {
-        Sprite* sprite = _pieces[piece];
+        Sprite* sprite = _pieces[piece].get();
         if (!sprite)
             continue;
         const std::size_t column = piece % 3;
@@ -293,11 +284,12 @@ void Scale9Sprite::updatePositions()
 
 void Scale9Sprite::setSpriteFrame(SpriteFrame* frame)
 {
-    SpriteBatchNode* batchNode = frame ? SpriteBatchNode::createWithTexture(frame->getTexture(), BATCH_CAPACITY) : nullptr;
-    if (!batchNode) {
-        log("Scale9Sprite::setSpriteFrame: no texture from the sprite frame");
-        return;
-    }
+    if (!frame)
+        ENGINE_FAIL_VOID("no sprite frame");
+    SpriteBatchNode* batchNode = SpriteBatchNode::createWithTexture(frame->getTexture(), BATCH_CAPACITY);
+    if (!batchNode)
+        ENGINE_FAIL_VOID("no texture from the sprite frame at (%g, %g)", frame->getRect().origin.x,
+                         frame->getRect().origin.y);
     updateWithBatchNode(batchNode, frame->getRect(), frame->isRotated(), Rect::ZERO);
     _insetLeft = _insetTop = _insetRight = _insetBottom = 0.0f;
 }
@@ -328,7 +320,7 @@ Rect Scale9Sprite::getCapInsets() const
 void Scale9Sprite::setCapInsets(const Rect& capInsets)
 {
     const Size kept = _contentSize;
-    updateWithBatchNode(_scale9Image, _spriteRect, _spriteFrameRotated, capInsets);
+    updateWithBatchNode(_scale9Image.get(), _spriteRect, _spriteFrameRotated, capInsets);
     setContentSize(kept);
 }
 

@@ -21,6 +21,7 @@
 
 #include "engine/base/Color3B.h"
 #include "engine/base/Rect.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/core/Node.h"
 
@@ -148,8 +149,8 @@ private:
     /// The centre piece within the region, after clamping.
     Rect _capInsetsInternal;
     bool _positionsAreDirty = false;
-    SpriteBatchNode* _scale9Image = nullptr; // retained, also a child
-    std::array<Sprite*, PIECE_COUNT> _pieces{}; // each retained
+    RefPtr<SpriteBatchNode> _scale9Image;          // also a child
+    std::array<RefPtr<Sprite>, PIECE_COUNT> _pieces; // released before the batch node that draws them
     bool _opacityModifyRGB = false;
     Size _originalSize;
     Size _preferredSize;

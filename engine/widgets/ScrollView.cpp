@@ -1,11 +1,11 @@
 #include "engine/widgets/ScrollView.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/Director.h"
 #include "engine/core/actions/MoveBy.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/core/actions/Sequence.h"
 #include "engine/core/events/Touch.h"
 #include "engine/platform/GLView.h"
@@ -58,14 +58,8 @@ ScrollView* ScrollView::create()
 
 ScrollView* ScrollView::createWithViewSize(const Size& viewSize, Node* container)
 {
-    auto* view = new ScrollView();
-    if (!view->initWithViewSize(viewSize, container)) {
-        log("ScrollView: init failed");
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createWith("ScrollView::createWithViewSize", new ScrollView(),
+                      [&](ScrollView* view) { return view->initWithViewSize(viewSize, container); });
 }
 
 ScrollView::ScrollView()
@@ -80,8 +74,6 @@ ScrollView::~ScrollView()
         return;
     while (Action* move = _container->getActionByTag(SCROLL_ACTION_TAG))
         _container->stopAction(move);
-    // Balances the retain of initWithViewSize; the children list holds its own.
-    _container->release();
 }
 
 std::string ScrollView::getDescription() const
@@ -98,10 +90,8 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)
 {
     if (!Layer::init())
         return false;
-    if (container && container->getParent()) {
-        log("ScrollView: the container already has a parent");
-        return false;
-    }
+    if (container && container->getParent())
+        ENGINE_FAIL(false, "the container (tag %d) already has a parent", container->getTag());
     Node* content = container;
     if (!content) {
         content = Layer::create();
@@ -112,7 +102,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)
     }
     // Retained besides the child list: the animated move's callback refers to
     // this view, and the destructor must still reach the container to stop it.
-    assignRetained(_container, content);
+    _container.reset(content);
 
     _viewSize = viewSize;
     Node::setContentSize(viewSize);
@@ -126,7 +116,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container)
     _direction = Direction::BOTH;
     _container->setPosition(Point::ZERO);
     _touchLength = 0.0f;
-    addChild(_container);
+    addChild(_container.get());
     _minScale = 1.0f;
     _maxScale = 1.0f;
     return true;
@@ -160,10 +150,8 @@ void ScrollView::setContentOffsetInDuration(const Point& offset, float seconds)
 {
     Action* move = Sequence::create(MoveTo::create(seconds, offset),
                                     CallFuncN::create([this](Node*) { stoppedAnimatedScroll(); }), nullptr);
-    if (!move) {
-        log("ScrollView: could not make the animated move");
-        return;
-    }
+    if (!move)
+        ENGINE_FAIL_VOID("could not make the animated move to (%g, %g) in %g s", offset.x, offset.y, seconds);
     move->setTag(SCROLL_ACTION_TAG);
     _container->runAction(move);
     schedule(scheduleSelector(&ScrollView::performedAnimatedScroll));
@@ -299,7 +287,7 @@ void ScrollView::notifyScroll()
 
 void ScrollView::addChildWithZOrderAndTag(Node* child, int z, int tag)
 {
-    if (_container && child != _container)
+    if (_container && _container != child)
         _container->addChildWithZOrderAndTag(child, z, tag);
     else
         Layer::addChildWithZOrderAndTag(child, z, tag);

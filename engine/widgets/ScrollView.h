@@ -21,6 +21,7 @@
 
 #include "engine/base/Point.h"
 #include "engine/base/Rect.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/core/ActionTweenDelegate.h"
 #include "engine/core/Layer.h"
@@ -87,7 +88,7 @@ public:
     // ---- content ----------------------------------------------------------
 
     /// The moving content; null before init.
-    Node* getContainer() const { return _container; }
+    Node* getContainer() const { return _container.get(); }
 
     /// The container's position in the view.
     Point getContentOffset() const;
@@ -207,7 +208,7 @@ private:
     ScrollViewDelegate* _delegate = nullptr;
     Direction _direction = Direction::BOTH;
     bool _dragging = false;
-    Node* _container = nullptr;
+    RefPtr<Node> _container;
     bool _touchMoved = false;
     Point _maxInset;
     Point _minInset;

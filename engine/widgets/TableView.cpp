@@ -1,8 +1,9 @@
 #include "engine/widgets/TableView.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/core/events/Touch.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"
@@ -19,17 +20,14 @@ TableView* TableView::createWithSize(TableViewDataSource* dataSource, const Size
 
 TableView* TableView::createWithContainer(TableViewDataSource* dataSource, const Size& viewSize, Node* container)
 {
-    auto* table = new TableView();
-    if (!table->initWithViewSize(viewSize, container)) {
-        log("TableView: init failed");
-        delete table;
-        return nullptr;
-    }
-    table->autorelease();
-    table->_dataSource = dataSource;
-    table->updateCellPositions();
-    table->updateContentSize();
-    return table;
+    return createWith("TableView::createWithContainer", new TableView(), [&](TableView* table) {
+        if (!table->initWithViewSize(viewSize, container))
+            return false;
+        table->_dataSource = dataSource;
+        table->updateCellPositions();
+        table->updateContentSize();
+        return true;
+    });
 }
 
 std::string TableView::getDescription() const
@@ -218,7 +216,7 @@ void TableView::recycleCell(TableViewCell* cell)
         releaseTouchedCell();
     if (_tableDelegate)
         _tableDelegate->tableCellWillRecycle(this, cell);
-    RetainGuard keep(cell);
+    RefPtr<TableViewCell> keep(cell);
     keepFreedCell(cell);
     _cellsUsed.eraseObject(cell);
     _isUsedCellsDirty = true;

@@ -1,20 +1,13 @@
 #include "engine/widgets/TableViewCell.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
 #include "engine/base/StringFormat.h"
 
 namespace engine::extension {
 
 TableViewCell* TableViewCell::create()
 {
-    auto* cell = new TableViewCell();
-    if (!cell->init()) {
-        log("TableViewCell: init failed");
-        delete cell;
-        return nullptr;
-    }
-    cell->autorelease();
-    return cell;
+    return createWith("TableViewCell::create", new TableViewCell(), [](TableViewCell* cell) { return cell->init(); });
 }
 
 std::string TableViewCell::getDescription() const

@@ -1,6 +1,6 @@
 #include "game/puzzle/PuzzleBoard.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "game/GameRandom.h"
 #include "game/puzzle/PuzzleBoardView.h"
 #include "game/puzzle/PuzzleSpecials.h"
@@ -77,10 +77,8 @@ bool PuzzleBoard::Fields::operator==(const Fields& other) const
 bool PuzzleBoard::initWithStage(int stageNumber, const StageTable& table, const Staff& staff)
 {
     StageData stage;
-    if (!table.getStage(stageNumber, stage)) {
-        engine::log("PuzzleBoard: stage %d cannot be played", stageNumber);
-        return false;
-    }
+    if (!table.getStage(stageNumber, stage))
+        ENGINE_FAIL(false, "stage %d cannot be played", stageNumber);
     return initWithStageData(stageNumber, stage, staff);
 }
 
@@ -88,10 +86,8 @@ bool PuzzleBoard::initWithStageData(int stageNumber, const StageData& stage, con
 {
     const int kinds = stage.kinds - staff.params[Staff::fewerKinds];
     const std::string kindsFault = StageRules::kindsFault(kinds, 1, pieceFrames);
-    if (!kindsFault.empty()) {
-        engine::log("PuzzleBoard: stage %d with the staff: %s", stageNumber, kindsFault.c_str());
-        return false;
-    }
+    if (!kindsFault.empty())
+        ENGINE_FAIL(false, "stage %d with the staff: %s", stageNumber, kindsFault.c_str());
     // A board laid out again starts over, as a new one would.
     _fields.state = BoardState::settingUp;
     _fields.score = 0;

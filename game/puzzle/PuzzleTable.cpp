@@ -1,7 +1,7 @@
 #include "game/puzzle/PuzzleTable.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/PerformanceTime.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/RotateTo.h"
@@ -83,10 +83,8 @@ PuzzleTable* PuzzleTable::createWith(int stage, const StageTable& stages, const 
 bool PuzzleTable::initWithStage(int stage)
 {
     StageTable stages;
-    if (!stages.initWithFile("stage.dat")) {
-        engine::log("PuzzleTable: stage %d: the stage table cannot be read", stage);
-        return false;
-    }
+    if (!stages.initWithFile("stage.dat"))
+        ENGINE_FAIL(false, "stage %d: the stage table \"stage.dat\" cannot be read", stage);
     return initWithStageTable(stage, stages, Staff::readEquipped(*ExSaveData::getInstance()));
 }
 

@@ -1,5 +1,6 @@
 #include "game/puzzle/StageTable.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -44,10 +45,10 @@ bool StageTable::initWithFile(const std::string& fileName)
     _stages.clear();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const engine::Data data = files ? files->readFileAsData(fileName) : engine::Data();
-    if (data.isEmpty() || data.getSize() > largestTable) {
-        engine::log("StageTable: %s cannot be read or has no plausible size", fileName.c_str());
-        return false;
-    }
+    if (data.isEmpty())
+        ENGINE_FAIL(false, "%s cannot be read or is empty", fileName.c_str());
+    if (data.getSize() > largestTable)
+        ENGINE_FAIL(false, "%s is %d bytes, larger than %d", fileName.c_str(), data.getSize(), largestTable);
     return initWithText(std::string(reinterpret_cast<const char*>(data.getBytes()),
                                     static_cast<size_t>(data.getSize())));
 }
@@ -55,10 +56,10 @@ bool StageTable::initWithFile(const std::string& fileName)
 bool StageTable::initWithText(const std::string& text)
 {
     _stages.clear();
-    if (text.size() > static_cast<size_t>(largestTable) || !nestsWithin(text, deepestNesting)) {
-        engine::log("StageTable: the table is too large or nests too deep");
-        return false;
-    }
+    if (text.size() > static_cast<size_t>(largestTable))
+        ENGINE_FAIL(false, "the table is %zu bytes, larger than %d", text.size(), largestTable);
+    if (!nestsWithin(text, deepestNesting))
+        ENGINE_FAIL(false, "the table nests too deep (more than %d levels)", deepestNesting);
     picojson::value table;
     std::string error;
     std::string::const_iterator end = text.begin();
@@ -70,19 +71,14 @@ bool StageTable::initWithText(const std::string& text)
     }
     // The parser's message quotes the bytes near the fault, which are garbage
     // when the file was enciphered with another key: only the kind is told.
-    if (!error.empty()) {
-        engine::log("StageTable: the table is not JSON (%s)",
+    if (!error.empty())
+        ENGINE_FAIL(false, "the table is not JSON (%s)",
                     error.compare(0, 12, "syntax error") == 0 ? "syntax error" : error.c_str());
-        return false;
-    }
-    if (text.find_first_not_of(" \t\r\n", static_cast<size_t>(end - text.begin())) != std::string::npos) {
-        engine::log("StageTable: the table has bytes after its JSON text");
-        return false;
-    }
-    if (!table.is<picojson::object>()) {
-        engine::log("StageTable: the table is not a JSON object");
-        return false;
-    }
+    const size_t trailing = text.find_first_not_of(" \t\r\n", static_cast<size_t>(end - text.begin()));
+    if (trailing != std::string::npos)
+        ENGINE_FAIL(false, "the table has bytes after its JSON text, from byte %zu", trailing);
+    if (!table.is<picojson::object>())
+        ENGINE_FAIL(false, "the table is not a JSON object");
     _stages = std::move(table.get<picojson::object>());
     return true;
 }
@@ -98,10 +94,8 @@ int StageTable::getStageCount() const
 bool StageTable::getStage(int index, StageData& out) const
 {
     const auto stage = _stages.find(std::to_string(index));
-    if (stage == _stages.end()) {
-        engine::log("StageTable: stage %d: missing", index);
-        return false;
-    }
+    if (stage == _stages.end())
+        ENGINE_FAIL(false, "stage %d: missing", index);
     std::vector<std::string> faults;
     if (StageRules::readStage(stage->second, out, faults))
         return true;

@@ -1,7 +1,7 @@
 #include "game/screens/MainMenuScene.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/Director.h"
 #include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/ActionInstant.h"
@@ -89,10 +89,8 @@ MainMenuScene* MainMenuScene::create(int mode)
 
 bool MainMenuScene::init(int mode)
 {
-    if (mode < TITLE || mode >= MODE_COUNT) {
-        engine::log("MainMenuScene: unknown mode %d", mode);
-        return false;
-    }
+    if (mode < TITLE || mode >= MODE_COUNT)
+        ENGINE_FAIL(false, "unknown mode %d", mode);
     if (!initWithColor(engine::Color4B(0, 0, 0, 255)) || !addBackground() || !addModeButtons())
         return false;
     runAnimatingTimer(this);
@@ -193,8 +191,7 @@ engine::Layer* MainMenuScene::createModeLayer(int mode)
     case SETTINGS:
         return MenuConfigLayer::create();
     default:
-        engine::log("MainMenuScene: unknown mode %d", mode);
-        return nullptr;
+        ENGINE_FAIL(nullptr, "unknown mode %d", mode);
     }
 }
 
@@ -222,10 +219,8 @@ void MainMenuScene::onBackspace()
 
 void MainMenuScene::changeLayer(engine::Layer* layer, ExMenuItem* pressed)
 {
-    if (!layer) {
-        engine::log("MainMenuScene: the new content layer could not be made; the old one stays");
-        return;
-    }
+    if (!layer)
+        ENGINE_FAIL_VOID("the new content layer could not be made; the old one stays");
     flipButton(pressed, false, 360.0f);
     for (ExMenuItem* button : _buttons)
         if (button != pressed && isDisabledOrFlipping(button))

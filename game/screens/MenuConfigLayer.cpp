@@ -1,6 +1,7 @@
 #include "game/screens/MenuConfigLayer.h"
 
 #include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerTouchOneByOne.h"
@@ -76,10 +77,8 @@ bool MenuConfigLayer::addRow(engine::Node* window, const VolumeRow& row)
     window->addChild(makeKanaLabel(row.caption, engine::Point(1.0f, 0.5f),
                                    engine::Point(half - 50, half + row.offsetY)));
     ControlSlider* slider = makeSlider();
-    if (!slider) {
-        engine::log("MenuConfigLayer: the %s slider has no sprites", row.caption);
-        return false;
-    }
+    if (!slider)
+        ENGINE_FAIL(false, "the %s slider has no sprites", row.caption);
     slider->setPosition(engine::Point(half + 40, half + row.offsetY));
     slider->setMaximumValue(1.0f);
     slider->setMinimumValue(0.0f);

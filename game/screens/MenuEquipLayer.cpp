@@ -2,6 +2,7 @@
 
 #include "engine/base/Color3B.h"
 #include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/nodes/Sprite.h"
@@ -102,10 +103,8 @@ void MenuEquipLayer::addDumpButton()
     ExMenuItem* button =
         createMenuButton("dump", area.at(30, area.height() - 14), [this](engine::Ref*) { confirmDump(); });
     ExMenu* menu = button ? createSoundMenu({button}) : nullptr;
-    if (!menu) {
-        engine::log("MenuEquipLayer: the throw-away button is missing");
-        return;
-    }
+    if (!menu)
+        ENGINE_FAIL_VOID("the throw-away button \"dump\" is missing");
     button->setSelectedScale(1.1f);
     menu->setBaseEnabled(false);
     addChild(menu);

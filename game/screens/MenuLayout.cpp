@@ -1,6 +1,6 @@
 #include "game/screens/MenuLayout.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/MoveBy.h"
 #include "engine/text/Label.h"
@@ -20,10 +20,8 @@ engine::Label* makeKanaLabel(const std::string& text, const engine::Point& ancho
                              float scale)
 {
     engine::Label* label = engine::Label::createWithBMFont(KANA_FONT, text);
-    if (!label) {
-        engine::log("MenuLayout: the font %s is missing", KANA_FONT);
-        return nullptr;
-    }
+    if (!label)
+        ENGINE_FAIL(nullptr, "the font %s is missing", KANA_FONT);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     label->setScale(scale);

@@ -2,6 +2,7 @@
 
 #include "engine/base/Color3B.h"
 #include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
@@ -177,9 +178,8 @@ void MenuQuestLayer::startStage(const std::shared_ptr<ModalShade>& shade, int in
     engine::Node* play = PlayScene::create(index);
     engine::Scene* scene = play ? engine::Scene::create() : nullptr;
     if (!scene) {
-        engine::log("MenuQuestLayer: stage %d cannot be started", index);
         shade->closeModalDialog();
-        return;
+        ENGINE_FAIL_VOID("stage %d cannot be started", index);
     }
     scene->addChild(play);
     // The shade and the disabled menus stay: the whole menu goes with the fade.

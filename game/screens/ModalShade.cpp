@@ -1,7 +1,7 @@
 #include "game/screens/ModalShade.h"
 
 #include "engine/base/Color4B.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/FadeTo.h"
@@ -29,10 +29,8 @@ ModalShade::ModalShade(engine::Node* parent, engine::LayerColor* shade)
 std::shared_ptr<ModalShade> ModalShade::open(engine::Node* parent)
 {
     engine::LayerColor* shade = parent ? engine::LayerColor::createWithColor(engine::Color4B(0, 0, 0, 0)) : nullptr;
-    if (!shade) {
-        engine::log("ModalShade: no parent to shade");
-        return nullptr;
-    }
+    if (!shade)
+        ENGINE_FAIL(nullptr, parent ? "no shade layer for the parent" : "no parent to shade");
     std::shared_ptr<ModalShade> modal(new ModalShade(parent, shade));
     for (engine::Node* node : collectDescendants(parent, MENU_SEARCH_DEPTH)) {
         if (auto* menu = dynamic_cast<engine::Menu*>(node)) {
@@ -62,9 +60,8 @@ Dialog* ModalShade::showDialog(const std::string& text, int kind, float textScal
 {
     Dialog* dialog = Dialog::create(text, kind, DIALOG_WIDTH, DIALOG_HEIGHT, textScale);
     if (!dialog) {
-        engine::log("ModalShade: the dialog cannot be shown");
         closeModalDialog();
-        return nullptr;
+        ENGINE_FAIL(nullptr, "the dialog of kind %d cannot be shown", kind);
     }
     dialog->setBaseEnabled(false);
     dialog->setPosition(VisibleArea().centre());

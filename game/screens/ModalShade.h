@@ -15,7 +15,7 @@
 /// shade->showDialog(text, Dialog::OK_CANCEL, 1.0f, [shade] { play(); }, [shade] { shade->closeModalDialog(); });
 /// \endcode
 
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Vector.h"
 
 #include <functional>
@@ -60,7 +60,7 @@ private:
 
     engine::Node* _parent;              ///< not retained, see the banner
     engine::LayerColor* _shade;
-    engine::RetainGuard _shadeKept;     ///< retains _shade
+    engine::RefPtr<engine::LayerColor> _shadeKept; ///< retains _shade
     engine::Vector<engine::Menu*> _menus; ///< disabled by the shade, retained
     bool _closed = false;
 };
@@ -70,6 +70,7 @@ private:
 template <class T>
 std::shared_ptr<T> keepAlive(T* object)
 {
+    // The shared pointer's deleter owns this reference: copies share it.
     object->retain();
     return std::shared_ptr<T>(object, [](T* kept) { kept->release(); });
 }

@@ -1,6 +1,6 @@
 #include "game/screens/PlayEffects.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/Node.h"
 #include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/ActionInstant.h"
@@ -165,10 +165,8 @@ float PlayEffects::randomAngle()
 engine::Sprite* PlayEffects::addSprite(const std::string& frameName, const engine::Point& at) const
 {
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frameName);
-    if (!sprite) {
-        engine::log("PlayEffects: no frame %s", frameName.c_str());
-        return nullptr;
-    }
+    if (!sprite)
+        ENGINE_FAIL(nullptr, "no frame '%s'", frameName.c_str());
     sprite->setPosition(at);
     _layer->addChildWithZOrder(sprite, EFFECT_Z);
     return sprite;

@@ -1,6 +1,6 @@
 #include "game/screens/PlaySaves.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "game/ExSaveData.h"
 #include "game/puzzle/Staff.h"
 
@@ -63,16 +63,14 @@ bool PlaySaves::recordClear(ExSaveData& store, int stage, double score, const St
 
 bool PlaySaves::save(ExSaveData& store, const char* what)
 {
-    if (store.save())
-        return true;
-    engine::log("PlaySaves: %s could not be saved; it stays in memory for the next save", what);
-    return false;
+    if (!store.save())
+        ENGINE_FAIL(false, "%s could not be saved; it stays in memory for the next save", what);
+    return true;
 }
 
 bool PlaySaves::isStage(int stage)
 {
-    if (stage >= 0)
-        return true;
-    engine::log("PlaySaves: no stage %d", stage);
-    return false;
+    if (stage < 0)
+        ENGINE_FAIL(false, "no stage %d", stage);
+    return true;
 }

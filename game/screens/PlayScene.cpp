@@ -1,7 +1,7 @@
 #include "game/screens/PlayScene.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -161,10 +161,8 @@ void PlayScene::retry()
 bool PlayScene::addBoard()
 {
     _board = PuzzleTable::create(_stage);
-    if (!_board) {
-        engine::log("PlayScene: the board refused stage %d", _stage);
-        return false;
-    }
+    if (!_board)
+        ENGINE_FAIL(false, "the board refused stage %d", _stage);
     _board->setPosition(_area.at(static_cast<float>(static_cast<int>(_area.width() * 0.5f)),
                                 static_cast<float>(static_cast<int>(_area.height() * 0.5f))));
     addChildWithZOrder(_board, BOARD_Z);
@@ -393,10 +391,8 @@ void PlayScene::leaveFor(const std::function<engine::Layer*()>& makeNext)
         return;
     engine::Layer* next = makeNext();
     engine::Scene* scene = next ? engine::Scene::create() : nullptr;
-    if (!scene) {
-        engine::log("PlayScene: the next screen could not be made; staying on stage %d", _stage);
-        return;
-    }
+    if (!scene)
+        ENGINE_FAIL_VOID("the next screen could not be made; staying on stage %d", _stage);
     scene->addChild(next);
     engine::TransitionFade* fade = engine::TransitionFade::create(FADE_SECONDS, scene, BLACK);
     if (!fade)

@@ -1,7 +1,9 @@
 #include "game/screens/SplashScene.h"
 
 #include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/actions/ActionInstant.h"
@@ -54,15 +56,12 @@ bool SplashScene::init()
 void SplashScene::addLogo()
 {
     _logo = createLogoSprite(VisibleArea().centre());
-    if (!_logo) {
-        engine::log("SplashScene: no logo; the splash stays white");
-        return;
-    }
-    _program = buildMosaicProgram();
-    if (_program) {
+    if (!_logo)
+        ENGINE_FAIL_VOID("no logo; the splash stays white");
+    const engine::RefPtr<engine::GLProgram> program = buildMosaicProgram();
+    _program = program.get();
+    if (_program)
         _logo->setShaderProgram(_program);
-        _program->release(); // the logo keeps it
-    }
     stepMosaic();
     _logo->runAction(engine::Repeat::create(
         engine::Sequence::create(engine::DelayTime::create(STEP_SECONDS),
@@ -71,9 +70,9 @@ void SplashScene::addLogo()
     addChildWithZOrder(_logo, 0);
 }
 
-engine::GLProgram* SplashScene::buildMosaicProgram()
+engine::RefPtr<engine::GLProgram> SplashScene::buildMosaicProgram()
 {
-    auto* program = new engine::GLProgram();
+    auto program = engine::RefPtr<engine::GLProgram>::adopt(new engine::GLProgram());
     if (program->initWithFiles(MOSAIC_VERTEX_FILE, MOSAIC_FRAGMENT_FILE)) {
         program->bindAttribLocation(engine::BuiltinAttributeName::POSITION, engine::GLProgram::VERTEX_ATTRIB_POSITION);
         program->bindAttribLocation(engine::BuiltinAttributeName::TEX_COORD,
@@ -86,7 +85,6 @@ engine::GLProgram* SplashScene::buildMosaicProgram()
     }
     engine::log("SplashScene: the mosaic program cannot be built from \"%s\" and \"%s\"; the logo is drawn plainly",
                 MOSAIC_VERTEX_FILE, MOSAIC_FRAGMENT_FILE);
-    program->release();
     return nullptr;
 }
 
@@ -133,10 +131,8 @@ void SplashScene::finish()
     joinMusicThreads();
     engine::Scene* menu = engine::Scene::create();
     MainMenuScene* title = MainMenuScene::create(TITLE_MODE);
-    if (!menu || !title) {
-        engine::log("SplashScene: the main menu cannot be made; the splash stays");
-        return;
-    }
+    if (!menu || !title)
+        ENGINE_FAIL_VOID("the main menu cannot be made (%s missing); the splash stays", menu ? "title" : "scene");
     menu->addChild(title);
     engine::Director::getInstance()->replaceScene(
         engine::TransitionFade::create(FADE_SECONDS, menu, engine::Color3B::BLACK));

@@ -24,6 +24,7 @@
 /// engine::Director::getInstance()->runWithScene(scene);
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/LayerColor.h"
 
 #include <array>
@@ -75,7 +76,7 @@ private:
     /// The logo at the centre of the visible area with the mosaic program and its countdown.
     void addLogo();
     /// The mosaic program from its two files, or null (logged) when it cannot be built.
-    static engine::GLProgram* buildMosaicProgram();
+    static engine::RefPtr<engine::GLProgram> buildMosaicProgram();
     void startMusicThreads();
 
     /// One level less, down to 1.

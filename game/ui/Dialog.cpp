@@ -1,7 +1,7 @@
 #include "game/ui/Dialog.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/ScaleTo.h"
@@ -121,7 +121,7 @@ void Dialog::close(const char* sound, const std::function<void()>& callback)
         return;
     _closing = true;
     _menu->setEnabled(false);
-    engine::RetainGuard keep(this);
+    engine::RefPtr<Dialog> keep(this);
     SoundManager::getInstance()->playSe(sound, 1.0f, 0.0f, 1.0f);
     // A copy: the callback may set a new one in its place.
     if (std::function<void()> run = callback)

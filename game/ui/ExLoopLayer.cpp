@@ -1,7 +1,7 @@
 #include "game/ui/ExLoopLayer.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
@@ -82,16 +82,12 @@ bool ExLoopLayer::initWithFactoryAndSpeeds(const SpriteFactory& factory, float s
 bool ExLoopLayer::measureTile(const SpriteFactory& factory, engine::Sprite*& sample)
 {
     sample = factory();
-    if (!sample) {
-        engine::log("ExLoopLayer: no tile sprite");
-        return false;
-    }
+    if (!sample)
+        ENGINE_FAIL(false, "no tile sprite");
     tileSize_ = sample->getContentSize();
     // The grid is counted by dividing by the tile size.
-    if (!(tileSize_.width > 0.0f && tileSize_.height > 0.0f)) {
-        engine::log("ExLoopLayer: the tile is %g x %g points", tileSize_.width, tileSize_.height);
-        return false;
-    }
+    if (!(tileSize_.width > 0.0f && tileSize_.height > 0.0f))
+        ENGINE_FAIL(false, "the tile is %g x %g points", tileSize_.width, tileSize_.height);
     return true;
 }
 
@@ -103,10 +99,8 @@ bool ExLoopLayer::addTiles(const SpriteFactory& factory, int columns, int rows)
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             engine::Sprite* tile = factory();
-            if (!tile) {
-                engine::log("ExLoopLayer: no tile sprite");
-                return false;
-            }
+            if (!tile)
+                ENGINE_FAIL(false, "no tile sprite for column %d, row %d", i, j);
             tile->setPosition(engine::Point(stepX * i, stepY * j));
             tiles_->addChild(tile);
         }

@@ -1,7 +1,7 @@
 #include "game/ui/ExMenu.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerMouse.h"
 #include "engine/core/events/EventMouse.h"
@@ -103,12 +103,12 @@ void ExMenu::onTouchMoved(engine::Touch* touch, engine::Event*)
 void ExMenu::onTouchEnded(engine::Touch*, engine::Event*)
 {
     // The item's callback may remove the menu or the item; both outlive it.
-    engine::RetainGuard keepMenu(this);
+    engine::RefPtr<ExMenu> keepMenu(this);
     engine::MenuItem* item = _selectedItem;
     _state = State::WAITING;
     if (!item)
         return;
-    engine::RetainGuard keepItem(item);
+    engine::RefPtr<engine::MenuItem> keepItem(item);
     item->unselect();
     item->activate();
     _selectedItem = nullptr;

@@ -1,7 +1,7 @@
 #include "game/ui/ExMenuItem.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/actions/ActionInstant.h"
 #include "engine/core/actions/FadeTo.h"
 #include "engine/core/actions/ScaleTo.h"
@@ -87,7 +87,7 @@ void ExMenuItem::activate()
     if (!_enabled)
         return;
     // The callback may drop the last other reference to the item.
-    engine::RetainGuard keep(this);
+    engine::RefPtr<ExMenuItem> keep(this);
     MenuItem::activate();
     // A callback that took the item out of the scene must not leave a paused
     // zoom behind, which would keep the item alive.

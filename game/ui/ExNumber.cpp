@@ -1,7 +1,7 @@
 #include "game/ui/ExNumber.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/StringFormat.h"
 #include "engine/nodes/Sprite.h"
 #include "game/GameHelpers.h"
@@ -101,7 +101,7 @@ engine::Sprite* ExNumber::makeDigit(int digit) const
     engine::Sprite* sprite = useSpriteFrames_ ? engine::Sprite::createWithSpriteFrameName(name)
                                               : engine::Sprite::createWithFile(name);
     if (!sprite)
-        engine::log("ExNumber: no digit image \"%s\"", name.c_str());
+        ENGINE_FAIL(nullptr, "no digit image \"%s\"", name.c_str());
     return sprite;
 }
 

@@ -1,6 +1,6 @@
 #include "game/ui/MenuButtons.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/nodes/Sprite.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
@@ -17,10 +17,9 @@ ExMenuItem* createMenuButton(const std::string& name, const engine::Point& baseP
     engine::Sprite* down = engine::Sprite::createWithSpriteFrameName(stem + "_down.png");
     engine::Sprite* disabled = engine::Sprite::createWithSpriteFrameName(stem + "_down.png");
     ExMenuItem* button = up && down && disabled ? ExMenuItem::create(up, down, disabled, std::move(callback)) : nullptr;
-    if (!button) {
-        engine::log("createMenuButton: the button \"%s\" cannot be made", name.c_str());
-        return nullptr;
-    }
+    if (!button)
+        ENGINE_FAIL(nullptr, "the button \"%s\" cannot be made (frames %s_up.png and %s_down.png)", name.c_str(),
+                    stem.c_str(), stem.c_str());
     button->setSelectedScale(SELECTED_SCALE);
     button->setPosition(basePosition);
     button->setBasePosition(basePosition);

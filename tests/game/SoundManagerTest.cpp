@@ -451,7 +451,7 @@ TEST_F(SoundManagerNoDeviceTest, EveryCallIsANoOpAndTheLackIsLoggedOnce)
     const std::string tone = folder.write("tone.ogg", encodeTone(1, 22050, 2205, 0.5f));
     ASSERT_EQ(runChild("DISABLED_RunsWithoutADevice", "wave", tone), 0) << folder.read("child.log");
     const std::string log = folder.read("child.log");
-    const std::string line = "SoundManager: no sound device";
+    const std::string line = "SoundManager::openDevice: no sound device";
     const size_t first = log.find(line);
     ASSERT_NE(first, std::string::npos) << log;
     // Standard output and error share the log file, so each line is there once.

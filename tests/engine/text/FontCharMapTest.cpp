@@ -68,8 +68,8 @@ TEST_F(FontCharMapTest, RefusesWhatItCannotCut)
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         EXPECT_EQ(FontCharMap::createWithFile("maps/digits.tga", width, height, '0'), nullptr);
     }
-    EXPECT_TRUE(log.contains("FontCharMap: cell size"));
-    EXPECT_TRUE(log.contains("FontCharMap: image"));
+    EXPECT_TRUE(log.contains("FontCharMap::createWithTexture: cell size 16 x -1 refused"));
+    EXPECT_TRUE(log.contains("image \"maps/absent.tga\" cannot be loaded"));
 }
 
 TEST_F(FontCharMapTest, KerningIsZeroEverywhere)

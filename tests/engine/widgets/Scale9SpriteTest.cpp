@@ -307,7 +307,7 @@ TEST_F(Scale9SpriteTest, InitialisersThatGetNothingToSliceFail)
     Scale9Probe* unsliced = Scale9Probe::make();
     EXPECT_FALSE(unsliced->initWithBatchNodeRotated(bare, Rect(), true, Rect()));
     EXPECT_FALSE(unsliced->initWithBatchNode(bare, Rect(), Rect()));
-    EXPECT_TRUE(log.contains("Scale9Sprite: the batch node has no texture"));
+    EXPECT_TRUE(log.contains("Scale9Sprite::updateWithBatchNode: the batch node has no texture"));
     Scale9Probe* empty = Scale9Probe::make();
     EXPECT_TRUE(empty->initWithBatchNode(nullptr, Rect(), Rect()));
     EXPECT_TRUE(empty->getChildren().empty());

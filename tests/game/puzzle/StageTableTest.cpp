@@ -96,7 +96,7 @@ TEST(StageTable, AStageThatIsNoObjectOrMissingIsRefused)
     EXPECT_FALSE(table.getStage(0, read));
     EXPECT_TRUE(log.contains("StageTable: stage 0: not an object"));
     EXPECT_FALSE(table.getStage(1, read));
-    EXPECT_TRUE(log.contains("StageTable: stage 1: missing"));
+    EXPECT_TRUE(log.contains("StageTable::getStage: stage 1: missing"));
     EXPECT_FALSE(table.getStage(-3, read));
 }
 
@@ -155,7 +155,7 @@ TEST_F(StageTableFileTest, TheEncipheredFileIsReadThroughTheFileLayer)
     testing_support::LogCapture log;
     EXPECT_FALSE(table.initWithFile("stage.dat")) << "a truncated file";
     EXPECT_FALSE(table.initWithFile("nothing.dat")) << "a missing file";
-    EXPECT_TRUE(log.contains("StageTable: nothing.dat cannot be read"));
+    EXPECT_TRUE(log.contains("StageTable::initWithFile: nothing.dat cannot be read"));
 }
 
 TEST_F(StageTableFileTest, TheBoardIsLaidOutFromTheTableOrRefused)
@@ -179,9 +179,9 @@ TEST_F(StageTableFileTest, TheBoardIsLaidOutFromTheTableOrRefused)
     EXPECT_EQ(board.getMoves(), 23);
     testing_support::LogCapture log;
     EXPECT_FALSE(board.initWithStage(1, stages, staff));
-    EXPECT_TRUE(log.contains("PuzzleBoard: stage 1 with the staff: num must be 1 to 10, not 0"));
+    EXPECT_TRUE(log.contains("PuzzleBoard::initWithStageData: stage 1 with the staff: num must be 1 to 10, not 0"));
     EXPECT_FALSE(board.initWithStage(7, stages, staff));
-    EXPECT_TRUE(log.contains("PuzzleBoard: stage 7 cannot be played"));
+    EXPECT_TRUE(log.contains("PuzzleBoard::initWithStage: stage 7 cannot be played"));
 }
 
 } // namespace

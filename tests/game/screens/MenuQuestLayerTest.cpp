@@ -297,7 +297,7 @@ TEST_F(MenuQuestLayerTest, AStageThatFailsToStartClosesTheShadeAndTheMenuStays)
     ASSERT_NE(show(), nullptr);
     testing_support::LogCapture log;
     MenuQuestLayer::startStage(ModalShade::open(scene), -1);
-    EXPECT_TRUE(log.contains("MenuQuestLayer: stage -1 cannot be started"));
+    EXPECT_TRUE(log.contains("MenuQuestLayer::startStage: stage -1 cannot be started"));
     EXPECT_TRUE(menu->isEnabled());
     advance(0.3);
     EXPECT_EQ(shades(), 0u);

@@ -109,7 +109,7 @@ TEST_F(PlaySavesTest, ANegativeStageChangesNothing)
     EXPECT_FALSE(PlaySaves::markStarted(*store, -1));
     EXPECT_FALSE(PlaySaves::recordClear(*store, -4, 100.0, reward(), first));
     EXPECT_FALSE(first);
-    EXPECT_TRUE(log.contains("PlaySaves: no stage -4"));
+    EXPECT_TRUE(log.contains("PlaySaves::isStage: no stage -4"));
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(stages(*store).empty());
 }
@@ -122,7 +122,7 @@ TEST_F(PlaySavesTest, AClearThatCannotBeWrittenGoesOutWithTheNextSave)
     bool first = false;
     EXPECT_FALSE(PlaySaves::recordClear(*store, 1, 700.0, reward(), first));
     EXPECT_TRUE(first);
-    EXPECT_TRUE(log.contains("PlaySaves: the clear could not be saved"));
+    EXPECT_TRUE(log.contains("PlaySaves::save: the clear could not be saved"));
     EXPECT_TRUE(stages(*store)[1]->getBool("CLEAR_FLAG", false)) << "kept in memory";
 
     std::filesystem::create_directory(folder.file("later"));

@@ -357,7 +357,7 @@ TEST_F(PlaySceneTest, AStageTheBoardRefusesMakesNoScreen)
 {
     testing_support::LogCapture log;
     EXPECT_EQ(PlayScene::create(9999), nullptr);
-    EXPECT_TRUE(log.contains("PlayScene: the board refused stage 9999"));
+    EXPECT_TRUE(log.contains("PlayScene::addBoard: the board refused stage 9999"));
 }
 
 } // namespace

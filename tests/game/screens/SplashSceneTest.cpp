@@ -260,10 +260,10 @@ TEST_F(SplashSceneTest, EndsAsUsualWithoutLogoMosaicProgramOrMusic)
         const char* logged;
     };
     const Case cases[] = {
-        {"no logo", [] { searchFirst("", "Texture"); }, false, "SplashScene: no logo"},
+        {"no logo", [] { searchFirst("", "Texture"); }, false, "SplashScene::addLogo: no logo"},
         {"a mosaic program that does not compile", [&] { searchFirst(broken.path()); }, true,
          "SplashScene: the mosaic program cannot be built"},
-        {"no music", [] { searchFirst("", "Sound"); }, true, "SoundManager: cannot read"},
+        {"no music", [] { searchFirst("", "Sound"); }, true, "SoundManager::loadBuffer: cannot read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

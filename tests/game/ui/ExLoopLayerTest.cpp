@@ -208,14 +208,14 @@ TEST_F(ExLoopLayerTest, NoTileOrAnEmptyTileFailsTheSetUp)
         ExLoopLayer::SpriteFactory factory;
         const char* logged;
     } cases[] = {
-        {"no sprite", [] { return static_cast<Sprite*>(nullptr); }, "ExLoopLayer: no tile sprite"},
-        {"empty sprite", [] { return Sprite::create(); }, "ExLoopLayer: the tile is 0 x 0 points"},
+        {"no sprite", [] { return static_cast<Sprite*>(nullptr); }, "ExLoopLayer::measureTile: no tile sprite"},
+        {"empty sprite", [] { return Sprite::create(); }, "ExLoopLayer::measureTile: the tile is 0 x 0 points"},
         {"flat sprite",
          [] {
              engine::Texture2D* texture = Sprite::createWithSpriteFrameName("bg.png")->getTexture();
              return Sprite::createWithTextureRectRotated(texture, engine::Rect(0, 0, 64, 0), false);
          },
-         "ExLoopLayer: the tile is 64 x 0 points"},
+         "ExLoopLayer::measureTile: the tile is 64 x 0 points"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -273,7 +273,7 @@ TEST_F(ExNumberTest, AMissingZeroImageFailsTheSetUp)
     testing_support::LogCapture log;
     auto* number = new ProbedNumber();
     EXPECT_FALSE(number->init(2, "/no/such/folder/d", false, false));
-    EXPECT_TRUE(log.contains("ExNumber: no digit image \"/no/such/folder/d0.png\""));
+    EXPECT_TRUE(log.contains("ExNumber::makeDigit: no digit image \"/no/such/folder/d0.png\""));
     delete number;
 
     engine::SpriteFrameCache::destroyInstance();
