@@ -1,5 +1,6 @@
 #include "engine/platform/GLView.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf.h"
 #include "engine/core/events/EventKeyboard.h"
@@ -71,10 +72,8 @@ bool GLView::createWindow(const std::string& viewName, const Rect& rect, float z
     if (!_glfwStarted)
         return false;
     ViewGraphics* graphics = getGraphics();
-    if (!graphics) {
-        log("GLView: no graphics layer to start a context with (the Director hands it down when it is made)");
-        return false;
-    }
+    if (!graphics)
+        ENGINE_FAIL(false, "no graphics layer to start a context with (the Director hands it down when it is made)");
     // Before the context: the driver's per-frame allocations start with it.
     platform::raiseMallocThresholds();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
@@ -82,10 +81,8 @@ bool GLView::createWindow(const std::string& viewName, const Rect& rect, float z
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
     _window = glfwCreateWindow(static_cast<int>(rect.size.width * zoom), static_cast<int>(rect.size.height * zoom),
                                getViewName().c_str(), _monitor, nullptr);
-    if (!_window) {
-        log("GLView: the window \"%s\" could not be created", getViewName().c_str());
-        return false;
-    }
+    if (!_window)
+        ENGINE_FAIL(false, "the window \"%s\" could not be created", getViewName().c_str());
     glfwMakeContextCurrent(_window);
 
     glfwSetMouseButtonCallback(_window, onMouseButton);

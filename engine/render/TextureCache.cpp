@@ -1,6 +1,6 @@
 #include "engine/render/TextureCache.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/render/Texture2D.h"
@@ -88,10 +88,8 @@ Texture2D* TextureCache::addImageWithKey(Image* image, const std::string& key)
 {
     if (Texture2D* cached = findTexture(key))
         return cached;
-    if (!image) {
-        log("TextureCache: no image to add under \"%s\"", key.c_str());
-        return nullptr;
-    }
+    if (!image)
+        ENGINE_FAIL(nullptr, "no image to add under \"%s\"", key.c_str());
     Texture2D* texture = makeTexture(image, key);
     if (!texture)
         return nullptr;
@@ -161,9 +159,8 @@ Texture2D* TextureCache::makeTexture(Image* image, const std::string& key)
     if (texture->initWithImage(image))
         return texture;
     // A texture without pixels must neither be cached nor look like a success.
-    log("TextureCache: cannot make a texture for \"%s\"", key.c_str());
     texture->release();
-    return nullptr;
+    ENGINE_FAIL(nullptr, "cannot make a texture for \"%s\"", key.c_str());
 }
 
 Texture2D* TextureCache::findTexture(const std::string& key) const
@@ -240,10 +237,8 @@ void TextureCache::queueRequest(std::unique_ptr<AsyncLoadRequest> request)
 
 void TextureCache::scheduleDelivery()
 {
-    if (!_tickScheduler) {
-        log("TextureCache: no scheduler; loaded textures cannot be delivered");
-        return;
-    }
+    if (!_tickScheduler)
+        ENGINE_FAIL_VOID("no scheduler; loaded textures cannot be delivered");
     _tickScheduler->startTicks(static_cast<TickScheduler::Tick>(&TextureCache::deliverLoadedImages), this);
     _delivering = true;
 }
