@@ -1,5 +1,6 @@
 #include "engine/platform/GLView.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf.h"
@@ -56,13 +57,8 @@ GLView::~GLView()
 
 GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect, float zoom)
 {
-    auto* view = new GLView();
-    if (!view->createWindow(viewName, rect, zoom)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createWith("GLView::createWithRect", new GLView(),
+                      [&](GLView* view) { return view->createWindow(viewName, rect, zoom); });
 }
 
 bool GLView::createWindow(const std::string& viewName, const Rect& rect, float zoom)
