@@ -27,6 +27,7 @@ void lazyInit()
     program = ShaderCache::getInstance()->getProgram(BuiltinProgramKey::POSITION_U_COLOR);
     if (!program)
         ENGINE_FAIL_VOID("the program \"%s\" is missing", BuiltinProgramKey::POSITION_U_COLOR);
+    // By hand: a file-level handle would let go at exit, after the GL context; freeResources does it in time.
     program->retain();
     colorLocation = program->getUniformLocation("u_color");
     initialized = true;

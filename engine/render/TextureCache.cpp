@@ -38,15 +38,11 @@ unsigned long textureBytes(const Texture2D& texture)
 } // namespace
 
 TextureCache::AsyncLoadResult::AsyncLoadResult(std::unique_ptr<AsyncLoadRequest> loaded, Image* decoded)
-    : request(std::move(loaded)), image(decoded)
+    : request(std::move(loaded)), image(RefPtr<Image>::adopt(decoded))
 {
 }
 
-TextureCache::AsyncLoadResult::~AsyncLoadResult()
-{
-    if (image)
-        image->release();
-}
+TextureCache::AsyncLoadResult::~AsyncLoadResult() = default;
 
 TextureCache::TextureCache() = default;
 
@@ -75,9 +71,8 @@ Texture2D* TextureCache::addImageFromPath(const std::string& path)
         return nullptr;
     if (Texture2D* cached = findTexture(fullPath))
         return cached;
-    Image* image = new Image();
-    Texture2D* texture = image->initWithImageFile(fullPath) ? makeTexture(image, fullPath) : nullptr;
-    image->release();
+    auto image = RefPtr<Image>::adopt(new Image());
+    Texture2D* texture = image->initWithImageFile(fullPath) ? makeTexture(image.get(), fullPath) : nullptr;
     // The map takes the creation reference.
     if (texture)
         storeTexture(fullPath, texture);
@@ -94,6 +89,7 @@ Texture2D* TextureCache::addImageWithKey(Image* image, const std::string& key)
     if (!texture)
         return nullptr;
     storeTexture(key, texture);
+    // A second reference for the caller, handed to the pool: the map keeps its own.
     texture->retain();
     texture->autorelease();
     return texture;
@@ -102,7 +98,7 @@ Texture2D* TextureCache::addImageWithKey(Image* image, const std::string& key)
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const
 {
     const auto found = findByKeyOrPath(key);
-    return found == _textures.end() ? nullptr : found->second;
+    return found == _textures.end() ? nullptr : found->second.get();
 }
 
 void TextureCache::removeTextureForKey(const std::string& key)
@@ -110,22 +106,18 @@ void TextureCache::removeTextureForKey(const std::string& key)
     const auto found = findByKeyOrPath(key);
     if (found == _textures.end())
         return;
-    Texture2D* texture = found->second;
-    {
-        std::lock_guard<std::mutex> lock(_texturesMutex);
-        _textures.erase(found);
-    }
-    texture->release();
+    // Held past the lock's scope, so the map's reference goes after the lock is let go.
+    RefPtr<Texture2D> texture = found->second;
+    std::lock_guard<std::mutex> lock(_texturesMutex);
+    _textures.erase(found);
 }
 
 void TextureCache::removeAllTextures()
 {
+    // The textures are released with `removed`, after the lock is let go.
     TextureMap removed;
-    {
-        std::lock_guard<std::mutex> lock(_texturesMutex);
-        removed.swap(_textures);
-    }
-    releaseTextures(removed);
+    std::lock_guard<std::mutex> lock(_texturesMutex);
+    removed.swap(_textures);
 }
 
 std::string TextureCache::dumpDebugInfo() const
@@ -166,7 +158,7 @@ Texture2D* TextureCache::makeTexture(Image* image, const std::string& key)
 Texture2D* TextureCache::findTexture(const std::string& key) const
 {
     const auto found = _textures.find(key);
-    return found == _textures.end() ? nullptr : found->second;
+    return found == _textures.end() ? nullptr : found->second.get();
 }
 
 TextureCache::TextureMap::const_iterator TextureCache::findByKeyOrPath(const std::string& key) const
@@ -178,14 +170,7 @@ TextureCache::TextureMap::const_iterator TextureCache::findByKeyOrPath(const std
 void TextureCache::storeTexture(const std::string& key, Texture2D* texture)
 {
     std::lock_guard<std::mutex> lock(_texturesMutex);
-    _textures.emplace(key, texture);
-}
-
-void TextureCache::releaseTextures(TextureMap& textures)
-{
-    for (auto& entry : textures)
-        entry.second->release();
-    textures.clear();
+    _textures.emplace(key, RefPtr<Texture2D>::adopt(texture));
 }
 
 // ---- Asynchronous loads: the main thread's side ------------------------------
@@ -284,10 +269,11 @@ Texture2D* TextureCache::textureForResult(const AsyncLoadResult& result)
         return cached;
     if (!result.image)
         return nullptr;
-    Texture2D* texture = makeTexture(result.image, fullPath);
+    Texture2D* texture = makeTexture(result.image.get(), fullPath);
     if (!texture)
         return nullptr;
     storeTexture(fullPath, texture);
+    // A second reference for the caller, handed to the pool: the map keeps its own.
     texture->retain();
     texture->autorelease();
     return texture;
@@ -338,6 +324,7 @@ Image* TextureCache::decodeOnLoaderThread(const std::string& fullPath)
     auto* image = new Image();
     if (image->initWithResolvedPath(fullPath))
         return image;
+    // The creation reference a decoded image hands over to its result.
     image->release();
     return nullptr;
 }
