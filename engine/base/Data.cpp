@@ -1,24 +1,28 @@
 #include "engine/base/Data.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace engine {
+namespace {
+unsigned char* copyOf(const unsigned char* bytes, int size)
+{
+    auto* copy = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+    if (!copy)
+        ENGINE_FAIL(nullptr, "cannot allocate %d bytes for a copy", size);
+    std::memcpy(copy, bytes, static_cast<size_t>(size));
+    return copy;
+}
+} // namespace
 
 Data::Data(const Data& other)
 {
     if (other.isEmpty())
         return;
-    auto* copy = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(other._size)));
-    if (!copy) {
-        log("Data: cannot allocate %d bytes for a copy", other._size);
-        return;
-    }
-    std::memcpy(copy, other._bytes, static_cast<size_t>(other._size));
-    _bytes = copy;
-    _size = other._size;
+    _bytes = copyOf(other._bytes, other._size);
+    _size = _bytes ? other._size : 0;
 }
 
 Data::Data(Data&& other) noexcept
@@ -46,11 +50,10 @@ void Data::adoptBuffer(unsigned char* bytes, int size)
     if (bytes != _bytes)
         clear();
     if (size < 0) {
-        log("Data: refusing a buffer with negative size %d", size);
         std::free(bytes);
         _bytes = nullptr;
         _size = 0;
-        return;
+        ENGINE_FAIL_VOID("refusing a buffer with negative size %d", size);
     }
     _bytes = bytes;
     _size = bytes ? size : 0;

@@ -1,6 +1,6 @@
 #include "engine/base/Inflate.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 
 #include <climits>
 #include <cstdlib>
@@ -23,20 +23,16 @@ int stepStatus(int status, const z_stream& stream)
         return status;
     // Inflate stops early only when the input runs out: with output space
     // left over, the stream has been cut short.
-    if (stream.avail_out != 0) {
-        log("inflate: the stream is truncated");
-        return Z_BUF_ERROR;
-    }
+    if (stream.avail_out != 0)
+        ENGINE_FAIL(Z_BUF_ERROR, "the stream is truncated after %lu bytes", stream.total_in);
     return Z_OK;
 }
 
 /// Double the buffer, pointing the stream at the new half.
 int growBuffer(z_stream& stream, unsigned char** out, size_t* size)
 {
-    if (*size * 2 > MAX_UNPACKED_SIZE) {
-        log("inflate: the output exceeds %zu bytes", MAX_UNPACKED_SIZE);
-        return Z_MEM_ERROR;
-    }
+    if (*size * 2 > MAX_UNPACKED_SIZE)
+        ENGINE_FAIL(Z_MEM_ERROR, "the output exceeds %zu bytes", MAX_UNPACKED_SIZE);
     auto* grown = static_cast<unsigned char*>(std::realloc(*out, *size * 2));
     if (!grown)
         return Z_MEM_ERROR;
@@ -90,10 +86,10 @@ ssize_t inflateAll(const unsigned char* bytes, ssize_t length, unsigned char** o
     ssize_t outLength = 0;
     int status = inflateGrowing(bytes, length, out, &outLength, FIRST_INFLATE_BUFFER_SIZE);
     if (status != Z_OK || outLength == 0) {
-        if (status != Z_OK)
-            log("inflate: failed with zlib status %d", status);
         std::free(*out);
         *out = nullptr;
+        if (status != Z_OK)
+            ENGINE_FAIL(0, "failed with zlib status %d on %zd bytes", status, length);
         return 0;
     }
     return outLength;

@@ -1,7 +1,7 @@
 #include "engine/base/ZpkContainer.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Inflate.h"
-#include "engine/base/Log.h"
 
 #include <array>
 #include <cstdlib>
@@ -68,10 +68,8 @@ bool headerIsSupported(const unsigned char* bytes)
     uint16_t compression = readBigEndian16(bytes + 4);
     uint16_t version = readBigEndian16(bytes + 6);
     uint16_t newestVersion = isScrambled(bytes) ? 0 : 2;
-    if (compression != 0 || version > newestVersion) {
-        log("unpackZpk: unsupported compression %u or version %u", compression, version);
-        return false;
-    }
+    if (compression != 0 || version > newestVersion)
+        ENGINE_FAIL(false, "unsupported compression %u or version %u", compression, version);
     return true;
 }
 
@@ -103,9 +101,8 @@ unsigned char* uncompressExactly(const std::vector<unsigned char>& body, uint32_
     const size_t streamAt = HEADER_SIZE - SCRAMBLED_FROM;
     int status = uncompress(buffer, &written, body.data() + streamAt, static_cast<uLong>(body.size() - streamAt));
     if (status != Z_OK || written != expected) {
-        log("unpackZpk: the stream is damaged or does not match its length (zlib status %d)", status);
         std::free(buffer);
-        return nullptr;
+        ENGINE_FAIL(nullptr, "the stream is damaged or does not hold %u bytes (zlib status %d)", expected, status);
     }
     return buffer;
 }
@@ -132,18 +129,14 @@ int unscrambleZpkWords(uint32_t* words, int count)
 ssize_t unpackZpk(const unsigned char* bytes, ssize_t length, unsigned char** out)
 {
     *out = nullptr;
-    if (!isZpk(bytes, length)) {
-        log("unpackZpk: not a ZPK container");
-        return -1;
-    }
+    if (!isZpk(bytes, length))
+        ENGINE_FAIL(-1, "not a ZPK container (%zd bytes)", length);
     if (!headerIsSupported(bytes))
         return -1;
     std::vector<unsigned char> body = readableBody(bytes, static_cast<size_t>(length));
     uint32_t expected = readBigEndian32(body.data());
-    if (expected == 0 || expected > MAX_UNPACKED_SIZE) {
-        log("unpackZpk: unusable uncompressed length %u", expected);
-        return -1;
-    }
+    if (expected == 0 || expected > MAX_UNPACKED_SIZE)
+        ENGINE_FAIL(-1, "unusable uncompressed length %u", expected);
     *out = uncompressExactly(body, expected);
     return *out ? static_cast<ssize_t>(expected) : -1;
 }

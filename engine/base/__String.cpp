@@ -1,7 +1,7 @@
 #include "engine/base/__String.h"
 
 #include "engine/base/DataVisitor.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/StringFormat.h"
 
 #include <utility>
@@ -27,10 +27,11 @@ __String* __String::createFormatted(const char* format, ...)
     auto* string = create("");
     va_list arguments;
     va_start(arguments, format);
-    // A failure leaves the empty text, which is this factory's answer for it.
-    if (!string->initFormatted(format, arguments))
-        log("__String: cannot format \"%s\"", format);
+    bool formatted = string->initFormatted(format, arguments);
     va_end(arguments);
+    // A failure leaves the empty text, which is this factory's answer for it.
+    if (!formatted)
+        ENGINE_FAIL(string, "cannot format \"%s\"", format);
     return string;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/Application.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/platform/MainLoopHost.h"
 #include "engine/platform/posix/Locale.h"
@@ -76,10 +77,8 @@ int Application::run()
         return EXIT_LAUNCH_FAILED;
 
     MainLoopHost* host = loopHost();
-    if (!host || !host->retainView()) {
-        log("Application: the launch left no view to run");
-        return EXIT_LAUNCH_FAILED;
-    }
+    if (!host || !host->retainView())
+        ENGINE_FAIL(EXIT_LAUNCH_FAILED, "the launch left no view to run");
     runLoop(*host);
 
     // The user closed the window: the engine has not been purged yet.

@@ -1,6 +1,6 @@
 #include "engine/platform/AtitcDecoder.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/BlockCompression.h"
 #include "engine/platform/ByteOrder.h"
 #include "engine/platform/S3tcDecoder.h"
@@ -103,12 +103,11 @@ bool decodeToRgba(const unsigned char* levels, int64_t available, int count, con
     out.renderFormat = PixelFormat::RGBA8888;
     int64_t inOffset = 0;
     int64_t outOffset = 0;
-    return forEachMipmapLevel(count, width, height, [&](int, int64_t w, int64_t h) {
+    return forEachMipmapLevel(count, width, height, [&](int level, int64_t w, int64_t h) {
         const int64_t size = blockLevelSize(w, h, format.blockBytes);
-        if (inOffset > available || size > available - inOffset) {
-            log("ktx: a mipmap level passes the end of the file");
-            return false;
-        }
+        if (inOffset > available || size > available - inOffset)
+            ENGINE_FAIL(false, "ktx mipmap level %d (%lld x %lld) passes the end of the file", level,
+                        static_cast<long long>(w), static_cast<long long>(h));
         decodeAtitcLevel(levels + inOffset, out.data + outOffset, static_cast<int>(w), static_cast<int>(h),
                          format.format);
         if (!out.addMipmap(outOffset, w * h * 4, "ktx"))
@@ -130,30 +129,24 @@ void decodeAtitcLevel(const uint8_t* blocks, uint8_t* rgba, int width, int heigh
 
 bool decodeKtx(const unsigned char* bytes, ssize_t length, const TextureSupport& support, DecodedImage& out)
 {
-    if (!bytes || length < KTX_HEADER_LENGTH || std::memcmp(bytes + 1, "KTX", 3) != 0) {
-        log("ktx: not a KTX file");
-        return false;
-    }
-    const KtxFormat* format = findFormat(readLittleEndian32(bytes + 28));
-    if (!format) {
-        log("ktx: unsupported internal format");
-        return false;
-    }
+    if (!bytes || length < KTX_HEADER_LENGTH || std::memcmp(bytes + 1, "KTX", 3) != 0)
+        ENGINE_FAIL(false, "not a KTX file (%zd bytes)", length);
+    const uint32_t internalFormat = readLittleEndian32(bytes + 28);
+    const KtxFormat* format = findFormat(internalFormat);
+    if (!format)
+        ENGINE_FAIL(false, "unsupported internal format 0x%04X", internalFormat);
     const uint32_t width = readLittleEndian32(bytes + 36);
     const uint32_t height = readLittleEndian32(bytes + 40);
     const uint32_t levels = readLittleEndian32(bytes + 56);
     const int64_t keyValueBytes = readLittleEndian32(bytes + 60);
     if (!DecodedImage::checkSides(width, height, "ktx"))
         return false;
-    if (levels > DecodedImage::MAX_MIPMAPS) {
-        log("ktx: %u mipmap levels", levels);
-        return false;
-    }
+    if (levels > DecodedImage::MAX_MIPMAPS)
+        ENGINE_FAIL(false, "%u mipmap levels, over %d", levels, DecodedImage::MAX_MIPMAPS);
     const int64_t start = KTX_HEADER_LENGTH + keyValueBytes + LEVEL_SIZE_WORD;
-    if (start >= length) {
-        log("ktx: the key/value data passes the end of the file");
-        return false;
-    }
+    if (start >= length)
+        ENGINE_FAIL(false, "the key/value data (%lld bytes) passes the end of the file (%zd bytes)",
+                    static_cast<long long>(keyValueBytes), length);
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     const int count = levels == 0 ? 1 : static_cast<int>(levels);

@@ -1,5 +1,6 @@
 #include "engine/platform/AtomicFileWriter.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 
 #include <cerrno>
@@ -59,10 +60,8 @@ bool AtomicFileWriter::open()
     discard();
     std::string pattern = temporaryPattern(_path);
     _fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (_fd < 0) {
-        log("AtomicFileWriter: cannot create a file beside %s: %s", _path.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (_fd < 0)
+        ENGINE_FAIL(false, "cannot create a file beside %s: %s", _path.c_str(), std::strerror(errno));
     _temporaryPath = pattern;
     return true;
 }
@@ -78,9 +77,9 @@ bool AtomicFileWriter::write(const void* bytes, std::size_t length)
         if (n > 0) {
             written += static_cast<std::size_t>(n);
         } else if (n < 0 && errno != EINTR) {
-            log("AtomicFileWriter: cannot write %s: %s", _temporaryPath.c_str(), std::strerror(errno));
+            const int error = errno;
             discard();
-            return false;
+            ENGINE_FAIL(false, "cannot write %s: %s", _path.c_str(), std::strerror(error));
         }
     }
     return true;
@@ -95,15 +94,14 @@ bool AtomicFileWriter::commit()
     const bool closed = ::close(_fd) == 0;
     _fd = -1;
     if (!synced || !closed) {
-        log("AtomicFileWriter: cannot write %s to disk: %s", _temporaryPath.c_str(),
-            std::strerror(synced ? errno : syncError));
+        const int error = synced ? errno : syncError;
         discard();
-        return false;
+        ENGINE_FAIL(false, "cannot write %s to disk: %s", _path.c_str(), std::strerror(error));
     }
     if (std::rename(_temporaryPath.c_str(), _path.c_str()) != 0) {
-        log("AtomicFileWriter: cannot replace %s: %s; it is unchanged", _path.c_str(), std::strerror(errno));
+        const int error = errno;
         discard();
-        return false;
+        ENGINE_FAIL(false, "cannot replace %s: %s; it is unchanged", _path.c_str(), std::strerror(error));
     }
     _temporaryPath.clear();
     syncFolderOf(_path);

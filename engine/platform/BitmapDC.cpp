@@ -1,5 +1,6 @@
 #include "engine/platform/BitmapDC.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf.h"
 #include "engine/platform/FileUtils.h"
@@ -320,10 +321,8 @@ Data renderTextToData(const char* text, const FontDefinition& definition, int al
         return data;
     int size = 0;
     unsigned char* pixels = whiteWithCoverageAlpha(*dc.getBitmap(), size);
-    if (!pixels) {
-        log("renderTextToData: no memory for %d x %d pixels", box.width, box.height);
-        return data;
-    }
+    if (!pixels)
+        ENGINE_FAIL(data, "no memory for %d x %d pixels", box.width, box.height);
     data.adoptBuffer(pixels, size);
     if (outWidth)
         *outWidth = box.width;

@@ -1,6 +1,7 @@
 #include "engine/platform/Console.h"
 
 #include "engine/base/Configuration.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/platform/ConsoleConnection.h"
 #include "engine/platform/ConsoleUpload.h"
@@ -208,16 +209,12 @@ void Console::forwardDebugLines()
 
 bool Console::listenOnTCP(int port)
 {
-    if (_thread.joinable()) {
-        log("Console: listening already, on port %d", getListeningPort());
-        return false;
-    }
+    if (_thread.joinable())
+        ENGINE_FAIL(false, "listening already, on port %d", getListeningPort());
     // Uploads go to the folder of this moment; without one there is no console.
     FileUtils* files = FileUtils::getInstance();
-    if (!files) {
-        log("Console: no file layer, so no writable folder for uploads");
-        return false;
-    }
+    if (!files)
+        ENGINE_FAIL(false, "no file layer, so no writable folder for uploads");
     auto wakeup = std::make_shared<ConsoleWakeup>();
     if (!wakeup->init() || !openListeningSocket(port))
         return false;
@@ -233,15 +230,11 @@ bool Console::listenOnTCP(int port)
 
 bool Console::openListeningSocket(int port)
 {
-    if (port < 0 || port > 65535) {
-        log("Console: no such port: %d", port);
-        return false;
-    }
+    if (port < 0 || port > 65535)
+        ENGINE_FAIL(false, "no such port: %d", port);
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        log("Console: cannot make a socket: %s", std::strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        ENGINE_FAIL(false, "cannot make a socket: %s", std::strerror(errno));
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
@@ -251,9 +244,9 @@ bool Console::openListeningSocket(int port)
     socklen_t length = sizeof address;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, LISTEN_BACKLOG) != 0
         || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        log("Console: cannot listen on 127.0.0.1:%d: %s", port, std::strerror(errno));
+        const int error = errno;
         ::close(fd);
-        return false;
+        ENGINE_FAIL(false, "cannot listen on 127.0.0.1:%d: %s", port, std::strerror(error));
     }
     _listeningSocket = fd;
     _listeningPort = ntohs(address.sin_port);

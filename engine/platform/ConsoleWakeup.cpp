@@ -1,6 +1,6 @@
 #include "engine/platform/ConsoleWakeup.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,9 +19,8 @@ ConsoleWakeup::~ConsoleWakeup()
 bool ConsoleWakeup::init()
 {
     if (::pipe2(_fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        log("ConsoleWakeup: cannot make the pipe: %s", std::strerror(errno));
         _fds[0] = _fds[1] = -1;
-        return false;
+        ENGINE_FAIL(false, "cannot make the pipe: %s", std::strerror(errno));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "engine/platform/DecodedImage.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,26 +15,22 @@ DecodedImage::~DecodedImage()
 
 bool DecodedImage::checkSides(int64_t width, int64_t height, const char* decoder)
 {
-    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) {
-        log("%s: unusable image size %lld x %lld", decoder, static_cast<long long>(width),
-            static_cast<long long>(height));
-        return false;
-    }
+    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE)
+        ENGINE_FAIL(false, "unusable %s image size %lld x %lld", decoder, static_cast<long long>(width),
+                    static_cast<long long>(height));
     return true;
 }
 
 bool DecodedImage::allocate(int64_t length, const char* decoder)
 {
-    if (length < 1 || length > MAX_BYTES) {
-        log("%s: unusable buffer size %lld", decoder, static_cast<long long>(length));
-        return false;
-    }
+    if (length < 1 || length > MAX_BYTES)
+        ENGINE_FAIL(false, "unusable %s buffer size %lld", decoder, static_cast<long long>(length));
     std::free(data);
     data = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(length)));
     dataLength = data ? static_cast<int>(length) : 0;
     if (!data)
-        log("%s: out of memory for %lld bytes", decoder, static_cast<long long>(length));
-    return data != nullptr;
+        ENGINE_FAIL(false, "out of memory for %lld bytes of a %s image", static_cast<long long>(length), decoder);
+    return true;
 }
 
 bool DecodedImage::allocatePixels(int64_t width, int64_t height, int bytesPerPixel, const char* decoder)
@@ -59,14 +55,12 @@ bool DecodedImage::copyPayload(const unsigned char* bytes, int64_t length, const
 
 bool DecodedImage::addMipmap(int64_t offset, int64_t length, const char* decoder)
 {
-    if (mipmapCount >= MAX_MIPMAPS) {
-        log("%s: more than %d mipmap levels", decoder, MAX_MIPMAPS);
-        return false;
-    }
-    if (offset < 0 || length < 0 || offset > dataLength || length > dataLength - offset) {
-        log("%s: mipmap level %d passes the end of the data", decoder, mipmapCount);
-        return false;
-    }
+    if (mipmapCount >= MAX_MIPMAPS)
+        ENGINE_FAIL(false, "a %s image with more than %d mipmap levels", decoder, MAX_MIPMAPS);
+    if (offset < 0 || length < 0 || offset > dataLength || length > dataLength - offset)
+        ENGINE_FAIL(false, "%s mipmap level %d (%lld bytes at %lld) passes the end of the data (%d bytes)", decoder,
+                    mipmapCount,
+                    static_cast<long long>(length), static_cast<long long>(offset), dataLength);
     mipmaps[mipmapCount++] = {data + offset, static_cast<int>(length)};
     return true;
 }

@@ -1,6 +1,6 @@
 #include "engine/platform/DeviceBitmap.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 
 #include <algorithm>
 
@@ -9,10 +9,8 @@ namespace engine {
 std::unique_ptr<DeviceBitmap> DeviceBitmap::create(int width, int height)
 {
     std::unique_ptr<DeviceBitmap> bitmap(new DeviceBitmap());
-    if (!bitmap->init(width, height)) {
-        log("DeviceBitmap: can't make a bitmap of %d x %d", width, height);
-        return nullptr;
-    }
+    if (!bitmap->init(width, height))
+        ENGINE_FAIL(nullptr, "can't make a bitmap of %d x %d", width, height);
     return bitmap;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/platform/DeviceFont.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/DeviceBitmap.h"
 #include "engine/platform/FontLookup.h"
 
@@ -46,10 +46,8 @@ std::unique_ptr<DeviceFont> DeviceFont::create(FT_LibraryRec_* library, const st
                                                int height, const Data* fontFile)
 {
     std::unique_ptr<DeviceFont> font(new DeviceFont());
-    if (!font->init(library, faceName, height, fontFile)) {
-        log("DeviceFont: can't open the face \"%s\" at %d px", faceName.c_str(), height);
-        return nullptr;
-    }
+    if (!font->init(library, faceName, height, fontFile))
+        ENGINE_FAIL(nullptr, "can't open the face \"%s\" at %d px", faceName.c_str(), height);
     return font;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/platform/Etc1Decoder.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/BlockCompression.h"
 #include "engine/platform/ByteOrder.h"
 
@@ -109,22 +109,16 @@ bool decodeEtc1Blocks(const uint8_t* blocks, uint8_t* out, int width, int height
 
 bool decodePkm(const unsigned char* bytes, ssize_t length, const TextureSupport& support, DecodedImage& out)
 {
-    if (!isPkmHeader(bytes, length)) {
-        log("pkm: not a PKM file");
-        return false;
-    }
-    if (support.etc1) {
-        log("pkm: compressed ETC1 upload is not supported");
-        return false;
-    }
+    if (!isPkmHeader(bytes, length))
+        ENGINE_FAIL(false, "not a PKM file (%zd bytes)", length);
+    if (support.etc1)
+        ENGINE_FAIL(false, "compressed ETC1 upload is not supported");
     const int width = static_cast<int>(readBigEndian16(bytes + 12));
     const int height = static_cast<int>(readBigEndian16(bytes + 14));
     if (!out.allocatePixels(width, height, 3, "pkm"))
         return false;
-    if (blockLevelSize(width, height, BLOCK_BYTES) > length - PKM_HEADER_LENGTH) {
-        log("pkm: the blocks pass the end of the file");
-        return false;
-    }
+    if (blockLevelSize(width, height, BLOCK_BYTES) > length - PKM_HEADER_LENGTH)
+        ENGINE_FAIL(false, "the blocks of %d x %d pixels pass the end of the file (%zd bytes)", width, height, length);
     out.renderFormat = PixelFormat::RGB888;
     return decodeEtc1Blocks(bytes + PKM_HEADER_LENGTH, out.data, width, height, 3, width * 3);
 }

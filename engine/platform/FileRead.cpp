@@ -1,6 +1,6 @@
 #include "engine/platform/FileRead.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,18 +35,12 @@ bool readFully(int fd, unsigned char* buffer, size_t length)
 long long readableSize(int fd, const std::string& path)
 {
     struct stat info{};
-    if (fstat(fd, &info) != 0) {
-        log("readWholeFile: cannot query '%s': %s", path.c_str(), std::strerror(errno));
-        return -1;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        log("readWholeFile: '%s' is a folder", path.c_str());
-        return -1;
-    }
-    if (static_cast<unsigned long long>(info.st_size) > MAX_WHOLE_FILE_SIZE) {
-        log("readWholeFile: '%s' is larger than %zu bytes", path.c_str(), MAX_WHOLE_FILE_SIZE);
-        return -1;
-    }
+    if (fstat(fd, &info) != 0)
+        ENGINE_FAIL(-1, "cannot query '%s': %s", path.c_str(), std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        ENGINE_FAIL(-1, "'%s' is a folder", path.c_str());
+    if (static_cast<unsigned long long>(info.st_size) > MAX_WHOLE_FILE_SIZE)
+        ENGINE_FAIL(-1, "'%s' is larger than %zu bytes", path.c_str(), MAX_WHOLE_FILE_SIZE);
     return info.st_size;
 }
 
@@ -56,14 +50,11 @@ unsigned char* readOpenFile(int fd, const std::string& path, size_t* size)
     if (length <= 0)
         return nullptr;
     auto* buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(length)));
-    if (!buffer) {
-        log("readWholeFile: out of memory for '%s' (%lld bytes)", path.c_str(), length);
-        return nullptr;
-    }
+    if (!buffer)
+        ENGINE_FAIL(nullptr, "out of memory for '%s' (%lld bytes)", path.c_str(), length);
     if (!readFully(fd, buffer, static_cast<size_t>(length))) {
-        log("readWholeFile: cannot read '%s' to its end", path.c_str());
         std::free(buffer);
-        return nullptr;
+        ENGINE_FAIL(nullptr, "cannot read '%s' to its end (%lld bytes)", path.c_str(), length);
     }
     *size = static_cast<size_t>(length);
     return buffer;
@@ -90,34 +81,25 @@ OwnFileStatus readCapped(int fd, const std::string& path, size_t maxSize, std::s
         ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, maxSize + 1 - bytes.size()));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            log("readOwnFile: cannot read '%s': %s", path.c_str(), std::strerror(errno));
-            return OwnFileStatus::FAILED;
-        }
+        if (got < 0)
+            ENGINE_FAIL(OwnFileStatus::FAILED, "cannot read '%s': %s", path.c_str(), std::strerror(errno));
         if (got == 0)
             return OwnFileStatus::OK;
         bytes.append(chunk, static_cast<size_t>(got));
     }
-    log("readOwnFile: refused '%s': it grew over %zu bytes", path.c_str(), maxSize);
-    return OwnFileStatus::TOO_LARGE;
+    ENGINE_FAIL(OwnFileStatus::TOO_LARGE, "refused '%s': it grew over %zu bytes", path.c_str(), maxSize);
 }
 
 OwnFileStatus readOwnOpenFile(int fd, const std::string& path, size_t maxSize, std::string& bytes)
 {
     struct stat info{};
-    if (fstat(fd, &info) != 0) {
-        log("readOwnFile: cannot query '%s': %s", path.c_str(), std::strerror(errno));
-        return OwnFileStatus::FAILED;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        log("readOwnFile: refused '%s': it is %s", path.c_str(), kindOf(info.st_mode));
-        return OwnFileStatus::REFUSED;
-    }
-    if (static_cast<unsigned long long>(info.st_size) > maxSize) {
-        log("readOwnFile: refused '%s': %lld bytes, over %zu", path.c_str(), static_cast<long long>(info.st_size),
-            maxSize);
-        return OwnFileStatus::TOO_LARGE;
-    }
+    if (fstat(fd, &info) != 0)
+        ENGINE_FAIL(OwnFileStatus::FAILED, "cannot query '%s': %s", path.c_str(), std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        ENGINE_FAIL(OwnFileStatus::REFUSED, "refused '%s': it is %s", path.c_str(), kindOf(info.st_mode));
+    if (static_cast<unsigned long long>(info.st_size) > maxSize)
+        ENGINE_FAIL(OwnFileStatus::TOO_LARGE, "refused '%s': %lld bytes, over %zu", path.c_str(),
+                    static_cast<long long>(info.st_size), maxSize);
     bytes.reserve(static_cast<size_t>(info.st_size));
     return readCapped(fd, path, maxSize, bytes);
 }
@@ -146,12 +128,9 @@ OwnFileStatus readOwnFile(const std::string& path, size_t maxSize, std::string& 
     if (fd < 0) {
         if (errno == ENOENT)
             return OwnFileStatus::MISSING;
-        if (errno == ELOOP) {
-            log("readOwnFile: refused '%s': it is a symbolic link", path.c_str());
-            return OwnFileStatus::REFUSED;
-        }
-        log("readOwnFile: cannot open '%s': %s", path.c_str(), std::strerror(errno));
-        return OwnFileStatus::FAILED;
+        if (errno == ELOOP)
+            ENGINE_FAIL(OwnFileStatus::REFUSED, "refused '%s': it is a symbolic link", path.c_str());
+        ENGINE_FAIL(OwnFileStatus::FAILED, "cannot open '%s': %s", path.c_str(), std::strerror(errno));
     }
     OwnFileStatus status = readOwnOpenFile(fd, path, maxSize, bytes);
     ::close(fd);

@@ -1,6 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/PlistWriter.h"
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/DictMaker.h"
@@ -49,10 +49,8 @@ unsigned char* readCurrentMember(unzFile archive, const std::string& memberName,
     unz_file_info info{};
     if (unzGetCurrentFileInfo(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK)
         return nullptr;
-    if (info.uncompressed_size > MAX_ZIP_MEMBER_SIZE) {
-        log("readZipMember: '%s' is larger than %lu bytes", memberName.c_str(), MAX_ZIP_MEMBER_SIZE);
-        return nullptr;
-    }
+    if (info.uncompressed_size > MAX_ZIP_MEMBER_SIZE)
+        ENGINE_FAIL(nullptr, "'%s' is larger than %lu bytes", memberName.c_str(), MAX_ZIP_MEMBER_SIZE);
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         return nullptr;
     // One spare byte: a member that holds more than its directory entry claims
@@ -63,9 +61,8 @@ unsigned char* readCurrentMember(unzFile archive, const std::string& memberName,
     // Closing after the whole member was read is what checks its CRC.
     int closed = unzCloseCurrentFile(archive);
     if (got < 0 || static_cast<size_t>(got) != length || closed != UNZ_OK) {
-        log("readZipMember: '%s' is damaged", memberName.c_str());
         std::free(buffer);
-        return nullptr;
+        ENGINE_FAIL(nullptr, "'%s' is damaged (%d of %zu bytes read)", memberName.c_str(), got, length);
     }
     *size = static_cast<ssize_t>(length);
     return buffer;
@@ -78,9 +75,9 @@ FileUtils* FileUtils::getInstance()
         return sharedInstance;
     sharedInstance = new FileUtilsWin32();
     if (!sharedInstance->init()) {
-        log("FileUtils: initialisation failed");
         delete sharedInstance;
         sharedInstance = nullptr;
+        ENGINE_FAIL(nullptr, "the file layer could not start");
     }
     return sharedInstance;
 }
@@ -316,10 +313,8 @@ bool FileUtils::writeDictionaryToFile(const ValueMap& dictionary, const std::str
     document.Print(&printer);
     // The printer's size counts its terminating zero, which is not written.
     const std::string text(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
-    if (!platform::AtomicFileWriter::writeFile(fullPath, text)) {
-        log("FileUtils: cannot write the property list '%s'", fullPath.c_str());
-        return false;
-    }
+    if (!platform::AtomicFileWriter::writeFile(fullPath, text))
+        ENGINE_FAIL(false, "cannot write the property list '%s'", fullPath.c_str());
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/platform/FileUtilsWin32.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/posix/Folders.h"
 
 #include <algorithm>
@@ -28,10 +28,8 @@ const std::string& processDefaultRoot()
 bool FileUtilsWin32::init()
 {
     _defaultRoot = processDefaultRoot();
-    if (_defaultRoot.empty()) {
-        log("FileUtils: the current folder cannot be read");
-        return false;
-    }
+    if (_defaultRoot.empty())
+        ENGINE_FAIL(false, "the current folder cannot be read");
     return FileUtils::init();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/platform/GLView.h"
 
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf.h"
 #include "engine/core/events/EventKeyboard.h"
@@ -55,13 +57,8 @@ GLView::~GLView()
 
 GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect, float zoom)
 {
-    auto* view = new GLView();
-    if (!view->createWindow(viewName, rect, zoom)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createWith("GLView::createWithRect", new GLView(),
+                      [&](GLView* view) { return view->createWindow(viewName, rect, zoom); });
 }
 
 bool GLView::createWindow(const std::string& viewName, const Rect& rect, float zoom)
@@ -71,10 +68,8 @@ bool GLView::createWindow(const std::string& viewName, const Rect& rect, float z
     if (!_glfwStarted)
         return false;
     ViewGraphics* graphics = getGraphics();
-    if (!graphics) {
-        log("GLView: no graphics layer to start a context with (the Director hands it down when it is made)");
-        return false;
-    }
+    if (!graphics)
+        ENGINE_FAIL(false, "no graphics layer to start a context with (the Director hands it down when it is made)");
     // Before the context: the driver's per-frame allocations start with it.
     platform::raiseMallocThresholds();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
@@ -82,10 +77,8 @@ bool GLView::createWindow(const std::string& viewName, const Rect& rect, float z
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
     _window = glfwCreateWindow(static_cast<int>(rect.size.width * zoom), static_cast<int>(rect.size.height * zoom),
                                getViewName().c_str(), _monitor, nullptr);
-    if (!_window) {
-        log("GLView: the window \"%s\" could not be created", getViewName().c_str());
-        return false;
-    }
+    if (!_window)
+        ENGINE_FAIL(false, "the window \"%s\" could not be created", getViewName().c_str());
     glfwMakeContextCurrent(_window);
 
     glfwSetMouseButtonCallback(_window, onMouseButton);

@@ -1,6 +1,5 @@
 #include "engine/platform/GLViewProtocol.h"
 
-#include "engine/base/RetainGuard.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/Touch.h"
 #include "engine/platform/GLView.h"
@@ -99,14 +98,13 @@ Rect GLViewProtocol::getVisibleRect() const
     return Rect(origin.x, origin.y, size.width, size.height);
 }
 
-GLViewProtocol::~GLViewProtocol()
-{
-    setEventDispatcher(nullptr);
-}
+GLViewProtocol::GLViewProtocol() = default;
+
+GLViewProtocol::~GLViewProtocol() = default;
 
 void GLViewProtocol::setEventDispatcher(EventDispatcher* dispatcher)
 {
-    assignRetained(_eventDispatcher, dispatcher);
+    _eventDispatcher.reset(dispatcher);
 }
 
 void GLViewProtocol::setDesignResolutionObserver(std::function<void()> observer)

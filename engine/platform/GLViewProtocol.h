@@ -21,6 +21,7 @@
 /// \endcode
 
 #include "engine/base/Rect.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/events/EventTouch.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ public:
     /// reports fits an int.
     static constexpr float MAX_WINDOW_SIDE = 32767.0f;
 
-    GLViewProtocol() = default;
+    GLViewProtocol();
     /// Releases the event dispatcher.
     virtual ~GLViewProtocol();
     GLViewProtocol(const GLViewProtocol&) = delete;
@@ -65,7 +66,7 @@ public:
 
     /// Where touch, mouse and key events go (retained; null: they are dropped).
     void setEventDispatcher(EventDispatcher* dispatcher);
-    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
 
     /// Called after every change of the design resolution (the Director's
     /// window size, statistics and projection follow it); empty: nothing.
@@ -176,7 +177,7 @@ protected:
     ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNSET;
 
 private:
-    EventDispatcher* _eventDispatcher = nullptr;
+    RefPtr<EventDispatcher> _eventDispatcher;
     std::function<void()> _designResolutionObserver;
 
     /// Frame pixels (y down) to the view coordinates touches keep.

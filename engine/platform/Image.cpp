@@ -1,7 +1,7 @@
 #include "engine/platform/Image.h"
 
 #include "engine/base/Inflate.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/ZpkContainer.h"
 #include "engine/platform/AtitcDecoder.h"
 #include "engine/platform/ByteOrder.h"
@@ -114,7 +114,9 @@ bool Image::initWithFileData(const std::string& fullPath)
     Data contents = files->readFileAsData(fullPath);
     if (contents.isEmpty())
         return false;
-    return initWithImageData(contents.getBytes(), contents.getSize());
+    if (!initWithImageData(contents.getBytes(), contents.getSize()))
+        ENGINE_FAIL(false, "'%s' (%d bytes) could not be decoded", fullPath.c_str(), contents.getSize());
+    return true;
 }
 
 bool Image::initWithImageData(const unsigned char* bytes, ssize_t length)
@@ -146,10 +148,8 @@ bool Image::initWithRawData(const unsigned char* bytes, ssize_t length, int widt
     DecodedImage decoded;
     if (!bytes || !decoded.allocatePixels(width, height, 4, "initWithRawData"))
         return false;
-    if (length < decoded.dataLength) {
-        log("initWithRawData: %zd bytes for %d x %d pixels", length, width, height);
-        return false;
-    }
+    if (length < decoded.dataLength)
+        ENGINE_FAIL(false, "%zd bytes for %d x %d pixels, %d needed", length, width, height, decoded.dataLength);
     std::memcpy(decoded.data, bytes, decoded.dataLength);
     decoded.renderFormat = PixelFormat::RGBA8888;
     decoded.premultiplied = premultiplied;

@@ -1,6 +1,6 @@
 #include "engine/platform/PvrDecoder.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/ByteOrder.h"
 
 #include <algorithm>
@@ -91,10 +91,8 @@ bool readLevels(const unsigned char* payload, int64_t payloadLength, int64_t lev
         int64_t size = 0;
         if (!sizeOfLevel(width, height, size))
             return false;
-        if (size > levelBytes - offset) {
-            log("%s: mipmap level %d passes the end of the data", decoder, level);
-            return false;
-        }
+        if (size > levelBytes - offset)
+            ENGINE_FAIL(false, "%s mipmap level %d passes the end of the data", decoder, level);
         if (!out.addMipmap(offset, size, decoder))
             return false;
         offset += size;
@@ -115,36 +113,27 @@ bool decodePvrV2(const unsigned char* bytes, ssize_t length, const TextureSuppor
     const uint32_t width = readLittleEndian32(bytes + 8);
     const uint32_t pixelType = readLittleEndian32(bytes + 16) & 0xFF;
     const int64_t levelBytes = readLittleEndian32(bytes + 20);
-    if (!support.npot && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
-        log("pvr: %u x %u is not a power of two", width, height);
-        return false;
-    }
-    if ((pixelType == V2_PVRTC_2BPP || pixelType == V2_PVRTC_4BPP) && !support.pvrtc) {
-        log("pvr: PVRTC is not supported");
-        return false;
-    }
+    if (!support.npot && (!isPowerOfTwo(width) || !isPowerOfTwo(height)))
+        ENGINE_FAIL(false, "%u x %u is not a power of two", width, height);
+    if ((pixelType == V2_PVRTC_2BPP || pixelType == V2_PVRTC_4BPP) && !support.pvrtc)
+        ENGINE_FAIL(false, "PVRTC is not supported");
     auto mapped = pvrV2FormatMap.find(pixelType);
     const PixelFormatInfo* info = mapped != pvrV2FormatMap.end() ? findPixelFormatInfo(mapped->second) : nullptr;
-    if (!info) {
-        log("pvr: unsupported pixel type 0x%02X", pixelType);
-        return false;
-    }
+    if (!info)
+        ENGINE_FAIL(false, "unsupported pixel type 0x%02X", pixelType);
     if (!DecodedImage::checkSides(width, height, "pvr"))
         return false;
-    if (levelBytes > length - PVR_HEADER_LENGTH) {
-        log("pvr: the header's data length passes the end of the file");
-        return false;
-    }
+    if (levelBytes > length - PVR_HEADER_LENGTH)
+        ENGINE_FAIL(false, "the header's data length (%lld bytes) passes the end of the file (%zd bytes)",
+                    static_cast<long long>(levelBytes), length);
     out.renderFormat = mapped->second;
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     return readLevels(
         bytes + PVR_HEADER_LENGTH, length - PVR_HEADER_LENGTH, levelBytes, out, "pvr",
         [&](int64_t w, int64_t h, int64_t& size) {
-            if (pixelType == V2_BGRA8888 && !support.bgra8888) {
-                log("pvr: BGRA8888 is not supported");
-                return false;
-            }
+            if (pixelType == V2_BGRA8888 && !support.bgra8888)
+                ENGINE_FAIL(false, "BGRA8888 is not supported");
             const bool pvrtc = pixelType == V2_PVRTC_2BPP || pixelType == V2_PVRTC_4BPP;
             const LevelBlocks blocks = pvrtc ? pvrtcBlocks(pixelType == V2_PVRTC_2BPP, w, h) : LevelBlocks{1, w, h};
             size = levelSize(blocks, info->bitsPerPixel);
@@ -164,22 +153,17 @@ bool decodePvrV3(const unsigned char* bytes, ssize_t length, const TextureSuppor
     const uint32_t levels = readLittleEndian32(bytes + 44);
     const int64_t metadataLength = readLittleEndian32(bytes + 48);
     const bool pvrtc = pixelFormat <= V3_PVRTC_4BPP_RGBA;
-    if (pvrtc && !support.pvrtc) {
-        log("pvr: PVRTC is not supported");
-        return false;
-    }
+    if (pvrtc && !support.pvrtc)
+        ENGINE_FAIL(false, "PVRTC is not supported");
     auto mapped = pvrV3FormatMap.find(pixelFormat);
     const PixelFormatInfo* info = mapped != pvrV3FormatMap.end() ? findPixelFormatInfo(mapped->second) : nullptr;
-    if (!info) {
-        log("pvr: unsupported pixel format 0x%016llX", static_cast<unsigned long long>(pixelFormat));
-        return false;
-    }
+    if (!info)
+        ENGINE_FAIL(false, "unsupported pixel format 0x%016llX", static_cast<unsigned long long>(pixelFormat));
     if (!DecodedImage::checkSides(width, height, "pvr"))
         return false;
-    if (metadataLength > length - PVR_HEADER_LENGTH || levels > DecodedImage::MAX_MIPMAPS) {
-        log("pvr: unusable metadata length or %u mipmap levels", levels);
-        return false;
-    }
+    if (metadataLength > length - PVR_HEADER_LENGTH || levels > DecodedImage::MAX_MIPMAPS)
+        ENGINE_FAIL(false, "unusable metadata length %lld or %u mipmap levels", static_cast<long long>(metadataLength),
+                    levels);
     out.renderFormat = mapped->second;
     out.premultiplied = flags & V3_PREMULTIPLIED_FLAG;
     out.width = static_cast<int>(width);
@@ -188,10 +172,8 @@ bool decodePvrV3(const unsigned char* bytes, ssize_t length, const TextureSuppor
     return readLevels(
         bytes + PVR_HEADER_LENGTH + metadataLength, payloadLength, payloadLength, out, "pvr",
         [&](int64_t w, int64_t h, int64_t& size) {
-            if (pixelFormat == V3_BGRA8888 && !support.bgra8888) {
-                log("pvr: BGRA8888 is not supported");
-                return false;
-            }
+            if (pixelFormat == V3_BGRA8888 && !support.bgra8888)
+                ENGINE_FAIL(false, "BGRA8888 is not supported");
             const bool twoBits = pixelFormat == V3_PVRTC_2BPP_RGB || pixelFormat == V3_PVRTC_2BPP_RGBA;
             const LevelBlocks blocks = pvrtc ? pvrtcBlocks(twoBits, w, h) : LevelBlocks{1, w, h};
             size = levelSize(blocks, info->bitsPerPixel);

@@ -1,6 +1,6 @@
 #include "engine/platform/S3tcDecoder.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/ByteOrder.h"
 
 #include <cstring>
@@ -108,12 +108,11 @@ bool decodeToRgba(const unsigned char* payload, int64_t payloadLength, int level
         return false;
     int64_t inOffset = 0;
     int64_t outOffset = 0;
-    return forEachMipmapLevel(levels, width, height, [&](int, int64_t w, int64_t h) {
+    return forEachMipmapLevel(levels, width, height, [&](int level, int64_t w, int64_t h) {
         const int64_t size = blockLevelSize(w, h, blockBytesOf(format));
-        if (size > payloadLength - inOffset) {
-            log("dds: a mipmap level passes the end of the file");
-            return false;
-        }
+        if (size > payloadLength - inOffset)
+            ENGINE_FAIL(false, "dds mipmap level %d (%lld x %lld) passes the end of the file", level,
+                        static_cast<long long>(w), static_cast<long long>(h));
         decodeS3tcLevel(payload + inOffset, out.data + outOffset, static_cast<int>(w), static_cast<int>(h), format);
         if (!out.addMipmap(outOffset, w * h * 4, "dds"))
             return false;
@@ -175,24 +174,18 @@ void decodeS3tcLevel(const uint8_t* blocks, uint8_t* rgba, int width, int height
 
 bool decodeDds(const unsigned char* bytes, ssize_t length, const TextureSupport& support, DecodedImage& out)
 {
-    if (!bytes || length < DDS_HEADER_LENGTH || std::memcmp(bytes, "DDS", 3) != 0) {
-        log("dds: not a DDS file");
-        return false;
-    }
+    if (!bytes || length < DDS_HEADER_LENGTH || std::memcmp(bytes, "DDS", 3) != 0)
+        ENGINE_FAIL(false, "not a DDS file (%zd bytes)", length);
     S3tcFormat format;
-    if (!formatOfCode(bytes + 84, format, out.renderFormat)) {
-        log("dds: unsupported four-character code");
-        return false;
-    }
+    if (!formatOfCode(bytes + 84, format, out.renderFormat))
+        ENGINE_FAIL(false, "unsupported four-character code '%.4s'", reinterpret_cast<const char*>(bytes + 84));
     const uint32_t height = readLittleEndian32(bytes + 12);
     const uint32_t width = readLittleEndian32(bytes + 16);
     const uint32_t levels = readLittleEndian32(bytes + 28);
     if (!DecodedImage::checkSides(width, height, "dds"))
         return false;
-    if (levels > DecodedImage::MAX_MIPMAPS) {
-        log("dds: %u mipmap levels", levels);
-        return false;
-    }
+    if (levels > DecodedImage::MAX_MIPMAPS)
+        ENGINE_FAIL(false, "%u mipmap levels, over %d", levels, DecodedImage::MAX_MIPMAPS);
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     const int count = levels == 0 ? 1 : static_cast<int>(levels);

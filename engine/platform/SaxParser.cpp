@@ -1,6 +1,6 @@
 #include "engine/platform/SaxParser.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/XmlSaxHander.h"
 
@@ -32,10 +32,8 @@ bool SaxParser::parseBuffer(const char* bytes, size_t length)
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     // The whole document is parsed before the first event, so a damaged one
     // reports nothing rather than a tree cut off part-way.
-    if (document.Parse(bytes, length) != tinyxml2::XML_SUCCESS) {
-        log("SaxParser: XML error %s at line %d", document.ErrorName(), document.ErrorLineNum());
-        return false;
-    }
+    if (document.Parse(bytes, length) != tinyxml2::XML_SUCCESS)
+        ENGINE_FAIL(false, "XML error %s at line %d", document.ErrorName(), document.ErrorLineNum());
     XmlSaxHander handler(this);
     return document.Accept(&handler);
 }

@@ -1,6 +1,6 @@
 #include "engine/platform/TgaDecoder.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/ByteOrder.h"
 
 #include <algorithm>
@@ -122,23 +122,19 @@ bool decodeTga(const unsigned char* bytes, ssize_t length, DecodedImage& out)
         return false;
     const TgaHeader header = readHeader(bytes);
     const PixelFormat format = formatOf(header);
-    if (format == PixelFormat::NONE) {
-        log("tga: unsupported image type %d with %d bits", header.imageType, header.bitDepth);
-        return false;
-    }
+    if (format == PixelFormat::NONE)
+        ENGINE_FAIL(false, "unsupported image type %d with %d bits", header.imageType, header.bitDepth);
     const int bytesPerPixel = header.bitDepth / 8;
     const int64_t offset = pixelOffset(header);
     if (offset > length || !out.allocatePixels(header.width, header.height, bytesPerPixel, "tga"))
         return false;
     const int64_t available = length - offset;
     if (header.imageType == TYPE_RUN_LENGTH_TRUE_COLOR) {
-        if (!readRunLength(bytes + offset, available, bytesPerPixel, out)) {
-            log("tga: the run-length data ends before the picture");
-            return false;
-        }
+        if (!readRunLength(bytes + offset, available, bytesPerPixel, out))
+            ENGINE_FAIL(false, "the run-length data ends before the %d x %d picture", out.width, out.height);
     } else if (available < out.dataLength) {
-        log("tga: the pixels end before the picture");
-        return false;
+        ENGINE_FAIL(false, "the pixels (%lld bytes) end before the %d x %d picture", static_cast<long long>(available),
+                    out.width, out.height);
     } else {
         std::memcpy(out.data, bytes + offset, out.dataLength);
     }

@@ -1,5 +1,6 @@
 #include "engine/platform/TiffDecoder.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 
 #include <tiffio.h>
@@ -86,10 +87,8 @@ bool readRgba(TIFF* tiff, DecodedImage& out)
     // Each 32-bit raster value holds R in its lowest byte, so on this
     // little-endian host the raster is RGBA8888 byte for byte.
     if (!TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(out.data), ORIENTATION_TOPLEFT,
-                                   0)) {
-        log("tiff: the pixels could not be read");
-        return false;
-    }
+                                   0))
+        ENGINE_FAIL(false, "the %u x %u pixels could not be read", width, height);
     out.premultiplied = true;
     return true;
 }

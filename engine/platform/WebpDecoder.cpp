@@ -1,6 +1,6 @@
 #include "engine/platform/WebpDecoder.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 
 #include <webp/decode.h>
 
@@ -14,10 +14,8 @@ bool decodeWebp(const unsigned char* bytes, ssize_t length, DecodedImage& out)
     if (!WebPInitDecoderConfig(&config))
         return false;
     const auto size = static_cast<size_t>(length);
-    if (WebPGetFeatures(bytes, size, &config.input) != VP8_STATUS_OK) {
-        log("webp: unreadable features");
-        return false;
-    }
+    if (WebPGetFeatures(bytes, size, &config.input) != VP8_STATUS_OK)
+        ENGINE_FAIL(false, "unreadable features");
     if (!out.allocatePixels(config.input.width, config.input.height, 4, "webp"))
         return false;
     out.renderFormat = PixelFormat::RGBA8888;
@@ -29,10 +27,8 @@ bool decodeWebp(const unsigned char* bytes, ssize_t length, DecodedImage& out)
     config.output.u.RGBA.size = static_cast<size_t>(out.dataLength);
     const VP8StatusCode status = WebPDecode(bytes, size, &config);
     WebPFreeDecBuffer(&config.output);
-    if (status != VP8_STATUS_OK) {
-        log("webp: decoding failed with status %d", static_cast<int>(status));
-        return false;
-    }
+    if (status != VP8_STATUS_OK)
+        ENGINE_FAIL(false, "decoding failed with status %d", static_cast<int>(status));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/render/GLProgram.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/StringFormat.h"
@@ -76,8 +76,7 @@ bool readShaderFile(FileUtils* files, const std::string& name, std::string* text
     *text = files->readFileAsString(files->resolvePath(name));
     if (!text->empty())
         return true;
-    log("GLProgram: the shader file \"%s\" could not be read", name.c_str());
-    return false;
+    ENGINE_FAIL(false, "the shader file \"%s\" could not be read", name.c_str());
 }
 
 float random01()
@@ -131,10 +130,8 @@ bool GLProgram::initWithSources(const char* vertexSource, const char* fragmentSo
 bool GLProgram::initWithFiles(const std::string& vertexFile, const std::string& fragmentFile)
 {
     FileUtils* files = FileUtils::getInstance();
-    if (!files) {
-        log("GLProgram: no file access to read \"%s\" and \"%s\"", vertexFile.c_str(), fragmentFile.c_str());
-        return false;
-    }
+    if (!files)
+        ENGINE_FAIL(false, "no file access to read \"%s\" and \"%s\"", vertexFile.c_str(), fragmentFile.c_str());
     std::string vertexSource;
     std::string fragmentSource;
     if (!readShaderFile(files, vertexFile, &vertexSource) || !readShaderFile(files, fragmentFile, &fragmentSource))
@@ -154,9 +151,8 @@ bool GLProgram::compileShader(GLuint* shader, GLenum type, const char* source)
     glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
     if (status == GL_TRUE)
         return true;
-    log("GLProgram: the %s shader failed to compile:\n%s\nSource:\n%s", shaderKind(type),
-        infoLog(*shader, glGetShaderiv, glGetShaderInfoLog).c_str(), shaderSource(*shader).c_str());
-    return false;
+    ENGINE_FAIL(false, "the %s shader failed to compile:\n%s\nSource:\n%s", shaderKind(type),
+                infoLog(*shader, glGetShaderiv, glGetShaderInfoLog).c_str(), shaderSource(*shader).c_str());
 }
 
 void GLProgram::bindAttribLocation(const char* name, GLuint index)
@@ -173,9 +169,8 @@ bool GLProgram::link()
     glGetProgramiv(_program, GL_LINK_STATUS, &status);
     if (status == GL_TRUE)
         return true;
-    log("GLProgram: program %u failed to link:\n%s", _program,
-        infoLog(_program, glGetProgramiv, glGetProgramInfoLog).c_str());
-    return false;
+    ENGINE_FAIL(false, "program %u failed to link:\n%s", _program,
+                infoLog(_program, glGetProgramiv, glGetProgramInfoLog).c_str());
 }
 
 void GLProgram::updateBuiltinUniformLocations()

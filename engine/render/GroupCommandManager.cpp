@@ -1,6 +1,6 @@
 #include "engine/render/GroupCommandManager.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/render/CommandRenderer.h"
 
 namespace engine {
@@ -32,10 +32,8 @@ int GroupCommandManager::acquireGroupId()
             return static_cast<int>(id);
         }
     }
-    if (!_renderer) {
-        log("GroupCommandManager: no renderer to create a group's render queue");
-        return -1;
-    }
+    if (!_renderer)
+        ENGINE_FAIL(-1, "no renderer to create a group's render queue");
     const int id = _renderer->createRenderQueue();
     if (static_cast<std::size_t>(id) >= _inUse.size())
         _inUse.resize(static_cast<std::size_t>(id) + 1, false);

@@ -1,6 +1,6 @@
 #include "engine/render/PixelFormatConverter.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 
 #include <climits>
 #include <cstdint>
@@ -128,10 +128,8 @@ Result convertPixels(const unsigned char* data, int dataLength)
         return {nullptr, 0};
     const int length = pixels * Writer::BYTES;
     auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(length)));
-    if (!out) {
-        log("PixelFormatConverter: cannot allocate %d bytes; the pixels stay unconverted", length);
-        return {nullptr, 0};
-    }
+    if (!out)
+        ENGINE_FAIL(Result{}, "cannot allocate %d bytes for %d pixels; they stay unconverted", length, pixels);
     for (int i = 0; i < pixels; ++i)
         Writer::write(out + i * Writer::BYTES, Reader::read(data + i * Reader::BYTES));
     return {out, length};

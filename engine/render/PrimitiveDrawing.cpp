@@ -1,7 +1,7 @@
 #include "engine/render/PrimitiveDrawing.h"
 
 #include "engine/base/Color4F.h"
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Point.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
@@ -25,10 +25,9 @@ void lazyInit()
     if (initialized)
         return;
     program = ShaderCache::getInstance()->getProgram(BuiltinProgramKey::POSITION_U_COLOR);
-    if (!program) {
-        log("PrimitiveDrawing: the program \"%s\" is missing", BuiltinProgramKey::POSITION_U_COLOR);
-        return;
-    }
+    if (!program)
+        ENGINE_FAIL_VOID("the program \"%s\" is missing", BuiltinProgramKey::POSITION_U_COLOR);
+    // By hand: a file-level handle would let go at exit, after the GL context; freeResources does it in time.
     program->retain();
     colorLocation = program->getUniformLocation("u_color");
     initialized = true;

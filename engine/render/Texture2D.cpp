@@ -2,6 +2,7 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/base/Data.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/RetainGuard.h"
 #include "engine/platform/BitmapDC.h"
@@ -82,11 +83,9 @@ bool levelsHoldTheirPixels(const Texture2D::MipmapInfo* levels, int count, const
         return true; // GL checks a compressed level's length against its size itself
     for (int i = 0; i < count; ++i) {
         const std::int64_t needed = rowBytes(width, info) * height;
-        if (levels[i].address && levels[i].length < needed) {
-            log("Texture2D: level %d holds %d bytes, its %d x %d pixels need %lld", i, levels[i].length, width,
-                height, static_cast<long long>(needed));
-            return false;
-        }
+        if (levels[i].address && levels[i].length < needed)
+            ENGINE_FAIL(false, "level %d holds %d bytes, its %d x %d pixels need %lld", i, levels[i].length, width,
+                        height, static_cast<long long>(needed));
         width = halve(width);
         height = halve(height);
     }
@@ -189,17 +188,13 @@ bool Texture2D::initWithImage(Image* image)
 
 bool Texture2D::initWithImageAndFormat(Image* image, PixelFormat format)
 {
-    if (!image) {
-        log("Texture2D: no image to upload");
-        return false;
-    }
+    if (!image)
+        ENGINE_FAIL(false, "no image to upload");
     const int width = image->getWidth();
     const int height = image->getHeight();
     const int limit = maxTextureSize();
-    if (width > limit || height > limit) {
-        log("Texture2D: the image is %d x %d, larger than the maximum texture size %d", width, height, limit);
-        return false;
-    }
+    if (width > limit || height > limit)
+        ENGINE_FAIL(false, "the image is %d x %d, larger than the maximum texture size %d", width, height, limit);
     const PixelFormat imageFormat = image->getRenderFormat();
     if (image->getMipmapCount() > 1)
         return initWithMipmaps(image->getMipmaps(), image->getMipmapCount(), imageFormat, width, height);
@@ -229,23 +224,15 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* levels, int count, PixelFormat
                                 int pixelsHigh)
 {
     deleteName();
-    if (!levels || count <= 0) {
-        log("Texture2D: no mipmap levels to upload");
-        return false;
-    }
+    if (!levels || count <= 0)
+        ENGINE_FAIL(false, "no mipmap levels to upload");
     const Info* info = findPixelFormatInfo(format);
-    if (!info) {
-        log("Texture2D: pixel format %d cannot be uploaded", static_cast<int>(format));
-        return false;
-    }
-    if (pixelsWide <= 0 || pixelsHigh <= 0) {
-        log("Texture2D: cannot upload a texture of %d x %d pixels", pixelsWide, pixelsHigh);
-        return false;
-    }
-    if (info->compressed && !isCompressedFamilySupported(format)) {
-        log("Texture2D: the GL driver does not take compressed pixel format %d", static_cast<int>(format));
-        return false;
-    }
+    if (!info)
+        ENGINE_FAIL(false, "pixel format %d cannot be uploaded", static_cast<int>(format));
+    if (pixelsWide <= 0 || pixelsHigh <= 0)
+        ENGINE_FAIL(false, "cannot upload a texture of %d x %d pixels", pixelsWide, pixelsHigh);
+    if (info->compressed && !isCompressedFamilySupported(format))
+        ENGINE_FAIL(false, "the GL driver does not take compressed pixel format %d", static_cast<int>(format));
     if (!levelsHoldTheirPixels(levels, count, *info, pixelsWide, pixelsHigh))
         return false;
     if (!uploadLevels(levels, count, *info, pixelsWide, pixelsHigh))
@@ -279,10 +266,8 @@ bool Texture2D::uploadLevels(const MipmapInfo* levels, int count, const Info& in
             glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(info.internalFormat), width, height, 0, info.format,
                          info.type, levels[i].address);
         const GLenum error = glGetError();
-        if (error != GL_NO_ERROR) {
-            log("Texture2D: GL error 0x%04X while uploading level %d (%d x %d)", error, i, width, height);
-            return false;
-        }
+        if (error != GL_NO_ERROR)
+            ENGINE_FAIL(false, "GL error 0x%04X while uploading level %d (%d x %d)", error, i, width, height);
         width = halve(width);
         height = halve(height);
     }
@@ -317,22 +302,16 @@ bool Texture2D::uploadConverted(const unsigned char* data, int dataLength, Pixel
 
 bool Texture2D::initWithString(const char* text, const FontDefinition& definition)
 {
-    if (!text || !*text) {
-        log("Texture2D: no text to render");
-        return false;
-    }
+    if (!text || !*text)
+        ENGINE_FAIL(false, "no text to render");
     int alignment = 0;
-    if (!deviceTextAlignment(definition, alignment)) {
-        log("Texture2D: vertical text alignment %d is not top, centre or bottom", definition.verticalAlignment);
-        return false;
-    }
+    if (!deviceTextAlignment(definition, alignment))
+        ENGINE_FAIL(false, "vertical text alignment %d is not top, centre or bottom", definition.verticalAlignment);
     int width = 0;
     int height = 0;
     const Data pixels = renderTextToData(text, scaledForDevice(definition), alignment, &width, &height);
-    if (pixels.getSize() == 0) {
-        log("Texture2D: the text could not be rendered");
-        return false;
-    }
+    if (pixels.getSize() == 0)
+        ENGINE_FAIL(false, "the text \"%s\" could not be rendered", text);
     const bool uploaded = uploadConverted(pixels.getBytes(), pixels.getSize(), PixelFormat::RGBA8888,
                                           defaultAlphaPixelFormat, width, height);
     _hasPremultipliedAlpha = false;
@@ -344,10 +323,8 @@ bool Texture2D::updateWithData(const void* data, int x, int y, int width, int he
     if (_name == 0)
         return false;
     const Info* info = findPixelFormatInfo(_pixelFormat);
-    if (!info || info->compressed) {
-        log("Texture2D: pixels of format %d cannot be replaced", static_cast<int>(_pixelFormat));
-        return false;
-    }
+    if (!info || info->compressed)
+        ENGINE_FAIL(false, "pixels of format %d cannot be replaced", static_cast<int>(_pixelFormat));
     GLStateCache::bindTexture2D(_name);
     // The alignment of the last upload may pad rows this rectangle does not have.
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentForRow(rowBytes(width, *info)));

@@ -1,6 +1,6 @@
 #include "engine/render/TextureCache.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Image.h"
 #include "engine/render/Texture2D.h"
@@ -38,15 +38,11 @@ unsigned long textureBytes(const Texture2D& texture)
 } // namespace
 
 TextureCache::AsyncLoadResult::AsyncLoadResult(std::unique_ptr<AsyncLoadRequest> loaded, Image* decoded)
-    : request(std::move(loaded)), image(decoded)
+    : request(std::move(loaded)), image(RefPtr<Image>::adopt(decoded))
 {
 }
 
-TextureCache::AsyncLoadResult::~AsyncLoadResult()
-{
-    if (image)
-        image->release();
-}
+TextureCache::AsyncLoadResult::~AsyncLoadResult() = default;
 
 TextureCache::TextureCache() = default;
 
@@ -75,9 +71,8 @@ Texture2D* TextureCache::addImageFromPath(const std::string& path)
         return nullptr;
     if (Texture2D* cached = findTexture(fullPath))
         return cached;
-    Image* image = new Image();
-    Texture2D* texture = image->initWithImageFile(fullPath) ? makeTexture(image, fullPath) : nullptr;
-    image->release();
+    auto image = RefPtr<Image>::adopt(new Image());
+    Texture2D* texture = image->initWithImageFile(fullPath) ? makeTexture(image.get(), fullPath) : nullptr;
     // The map takes the creation reference.
     if (texture)
         storeTexture(fullPath, texture);
@@ -88,14 +83,13 @@ Texture2D* TextureCache::addImageWithKey(Image* image, const std::string& key)
 {
     if (Texture2D* cached = findTexture(key))
         return cached;
-    if (!image) {
-        log("TextureCache: no image to add under \"%s\"", key.c_str());
-        return nullptr;
-    }
+    if (!image)
+        ENGINE_FAIL(nullptr, "no image to add under \"%s\"", key.c_str());
     Texture2D* texture = makeTexture(image, key);
     if (!texture)
         return nullptr;
     storeTexture(key, texture);
+    // A second reference for the caller, handed to the pool: the map keeps its own.
     texture->retain();
     texture->autorelease();
     return texture;
@@ -104,7 +98,7 @@ Texture2D* TextureCache::addImageWithKey(Image* image, const std::string& key)
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const
 {
     const auto found = findByKeyOrPath(key);
-    return found == _textures.end() ? nullptr : found->second;
+    return found == _textures.end() ? nullptr : found->second.get();
 }
 
 void TextureCache::removeTextureForKey(const std::string& key)
@@ -112,22 +106,18 @@ void TextureCache::removeTextureForKey(const std::string& key)
     const auto found = findByKeyOrPath(key);
     if (found == _textures.end())
         return;
-    Texture2D* texture = found->second;
-    {
-        std::lock_guard<std::mutex> lock(_texturesMutex);
-        _textures.erase(found);
-    }
-    texture->release();
+    // Held past the lock's scope, so the map's reference goes after the lock is let go.
+    RefPtr<Texture2D> texture = found->second;
+    std::lock_guard<std::mutex> lock(_texturesMutex);
+    _textures.erase(found);
 }
 
 void TextureCache::removeAllTextures()
 {
+    // The textures are released with `removed`, after the lock is let go.
     TextureMap removed;
-    {
-        std::lock_guard<std::mutex> lock(_texturesMutex);
-        removed.swap(_textures);
-    }
-    releaseTextures(removed);
+    std::lock_guard<std::mutex> lock(_texturesMutex);
+    removed.swap(_textures);
 }
 
 std::string TextureCache::dumpDebugInfo() const
@@ -161,15 +151,14 @@ Texture2D* TextureCache::makeTexture(Image* image, const std::string& key)
     if (texture->initWithImage(image))
         return texture;
     // A texture without pixels must neither be cached nor look like a success.
-    log("TextureCache: cannot make a texture for \"%s\"", key.c_str());
     texture->release();
-    return nullptr;
+    ENGINE_FAIL(nullptr, "cannot make a texture for \"%s\"", key.c_str());
 }
 
 Texture2D* TextureCache::findTexture(const std::string& key) const
 {
     const auto found = _textures.find(key);
-    return found == _textures.end() ? nullptr : found->second;
+    return found == _textures.end() ? nullptr : found->second.get();
 }
 
 TextureCache::TextureMap::const_iterator TextureCache::findByKeyOrPath(const std::string& key) const
@@ -181,14 +170,7 @@ TextureCache::TextureMap::const_iterator TextureCache::findByKeyOrPath(const std
 void TextureCache::storeTexture(const std::string& key, Texture2D* texture)
 {
     std::lock_guard<std::mutex> lock(_texturesMutex);
-    _textures.emplace(key, texture);
-}
-
-void TextureCache::releaseTextures(TextureMap& textures)
-{
-    for (auto& entry : textures)
-        entry.second->release();
-    textures.clear();
+    _textures.emplace(key, RefPtr<Texture2D>::adopt(texture));
 }
 
 // ---- Asynchronous loads: the main thread's side ------------------------------
@@ -240,10 +222,8 @@ void TextureCache::queueRequest(std::unique_ptr<AsyncLoadRequest> request)
 
 void TextureCache::scheduleDelivery()
 {
-    if (!_tickScheduler) {
-        log("TextureCache: no scheduler; loaded textures cannot be delivered");
-        return;
-    }
+    if (!_tickScheduler)
+        ENGINE_FAIL_VOID("no scheduler; loaded textures cannot be delivered");
     _tickScheduler->startTicks(static_cast<TickScheduler::Tick>(&TextureCache::deliverLoadedImages), this);
     _delivering = true;
 }
@@ -289,10 +269,11 @@ Texture2D* TextureCache::textureForResult(const AsyncLoadResult& result)
         return cached;
     if (!result.image)
         return nullptr;
-    Texture2D* texture = makeTexture(result.image, fullPath);
+    Texture2D* texture = makeTexture(result.image.get(), fullPath);
     if (!texture)
         return nullptr;
     storeTexture(fullPath, texture);
+    // A second reference for the caller, handed to the pool: the map keeps its own.
     texture->retain();
     texture->autorelease();
     return texture;
@@ -343,6 +324,7 @@ Image* TextureCache::decodeOnLoaderThread(const std::string& fullPath)
     auto* image = new Image();
     if (image->initWithResolvedPath(fullPath))
         return image;
+    // The creation reference a decoded image hands over to its result.
     image->release();
     return nullptr;
 }

@@ -26,6 +26,7 @@
 /// \endcode
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -56,14 +57,14 @@ public:
 
     /// What the loader thread made of one request.
     struct AsyncLoadResult {
+        /// Takes over the reference `decoded` (may be null) holds.
         AsyncLoadResult(std::unique_ptr<AsyncLoadRequest> loaded, Image* decoded);
-        /// Releases the image.
         ~AsyncLoadResult();
         AsyncLoadResult(const AsyncLoadResult&) = delete;
         AsyncLoadResult& operator=(const AsyncLoadResult&) = delete;
 
         std::unique_ptr<AsyncLoadRequest> request;
-        Image* image; ///< owns one reference; null when nothing was decoded
+        RefPtr<Image> image; ///< null when nothing was decoded
     };
 
     /// An empty cache with no loader thread.
@@ -129,15 +130,15 @@ protected:
     virtual Image* decodeOnLoaderThread(const std::string& fullPath);
 
 private:
-    using TextureMap = std::unordered_map<std::string, Texture2D*>;
+    using TextureMap = std::unordered_map<std::string, RefPtr<Texture2D>>;
 
     static std::string resolveFullPath(const std::string& path);
     static Texture2D* makeTexture(Image* image, const std::string& key);
 
     Texture2D* findTexture(const std::string& key) const;
     TextureMap::const_iterator findByKeyOrPath(const std::string& key) const;
+    /// The map takes over `texture`'s creation reference.
     void storeTexture(const std::string& key, Texture2D* texture);
-    void releaseTextures(TextureMap& textures);
 
     void startLoaderThread();
     void queueRequest(std::unique_ptr<AsyncLoadRequest> request);

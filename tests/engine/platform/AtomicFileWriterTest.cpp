@@ -133,7 +133,8 @@ TEST(AtomicFileWriterTest, FailuresAreLoggedAndKeepTheOldState)
     EXPECT_TRUE(fs::is_directory(folder.file("taken")));
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"taken"});
     EXPECT_FALSE(AtomicFileWriter::writeFile(folder.file("no/such/folder/x"), "x"));
-    EXPECT_EQ(log.count("AtomicFileWriter: "), 2u);
+    EXPECT_EQ(log.count("AtomicFileWriter::commit: cannot replace " + folder.file("taken")), 1u);
+    EXPECT_EQ(log.count("AtomicFileWriter::open: cannot create a file beside " + folder.file("no/such/folder/x")), 1u);
 
     AtomicFileWriter unopened(folder.file("x"));
     EXPECT_FALSE(unopened.write("x", 1));

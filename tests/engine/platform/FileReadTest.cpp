@@ -66,8 +66,8 @@ TEST_P(ReadOwnFileTest, ReadsOnlyARegularFileWithinTheCap)
     std::string bytes = "stale";
     EXPECT_EQ(readOwnFile(path, CAP, bytes), c.status);
     EXPECT_EQ(bytes, c.bytes);
-    EXPECT_EQ(log.count("readOwnFile: "), c.status == OwnFileStatus::OK || c.status == OwnFileStatus::MISSING ? 0u : 1u)
-        << "what is refused is logged, once";
+    EXPECT_EQ(log.count("'" + path + "'"), c.status == OwnFileStatus::OK || c.status == OwnFileStatus::MISSING ? 0u : 1u)
+        << "what is refused is logged, once, naming the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadOwnFileTest, ::testing::ValuesIn(OWN_FILE_CASES),

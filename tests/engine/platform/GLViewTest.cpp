@@ -312,7 +312,7 @@ TEST(GLViewStartTest, NoGraphicsHandedDownFailsWithALogLine)
     engine::GLView* view = engine::GLView::createWithRect("no graphics", engine::Rect(0, 0, 64, 64));
     engine::GLViewProtocol::setGraphics(saved);
     EXPECT_EQ(view, nullptr);
-    EXPECT_TRUE(log.contains("GLView: no graphics layer to start a context with"));
+    EXPECT_TRUE(log.contains("GLView::createWindow: no graphics layer to start a context with"));
 }
 
 // Run only as the child of the next test, with the driver claiming OpenGL 1.4.

@@ -4,6 +4,7 @@
 #include "engine/base/Configuration.h"
 #include "engine/platform/FileUtils.h"
 #include "support/FixedGLQueries.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -474,6 +475,13 @@ TEST(ImageTest, LoadsFilesThroughTheFileLayer)
     EXPECT_FALSE(missing->initWithImageFile(folder.file("missing.png")));
     ImageHolder empty;
     EXPECT_FALSE(empty->initWithImageFile(folder.write("empty.png", "")));
+
+    // The decoders see bytes only; the line that names the file comes from here.
+    testing_support::LogCapture log;
+    ImageHolder damaged;
+    const std::string damagedPath = folder.write("damaged.png", std::string(png.begin(), png.begin() + 40));
+    EXPECT_FALSE(damaged->initWithImageFile(damagedPath));
+    EXPECT_EQ(log.count("Image::initWithFileData: '" + damagedPath + "' (40 bytes) could not be decoded"), 1u);
 }
 
 TEST(ImageTest, DeciphersDatAssetsWhileReading)
