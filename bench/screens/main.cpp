@@ -22,6 +22,7 @@
 #include "engine/render/CommandRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/text/EngineAssembly.h"
 #include "game/DesignResolution.h"
 #include "game/GameRandom.h"
 #include "game/SoundManager.h"
@@ -216,6 +217,7 @@ bool parseArguments(int argc, char** argv, Bench& b)
 
 int main(int argc, char** argv)
 {
+    engine::EngineAssembly::install();
     Bench b;
     if (!parseArguments(argc, argv, b))
         return 2;
