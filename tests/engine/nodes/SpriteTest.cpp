@@ -238,8 +238,9 @@ TEST_F(SpriteTest, AChangeAfterAFrameWhereNothingMovedIsDrawn)
         c.change(grandparent, parent, sprite);
         drawFrame(grandparent);
         EXPECT_EQ(opaque(readPixel(c.x, c.y)), c.color) << c.name;
-        if (c.oldX >= 0)
+        if (c.oldX >= 0) {
             EXPECT_EQ(readPixel(c.oldX, c.oldY), BLACK) << c.name;
+        }
     }
 }
 
