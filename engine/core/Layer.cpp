@@ -2,7 +2,6 @@
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/core/events/EventDispatcher.h"
@@ -26,13 +25,9 @@ Layer::Layer()
     setAnchorPoint(Point(0.5f, 0.5f));
 }
 
-Layer::~Layer()
-{
-    // The node's own destructor takes the listeners out of the dispatcher.
-    assignRetained(_touchListener, static_cast<EventListener*>(nullptr));
-    assignRetained(_keyboardListener, static_cast<EventListener*>(nullptr));
-    assignRetained(_accelerationListener, static_cast<EventListener*>(nullptr));
-}
+// The node's own destructor takes the listeners out of the dispatcher; the
+// listeners' handles release them before it runs.
+Layer::~Layer() = default;
 
 bool Layer::init()
 {
@@ -47,11 +42,11 @@ std::string Layer::getDescription() const
 
 // ---- switches ------------------------------------------------------------------
 
-void Layer::replaceListener(EventListener*& slot, EventListener* listener)
+void Layer::replaceListener(RefPtr<EventListener>& slot, EventListener* listener)
 {
     if (slot && _eventDispatcher)
-        _eventDispatcher->removeEventListener(slot);
-    assignRetained(slot, listener);
+        _eventDispatcher->removeEventListener(slot.get());
+    slot.reset(listener);
     if (listener && _eventDispatcher)
         _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
 }

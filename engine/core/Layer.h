@@ -10,6 +10,7 @@
 /// running scene. No device of this platform produces accelerometer readings.
 /// Main thread only.
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include "engine/core/events/EventKeyboard.h"
 
@@ -112,7 +113,7 @@ protected:
 private:
     /// Unregister and release the listener in `slot`, then store, retain and
     /// register `listener` (which may be null).
-    void replaceListener(EventListener*& slot, EventListener* listener);
+    void replaceListener(RefPtr<EventListener>& slot, EventListener* listener);
     EventListener* makeTouchListener();
     EventListener* makeKeyboardListener();
     EventListener* makeAccelerationListener();
@@ -122,9 +123,9 @@ private:
     bool _touchEnabled = false;
     bool _accelerometerEnabled = false;
     bool _keyboardEnabled = false;
-    EventListener* _touchListener = nullptr;
-    EventListener* _keyboardListener = nullptr;
-    EventListener* _accelerationListener = nullptr;
+    RefPtr<EventListener> _touchListener;
+    RefPtr<EventListener> _keyboardListener;
+    RefPtr<EventListener> _accelerationListener;
     TouchMode _touchMode = TouchMode::ALL_AT_ONCE;
     bool _swallowsTouches = true;
 };

@@ -1,7 +1,6 @@
 #include "engine/nodes/SpriteFrame.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -31,11 +30,8 @@ SpriteFrame* SpriteFrame::createWithTextureInPixels(Texture2D* texture, const Re
     });
 }
 
-SpriteFrame::~SpriteFrame()
-{
-    if (_texture)
-        _texture->release();
-}
+SpriteFrame::SpriteFrame() = default;
+SpriteFrame::~SpriteFrame() = default;
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect)
 {
@@ -48,7 +44,7 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect)
 bool SpriteFrame::initWithTextureInPixels(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
                                           const Size& untrimmedSize)
 {
-    assignRetained(_texture, texture);
+    _texture.reset(texture);
     setPixelValues(rect, rotated, offset, untrimmedSize);
     return true;
 }
@@ -56,7 +52,7 @@ bool SpriteFrame::initWithTextureInPixels(Texture2D* texture, const Rect& rect, 
 bool SpriteFrame::initWithTextureFileName(const std::string& fileName, const Rect& rect, bool rotated,
                                           const Point& offset, const Size& untrimmedSize)
 {
-    assignRetained(_texture, static_cast<Texture2D*>(nullptr));
+    _texture.reset();
     _textureFilename = fileName;
     setPixelValues(rect, rotated, offset, untrimmedSize);
     return true;
@@ -77,7 +73,7 @@ void SpriteFrame::setPixelValues(const Rect& rect, bool rotated, const Point& of
 Texture2D* SpriteFrame::getTexture() const
 {
     if (_texture)
-        return _texture;
+        return _texture.get();
     if (_textureFilename.empty())
         return nullptr;
     return Director::getInstance()->getTextureCache()->addImageFromPath(_textureFilename);
@@ -89,7 +85,7 @@ SpriteFrame* SpriteFrame::clone() const
         if (!copy->initWithTextureFileName(_textureFilename, _rectInPixels, _rotated, _offsetInPixels,
                                            _untrimmedSizeInPixels))
             return false;
-        assignRetained(copy->_texture, _texture);
+        copy->_texture = _texture;
         return true;
     });
 }

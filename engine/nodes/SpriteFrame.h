@@ -15,6 +15,7 @@
 /// sprite->setSpriteFrame(frame);   // whoever keeps it retains it
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Clonable.h"
 #include "engine/base/Point.h"
 #include "engine/base/Rect.h"
@@ -36,7 +37,8 @@ public:
     static SpriteFrame* createWithTextureInPixels(Texture2D* texture, const Rect& rect, bool rotated,
                                                   const Point& offset, const Size& untrimmedSize);
 
-    SpriteFrame() = default;
+    // Out of line: the texture handle is released where Texture2D is complete.
+    SpriteFrame();
     ~SpriteFrame() override;
 
     /// `rect` (points) scaled to pixels, not rotated, no offset, untrimmed size
@@ -82,7 +84,7 @@ private:
     Rect _rect;
     Point _offsetInPixels;
     Size _untrimmedSizeInPixels;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     std::string _textureFilename;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/render/TextureAtlas.h"
 
 #include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/RenderStats.h"
@@ -35,8 +34,6 @@ TextureAtlas::~TextureAtlas()
     freeArrays();
     if (_buffers[VERTEX_BUFFER])
         glDeleteBuffers(2, _buffers);
-    if (_texture)
-        _texture->release();
 }
 
 std::string TextureAtlas::getDescription() const
@@ -159,7 +156,7 @@ TexturedQuad* TextureAtlas::getQuadsForUpdate()
 
 void TextureAtlas::setTexture(Texture2D* texture)
 {
-    assignRetained(_texture, texture);
+    _texture.reset(texture);
 }
 
 void TextureAtlas::drawQuadRange(int count, int start)

@@ -21,6 +21,7 @@
 /// atlas->release();
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Ref.h"
 
 #include <cstdint>
@@ -93,7 +94,7 @@ public:
     int getCapacity() const { return _capacity; }
 
     /// The texture the quads sample; not retained for the caller.
-    Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const { return _texture.get(); }
 
     /// Retain `texture` and release the previous one.
     void setTexture(Texture2D* texture);
@@ -124,7 +125,7 @@ private:
     int _dirtyEnd = 0;
     int _totalQuads = 0;
     int _capacity = 0;
-    Texture2D* _texture = nullptr; // retained
+    RefPtr<Texture2D> _texture;
     TexturedQuad* _quads = nullptr; // malloc
 };
 

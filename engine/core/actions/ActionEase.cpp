@@ -1,6 +1,5 @@
 #include "engine/core/actions/ActionEase.h"
 
-#include "engine/base/RetainGuard.h"
 
 #include <cmath>
 
@@ -55,24 +54,19 @@ float bounce(float t)
 
 // ---- ActionEase --------------------------------------------------------------------
 
-ActionEase::~ActionEase()
-{
-    assignRetained(_inner, static_cast<ActionInterval*>(nullptr));
-}
-
 bool ActionEase::initWithAction(ActionInterval* action)
 {
     if (!action)
         return false;
     if (!initWithDuration(action->getDuration()))
         return false;
-    assignRetained(_inner, action);
+    _inner.reset(action);
     return true;
 }
 
 ActionInterval* ActionEase::getInnerAction()
 {
-    return _inner;
+    return _inner.get();
 }
 
 void ActionEase::startWithTarget(Node* target)

@@ -14,6 +14,7 @@
 /// panel->runAction(EaseBackOut::create(MoveTo::create(0.4f, Point(240, 400))));
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/actions/ActionInterval.h"
 
 namespace engine {
@@ -21,7 +22,6 @@ namespace engine {
 class ActionEase : public ActionInterval {
 public:
     /// Releases the inner action.
-    ~ActionEase() override;
 
     /// The action whose progress is reshaped.
     virtual ActionInterval* getInnerAction();
@@ -48,7 +48,7 @@ protected:
     template <class Ease>
     Ease* reversedAs() const;
 
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 template <class Ease>

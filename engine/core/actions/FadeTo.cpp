@@ -1,6 +1,5 @@
 #include "engine/core/actions/FadeTo.h"
 
-#include "engine/base/RetainGuard.h"
 #include "engine/core/Node.h"
 #include "engine/core/actions/ByteLerp.h"
 
@@ -12,11 +11,6 @@ FadeTo* FadeTo::create(float duration, std::uint8_t opacity)
 {
     return createWith("FadeTo::create", new FadeTo(),
                       [&](FadeTo* action) { return action->initWithDuration(duration, opacity); });
-}
-
-FadeTo::~FadeTo()
-{
-    assignRetained(_linkedAction, static_cast<FadeTo*>(nullptr));
 }
 
 bool FadeTo::initWithDuration(float duration, std::uint8_t opacity)
@@ -60,7 +54,7 @@ Fade* FadeTo::createLinkedReverse()
 {
     Fade* fade = Fade::create(_duration);
     if (fade)
-        assignRetained(static_cast<FadeTo*>(fade)->_linkedAction, static_cast<FadeTo*>(this));
+        static_cast<FadeTo*>(fade)->_linkedAction.reset(this);
     return fade;
 }
 

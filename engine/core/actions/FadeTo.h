@@ -12,6 +12,7 @@
 /// shade->runAction(Sequence::create(in, DelayTime::create(1.0f), in->reverse(), nullptr));
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/actions/ActionInterval.h"
 
 #include <cstdint>
@@ -24,7 +25,6 @@ public:
     static FadeTo* create(float duration, std::uint8_t opacity);
 
     /// Releases the link.
-    ~FadeTo() override;
 
     /// Also records the target's opacity as the start.
     void startWithTarget(Node* target) override;
@@ -48,7 +48,7 @@ protected:
     std::uint8_t _toOpacity = 0;
     std::uint8_t _fromOpacity = 0;
     /// The fade this one reverses (retained); set on FadeIn and FadeOut only.
-    FadeTo* _linkedAction = nullptr;
+    RefPtr<FadeTo> _linkedAction;
 };
 
 class FadeIn : public FadeTo {

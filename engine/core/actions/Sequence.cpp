@@ -1,6 +1,5 @@
 #include "engine/core/actions/Sequence.h"
 
-#include "engine/base/RetainGuard.h"
 #include "engine/core/actions/ActionListFold.h"
 
 namespace engine {
@@ -22,15 +21,9 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* sec
         return false;
     if (!initWithDuration(first->getDuration() + second->getDuration()))
         return false;
-    assignRetained(_actions[0], first);
-    assignRetained(_actions[1], second);
+    _actions[0].reset(first);
+    _actions[1].reset(second);
     return true;
-}
-
-Sequence::~Sequence()
-{
-    assignRetained(_actions[0], static_cast<FiniteTimeAction*>(nullptr));
-    assignRetained(_actions[1], static_cast<FiniteTimeAction*>(nullptr));
 }
 
 void Sequence::startWithTarget(Node* target)

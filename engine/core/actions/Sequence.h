@@ -13,6 +13,7 @@
 ///                                  RemoveSelf::create(), nullptr));
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/actions/ActionInterval.h"
 
 #include <initializer_list>
@@ -34,7 +35,6 @@ public:
     }
 
     /// Releases both actions.
-    ~Sequence() override;
 
     void startWithTarget(Node* target) override;
     /// Stops the action that is running.
@@ -50,7 +50,7 @@ private:
     static Sequence* createFromList(std::initializer_list<FiniteTimeAction*> actions);
     [[nodiscard]] bool initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
 
-    FiniteTimeAction* _actions[2] = {nullptr, nullptr};
+    RefPtr<FiniteTimeAction> _actions[2];
     float _split = 0.0f;
     int _last = -1;
 };

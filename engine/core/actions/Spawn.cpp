@@ -1,6 +1,5 @@
 #include "engine/core/actions/Spawn.h"
 
-#include "engine/base/RetainGuard.h"
 #include "engine/core/actions/ActionListFold.h"
 #include "engine/core/actions/DelayTime.h"
 #include "engine/core/actions/Sequence.h"
@@ -41,15 +40,9 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second
     FiniteTimeAction* two = d1 > d2 ? padded(second, d1 - d2) : second;
     if (!one || !two)
         return false;
-    assignRetained(_one, one);
-    assignRetained(_two, two);
+    _one.reset(one);
+    _two.reset(two);
     return true;
-}
-
-Spawn::~Spawn()
-{
-    assignRetained(_one, static_cast<FiniteTimeAction*>(nullptr));
-    assignRetained(_two, static_cast<FiniteTimeAction*>(nullptr));
 }
 
 void Spawn::startWithTarget(Node* target)

@@ -10,6 +10,7 @@
 /// node->runAction(Spawn::create(MoveBy::create(1.0f, Point(80, 0)), FadeIn::create(0.5f), nullptr));
 /// \endcode
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/actions/ActionInterval.h"
 
 #include <initializer_list>
@@ -31,7 +32,6 @@ public:
     }
 
     /// Releases both actions.
-    ~Spawn() override;
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -46,8 +46,8 @@ private:
     static Spawn* createFromList(std::initializer_list<FiniteTimeAction*> actions);
     [[nodiscard]] bool initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
 
-    FiniteTimeAction* _one = nullptr;
-    FiniteTimeAction* _two = nullptr;
+    RefPtr<FiniteTimeAction> _one;
+    RefPtr<FiniteTimeAction> _two;
 };
 
 } // namespace engine
