@@ -13,6 +13,7 @@
 /// _texture.reset(texture);             // retain the new one, release the old
 /// RefPtr<Node> keep(child);            // child survives its own callbacks
 /// auto frame = RefPtr<SpriteFrame>::adopt(new SpriteFrame());
+/// _view.take()->end();                 // end() gives back the reference itself
 /// \endcode
 
 #include <cstddef>
@@ -73,6 +74,10 @@ public:
             object->retain();
         replace(object);
     }
+
+    /// Hand the held reference to the caller, who now owns it; the handle
+    /// holds nothing. The counterpart of `adopt`.
+    [[nodiscard]] T* take() noexcept { return std::exchange(_object, nullptr); }
 
     T* get() const noexcept { return _object; }
     T* operator->() const noexcept { return _object; }

@@ -6,7 +6,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/MatrixStacks.h"
 #include "engine/base/PoolManager.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/base/Vec3.h"
 #include "engine/core/ConsoleCommands.h"
 #include "engine/core/Scene.h"
@@ -97,26 +96,21 @@ Director::~Director()
     // First: the console's thread queues work on the scheduler.
     deleteConsole();
     // A view that outlives the Director must not call back into it.
-    connectView(_openGLView, false);
+    connectView(_openGLView.get(), false);
     _nodeEventGraph.setRunningScene(nullptr);
-    assignRetained(_runningScene, static_cast<Scene*>(nullptr));
+    _runningScene.reset();
     _nextScene = nullptr;
     _scenesStack.clear();
-    // Nodes still alive keep their own references to these.
-    if (_actionManager) {
-        // Nodes still alive may keep the scheduler; it must not step a released manager.
-        if (_scheduler)
-            _scheduler->unschedulePerFrameUpdate(_actionManager);
-        _actionManager->release();
-    }
-    if (_scheduler)
-        _scheduler->release();
-    if (_eventDispatcher) {
+    // Nodes still alive keep their own references to these, and may keep the
+    // scheduler: it must not step a released manager.
+    if (_actionManager && _scheduler)
+        _scheduler->unschedulePerFrameUpdate(_actionManager.get());
+    _actionManager.reset();
+    _scheduler.reset();
+    if (_eventDispatcher)
         _eventDispatcher->setNodeGraph(nullptr);
-        _eventDispatcher->release();
-    }
-    if (_textureCache)
-        _textureCache->release();
+    _eventDispatcher.reset();
+    _textureCache.reset();
     delete _renderer;
     PoolManager::destroyInstance();
     if (instance == this) {
@@ -145,7 +139,7 @@ void Director::handDownToLowerLayers()
     GLProgram::setTimeSource([this] {
         return static_cast<float>(static_cast<double>(_totalFrames) * _animationInterval);
     });
-    _textureCache->setTickScheduler(_scheduler);
+    _textureCache->setTickScheduler(_scheduler.get());
     GLViewProtocol::setGraphics(_viewGraphics.get());
 }
 
@@ -171,21 +165,21 @@ void Director::setContentScaleFactor(float scale)
 
 void Director::createOwnedObjects()
 {
-    _scheduler = new Scheduler();
-    _actionManager = new ActionManager();
-    ActionManager* actionManager = _actionManager;
+    _scheduler = RefPtr<Scheduler>::adopt(new Scheduler());
+    _actionManager = RefPtr<ActionManager>::adopt(new ActionManager());
+    ActionManager* actionManager = _actionManager.get();
     _scheduler->schedulePerFrameUpdate([actionManager](float dt) { actionManager->update(dt); }, actionManager,
                                        Scheduler::systemPriority, false);
-    _eventDispatcher = new EventDispatcher();
+    _eventDispatcher = RefPtr<EventDispatcher>::adopt(new EventDispatcher());
     _eventDispatcher->setNodeGraph(&_nodeEventGraph);
     for (EventCustom* event : {&_eventAfterDraw, &_eventAfterVisit, &_eventAfterUpdate, &_eventProjectionChanged})
         event->setUserData(this);
     _renderer = new CommandRenderer();
-    _textureCache = new TextureCache();
+    _textureCache = RefPtr<TextureCache>::adopt(new TextureCache());
     _viewGraphics = std::make_unique<GLViewGraphics>();
     if (upperLayers.makeStatsDisplay)
         _stats = upperLayers.makeStatsDisplay();
-    Scheduler* scheduler = _scheduler;
+    Scheduler* scheduler = _scheduler.get();
     _console = new Console([scheduler](std::function<void()> work) { scheduler->runOnMainThread(std::move(work)); });
     _consoleCommands = new ConsoleCommands(*_console);
 }
@@ -239,9 +233,9 @@ void Director::setNextScene()
         if (_sendCleanupToScene)
             _runningScene->cleanup();
     }
-    assignRetained(_runningScene, _nextScene);
+    _runningScene.reset(_nextScene);
     _nextScene = nullptr;
-    _nodeEventGraph.setRunningScene(_runningScene);
+    _nodeEventGraph.setRunningScene(_runningScene.get());
     if (_runningScene && !runningIsTransition) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
@@ -350,13 +344,13 @@ void Director::drawStats()
 
 void Director::attachView(GLView* view)
 {
-    if (view == _openGLView)
+    if (_openGLView == view)
         return;
     if (view)
         Configuration::getInstance()->probeGLCapabilities(GLContextQueries::current());
-    connectView(_openGLView, false);
-    assignRetained(_openGLView, view);
-    connectView(_openGLView, true);
+    connectView(_openGLView.get(), false);
+    _openGLView.reset(view);
+    connectView(view, true);
     applyDesignResolution();
     if (view)
         _renderer->initGLObjects();
@@ -366,7 +360,7 @@ void Director::connectView(GLView* view, bool connected)
 {
     if (!view)
         return;
-    view->setEventDispatcher(connected ? _eventDispatcher : nullptr);
+    view->setEventDispatcher(connected ? _eventDispatcher.get() : nullptr);
     view->setDesignResolutionObserver(connected ? std::function<void()>([this] { applyDesignResolution(); })
                                                 : std::function<void()>());
 }
@@ -388,7 +382,7 @@ void Director::createStatsLabels()
         _stats->releaseLabels();
         return;
     }
-    _stats->createLabels(getVisibleOrigin(), _contentScaleFactor, _textureCache);
+    _stats->createLabels(getVisibleOrigin(), _contentScaleFactor, _textureCache.get());
 }
 
 void Director::applyGLDefaults()
@@ -492,7 +486,7 @@ void Director::releaseScenes()
         _runningScene->cleanup();
         // The dispatcher must not walk a scene that is about to go.
         _nodeEventGraph.setRunningScene(nullptr);
-        assignRetained(_runningScene, static_cast<Scene*>(nullptr));
+        _runningScene.reset();
     }
     _nextScene = nullptr;
     _scenesStack.clear();

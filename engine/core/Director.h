@@ -18,6 +18,7 @@
 #include "engine/base/PerformanceTime.h"
 #include "engine/base/Point.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/core/NodeEventGraph.h"
 #include "engine/core/StatsDisplay.h"
@@ -101,7 +102,7 @@ public:
     void replaceScene(Scene* scene);
 
     /// The scene drawn by the frames; null before the first frame after `runWithScene`.
-    Scene* getRunningScene() const { return _runningScene; }
+    Scene* getRunningScene() const { return _runningScene.get(); }
 
     /// Whether the outgoing scene gets `cleanup` at the next switch (set by `replaceScene`).
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
@@ -142,7 +143,7 @@ public:
     void attachView(GLView* view);
 
     /// The attached view; null until `attachView`.
-    GLView* getOpenGLView() const { return _openGLView; }
+    GLView* getOpenGLView() const { return _openGLView.get(); }
 
     /// The view's design resolution changed: window size := the design size,
     /// re-create the statistics labels and re-apply the GL defaults (projection
@@ -190,17 +191,17 @@ public:
     // ---- owned objects --------------------------------------------------
 
     /// The Scheduler that runs every timed callback (owned; nodes retain it).
-    Scheduler* getScheduler() const { return _scheduler; }
+    Scheduler* getScheduler() const { return _scheduler.get(); }
 
     /// The action manager (owned; nodes retain it); the scheduler steps it
     /// before every other per-frame update.
-    ActionManager* getActionManager() const { return _actionManager; }
+    ActionManager* getActionManager() const { return _actionManager.get(); }
 
     /// The event dispatcher (owned; nodes retain it).
-    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
 
     /// The texture cache (owned); every texture loaded from a file goes through it.
-    TextureCache* getTextureCache() const { return _textureCache; }
+    TextureCache* getTextureCache() const { return _textureCache.get(); }
 
     /// The renderer that nodes queue their commands on (owned).
     CommandRenderer* getRenderer() const { return _renderer; }
@@ -254,20 +255,20 @@ private:
     /// Stop (if it listens) and delete the console, then its commands.
     void deleteConsole();
 
-    Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
-    EventDispatcher* _eventDispatcher = nullptr;
+    RefPtr<Scheduler> _scheduler;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<EventDispatcher> _eventDispatcher;
     EventCustom _eventAfterDraw{EVENT_AFTER_DRAW};
     EventCustom _eventAfterVisit{EVENT_AFTER_VISIT};
     EventCustom _eventAfterUpdate{EVENT_AFTER_UPDATE};
     EventCustom _eventProjectionChanged{EVENT_PROJECTION_CHANGED};
     float _deltaTime = 0.0f;
-    GLView* _openGLView = nullptr;
+    RefPtr<GLView> _openGLView;
     double _oldAnimationInterval = 1.0 / 60.0;
     bool _displayStats = false;
     bool _paused = false;
     unsigned int _totalFrames = 0;
-    Scene* _runningScene = nullptr;
+    RefPtr<Scene> _runningScene;
     Scene* _nextScene = nullptr;
     bool _sendCleanupToScene = false;
     Vector<Scene*> _scenesStack;
@@ -277,7 +278,7 @@ private:
     Size _winSizeInPoints;
     float _contentScaleFactor = 1.0f;
     CommandRenderer* _renderer = nullptr;
-    TextureCache* _textureCache = nullptr;
+    RefPtr<TextureCache> _textureCache;
     Console* _console = nullptr;
     ConsoleCommands* _consoleCommands = nullptr;
     NodeEventGraph _nodeEventGraph;

@@ -8,18 +8,13 @@ namespace engine {
 
 bool DirectorLoopHost::retainView()
 {
-    _view = Director::getInstance()->getOpenGLView();
-    if (!_view)
-        return false;
-    _view->retain();
-    return true;
+    _view.reset(Director::getInstance()->getOpenGLView());
+    return bool(_view);
 }
 
 void DirectorLoopHost::releaseView()
 {
-    if (_view)
-        _view->release();
-    _view = nullptr;
+    _view.reset();
 }
 
 bool DirectorLoopHost::isViewWindowOpen()

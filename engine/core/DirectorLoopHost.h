@@ -1,6 +1,7 @@
 #pragma once
 /// The run loop's view of the real Director and its window.
 
+#include "engine/base/RefPtr.h"
 #include "engine/platform/MainLoopHost.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ public:
     void requestEnd() override;
 
 private:
-    GLView* _view = nullptr;
+    RefPtr<GLView> _view;
 };
 
 } // namespace engine

@@ -1,13 +1,11 @@
 #include "engine/core/Node.h"
 
-#include "engine/base/RefPtr.h"
 #include "engine/core/events/Touch.h"
 
 #include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
 #include "engine/base/MathUtil.h"
 #include "engine/base/MatrixStacks.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentContainer.h"
@@ -57,32 +55,25 @@ Node::Node()
     mat4Identity(&_inverse);
     mat4Identity(&_additionalTransform);
     Director* director = Director::getInstance();
-    assignRetained(_scheduler, director->getScheduler());
-    assignRetained(_actionManager, director->getActionManager());
-    assignRetained(_eventDispatcher, director->getEventDispatcher());
+    _scheduler.reset(director->getScheduler());
+    _actionManager.reset(director->getActionManager());
+    _eventDispatcher.reset(director->getEventDispatcher());
 }
 
 Node::~Node()
 {
-    assignRetained(_userObject, static_cast<Ref*>(nullptr));
-    assignRetained(_shaderProgram, static_cast<GLProgram*>(nullptr));
     for (Node* child : _children)
         child->_parent = nullptr;
     if (_componentContainer) {
         _componentContainer->removeAll();
         _componentContainer.reset();
     }
-    assignRetained(_actionManager, static_cast<ActionManager*>(nullptr));
     // A node that scheduled callbacks must not leave the scheduler calling a
     // destroyed target, even when it was never cleaned up.
-    if (_scheduler) {
+    if (_scheduler)
         _scheduler->unscheduleAllForTarget(this);
-        _scheduler->release();
-    }
-    if (_eventDispatcher) {
+    if (_eventDispatcher)
         _eventDispatcher->removeEventListenersForTarget(this, false);
-        _eventDispatcher->release();
-    }
     _children.clear();
 }
 
@@ -642,32 +633,32 @@ void Node::setUserData(void* data)
 
 const Ref* Node::getUserObject() const
 {
-    return _userObject;
+    return _userObject.get();
 }
 
 Ref* Node::getUserObject()
 {
-    return _userObject;
+    return _userObject.get();
 }
 
 void Node::setUserObject(Ref* object)
 {
-    assignRetained(_userObject, object);
+    _userObject.reset(object);
 }
 
 const GLProgram* Node::getShaderProgram() const
 {
-    return _shaderProgram;
+    return _shaderProgram.get();
 }
 
 GLProgram* Node::getShaderProgram()
 {
-    return _shaderProgram;
+    return _shaderProgram.get();
 }
 
 void Node::setShaderProgram(GLProgram* program)
 {
-    assignRetained(_shaderProgram, program);
+    _shaderProgram.reset(program);
 }
 
 // ---- lifecycle -----------------------------------------------------------------
@@ -830,54 +821,54 @@ Rect Node::getBoundingBox() const
 
 void Node::setEventDispatcher(EventDispatcher* dispatcher)
 {
-    if (dispatcher == _eventDispatcher)
+    if (_eventDispatcher == dispatcher)
         return;
     if (_eventDispatcher)
         _eventDispatcher->removeEventListenersForTarget(this, false);
-    assignRetained(_eventDispatcher, dispatcher);
+    _eventDispatcher.reset(dispatcher);
 }
 
 EventDispatcher* Node::getEventDispatcher() const
 {
-    return _eventDispatcher;
+    return _eventDispatcher.get();
 }
 
 void Node::setScheduler(Scheduler* scheduler)
 {
-    if (scheduler == _scheduler)
+    if (_scheduler == scheduler)
         return;
     if (_scheduler)
         _scheduler->unscheduleAllForTarget(this);
-    assignRetained(_scheduler, scheduler);
+    _scheduler.reset(scheduler);
 }
 
 const Scheduler* Node::getScheduler() const
 {
-    return _scheduler;
+    return _scheduler.get();
 }
 
 Scheduler* Node::getScheduler()
 {
-    return _scheduler;
+    return _scheduler.get();
 }
 
 void Node::setActionManager(ActionManager* manager)
 {
-    if (manager == _actionManager)
+    if (_actionManager == manager)
         return;
     if (_actionManager)
         _actionManager->removeAllActionsFromTarget(this);
-    assignRetained(_actionManager, manager);
+    _actionManager.reset(manager);
 }
 
 const ActionManager* Node::getActionManager() const
 {
-    return _actionManager;
+    return _actionManager.get();
 }
 
 ActionManager* Node::getActionManager()
 {
-    return _actionManager;
+    return _actionManager.get();
 }
 
 Action* Node::runAction(Action* action)

@@ -29,6 +29,7 @@
 #include "engine/base/Color3B.h"
 #include "engine/base/Mat4.h"
 #include "engine/base/Point.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec3.h"
@@ -437,12 +438,12 @@ protected:
     Node* _parent = nullptr;
     int _tag = INVALID_TAG;
     void* _userData = nullptr;
-    Ref* _userObject = nullptr;
-    GLProgram* _shaderProgram = nullptr;
+    RefPtr<Ref> _userObject;
+    RefPtr<GLProgram> _shaderProgram;
     int _orderOfArrival = 0;
-    Scheduler* _scheduler = nullptr;
-    ActionManager* _actionManager = nullptr;
-    EventDispatcher* _eventDispatcher = nullptr;
+    RefPtr<Scheduler> _scheduler;
+    RefPtr<ActionManager> _actionManager;
+    RefPtr<EventDispatcher> _eventDispatcher;
     bool _running = false;
     bool _visible = true;
     bool _ignoreAnchorPointForPosition = false;

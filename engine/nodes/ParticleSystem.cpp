@@ -1,8 +1,8 @@
 #include "engine/nodes/ParticleSystem.h"
 
 #include "engine/base/AffineTransform.h"
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/nodes/ZeroedArray.h"
 #include "engine/platform/posix/Rand.h"
 #include "engine/render/Texture2D.h"
@@ -65,10 +65,8 @@ Point normalised(const Point& p)
 
 } // namespace
 
-ParticleSystem::~ParticleSystem()
-{
-    assignRetained(_texture, static_cast<Texture2D*>(nullptr));
-}
+ParticleSystem::ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::init()
 {
@@ -77,12 +75,12 @@ bool ParticleSystem::init()
 
 bool ParticleSystem::initWithTotalParticles(int totalParticles)
 {
-    if (totalParticles < 0) {
-        log("ParticleSystem: refused a negative particle count %d", totalParticles);
-        return false;
-    }
-    std::unique_ptr<Particle[]> particles = makeZeroedArray<Particle>(totalParticles, "ParticleSystem");
-    if (!particles || !Node::init())
+    if (totalParticles < 0)
+        ENGINE_FAIL(false, "refused a negative particle count %d", totalParticles);
+    std::unique_ptr<Particle[]> particles = makeZeroedArray<Particle>(totalParticles);
+    if (!particles)
+        ENGINE_FAIL(false, "no memory for %d particles", totalParticles);
+    if (!Node::init())
         return false;
     _particles = std::move(particles);
     _totalParticles = _allocatedParticles = totalParticles;
@@ -105,10 +103,8 @@ void ParticleSystem::adoptParticles(std::unique_ptr<Particle[]> particles, int a
 
 void ParticleSystem::setTotalParticles(int totalParticles)
 {
-    if (totalParticles < 0 || totalParticles > _allocatedParticles) {
-        log("ParticleSystem: total particles %d outside 0 .. %d", totalParticles, _allocatedParticles);
-        return;
-    }
+    if (totalParticles < 0 || totalParticles > _allocatedParticles)
+        ENGINE_FAIL_VOID("total particles %d outside 0 .. %d", totalParticles, _allocatedParticles);
     _totalParticles = totalParticles;
 }
 
@@ -291,7 +287,7 @@ bool ParticleSystem::removeWhenFinished()
         return false;
     // The parent may hold the last reference; the guard lets it go only after
     // the removal has finished with this node.
-    RetainGuard keep(this);
+    RefPtr<ParticleSystem> keep(this);
     unscheduleUpdate();
     removeFromParentAndCleanup(true);
     return true;
@@ -350,7 +346,7 @@ void ParticleSystem::setBlendAdditive(bool additive)
 
 void ParticleSystem::setTexture(Texture2D* texture)
 {
-    assignRetained(_texture, texture);
+    _texture.reset(texture);
 }
 
 void ParticleSystem::setBatchNode(Node* batchNode)

@@ -23,6 +23,7 @@
 
 #include "engine/base/Color4F.h"
 #include "engine/base/Point.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include "engine/nodes/Particle.h"
 #include "engine/render/BlendFunc.h"
@@ -48,7 +49,6 @@ public:
     /// Particles of a system made by `init`.
     static constexpr int DEFAULT_TOTAL_PARTICLES = 150;
 
-    /// Releases the texture.
     ~ParticleSystem() override;
 
     /// `initWithTotalParticles` (DEFAULT_TOTAL_PARTICLES).
@@ -151,7 +151,7 @@ public:
 
     // ---- TextureProtocol ----------------------------------------------------------
 
-    Texture2D* getTexture() const override { return _texture; }
+    Texture2D* getTexture() const override { return _texture.get(); }
     /// Retain `texture` (null allowed) and release the old one.
     void setTexture(Texture2D* texture) override;
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
@@ -227,7 +227,7 @@ public:
     bool isTransformSystemDirty() const { return _transformSystemDirty; }
 
 protected:
-    ParticleSystem() = default;
+    ParticleSystem();
 
     /// Marks the system's transform dirty until the next update.
     void transformChanged() override { _transformSystemDirty = true; }
@@ -294,7 +294,7 @@ private:
     float _endSpinVar = 0.0f;
     float _emissionRate = 0.0f;
     int _totalParticles = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::PREMULTIPLIED_ALPHA;
     bool _opacityModifyRGB = false;
     PositionType _positionType = PositionType::FREE;

@@ -1,5 +1,6 @@
 #include "engine/nodes/ParticleSystemQuad.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
@@ -67,13 +68,13 @@ std::string ParticleSystemQuad::getDescription() const
 
 bool ParticleSystemQuad::initWithTotalParticles(int totalParticles)
 {
-    if (totalParticles < 0) {
-        log("ParticleSystemQuad: refused a negative particle count %d", totalParticles);
-        return false;
-    }
-    auto quads = makeZeroedArray<TexturedQuad>(totalParticles, "ParticleSystemQuad");
-    auto indices = makeZeroedArray<std::uint16_t>(totalParticles * INDICES_PER_QUAD, "ParticleSystemQuad");
-    if (!quads || !indices || !ParticleSystem::initWithTotalParticles(totalParticles))
+    if (totalParticles < 0)
+        ENGINE_FAIL(false, "refused a negative particle count %d", totalParticles);
+    auto quads = makeZeroedArray<TexturedQuad>(totalParticles);
+    auto indices = makeZeroedArray<std::uint16_t>(totalParticles * INDICES_PER_QUAD);
+    if (!quads || !indices)
+        ENGINE_FAIL(false, "no memory for the quads of %d particles", totalParticles);
+    if (!ParticleSystem::initWithTotalParticles(totalParticles))
         return false;
     _quads = std::move(quads);
     _indices = std::move(indices);
@@ -93,16 +94,14 @@ void ParticleSystemQuad::fillIndices(int count)
 
 void ParticleSystemQuad::setTotalParticles(int totalParticles)
 {
-    if (totalParticles < 0) {
-        log("ParticleSystemQuad: refused a negative particle count %d", totalParticles);
-        return;
-    }
+    if (totalParticles < 0)
+        ENGINE_FAIL_VOID("refused a negative particle count %d", totalParticles);
     if (totalParticles > getAllocatedParticles()) {
-        auto particles = makeZeroedArray<Particle>(totalParticles, "ParticleSystemQuad");
-        auto quads = makeZeroedArray<TexturedQuad>(totalParticles, "ParticleSystemQuad");
-        auto indices = makeZeroedArray<std::uint16_t>(totalParticles * INDICES_PER_QUAD, "ParticleSystemQuad");
+        auto particles = makeZeroedArray<Particle>(totalParticles);
+        auto quads = makeZeroedArray<TexturedQuad>(totalParticles);
+        auto indices = makeZeroedArray<std::uint16_t>(totalParticles * INDICES_PER_QUAD);
         if (!particles || !quads || !indices)
-            return;
+            ENGINE_FAIL_VOID("no memory for %d particles", totalParticles);
         adoptParticles(std::move(particles), totalParticles);
         _quads = std::move(quads);
         _indices = std::move(indices);
@@ -143,10 +142,8 @@ void ParticleSystemQuad::initTexCoordsWithRect(const Rect& rect)
     const Texture2D* texture = getTexture();
     const float wide = texture ? float(texture->getPixelsWide()) : rect.size.width;
     const float high = texture ? float(texture->getPixelsHigh()) : rect.size.height;
-    if (wide <= 0.0f || high <= 0.0f) {
-        log("ParticleSystemQuad: no texture coordinates in an empty texture");
-        return;
-    }
+    if (wide <= 0.0f || high <= 0.0f)
+        ENGINE_FAIL_VOID("no texture coordinates in an empty texture");
     const float left = rect.origin.x * scale / wide;
     const float right = left + rect.size.width * scale / wide;
     const float top = rect.origin.y * scale / high;
@@ -230,7 +227,7 @@ void ParticleSystemQuad::draw(CommandRenderer* renderer, const Mat4& transform, 
     const int drawn = arrangeQuadsForDrawing(transform);
     if (drawn <= 0)
         return;
-    _quadCommand.init(_globalZOrder, nameOf(getTexture()), _shaderProgram, getBlendFunc(), _quads.get(), drawn,
+    _quadCommand.init(_globalZOrder, nameOf(getTexture()), _shaderProgram.get(), getBlendFunc(), _quads.get(), drawn,
                       transform);
     renderer->addCommand(&_quadCommand);
 }

@@ -1,8 +1,7 @@
 #include "engine/nodes/Sprite.h"
 
 #include "engine/base/CreateWith.h"
-#include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/Fail.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Animation.h"
@@ -67,10 +66,8 @@ Sprite* Sprite::createWithFile(const std::string& path)
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
 {
-    if (!frame) {
-        log("Sprite::createWithSpriteFrame: no frame");
-        return nullptr;
-    }
+    if (!frame)
+        ENGINE_FAIL(nullptr, "no frame");
     return createWith("Sprite::createWithSpriteFrame", new Sprite(),
                       [frame](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
@@ -97,14 +94,11 @@ Sprite::Sprite()
     mat4Identity(&_transformToBatch);
 }
 
-Sprite::~Sprite()
-{
-    assignRetained(_texture, static_cast<Texture2D*>(nullptr));
-}
+Sprite::~Sprite() = default;
 
 std::string Sprite::getDescription() const
 {
-    const Texture2D* texture = _batchNode ? _textureAtlas->getTexture() : _texture;
+    const Texture2D* texture = _batchNode ? _textureAtlas->getTexture() : _texture.get();
     return formatString("<Sprite | Tag = %d, TextureID = %d>", _tag, texture ? int(texture->getName()) : 0);
 }
 
@@ -121,20 +115,16 @@ bool Sprite::initWithTexture(Texture2D* texture)
 bool Sprite::initWithFile(const std::string& path)
 {
     Texture2D* texture = textureCache()->addImageFromPath(path);
-    if (!texture) {
-        log("Sprite::initWithFile: no texture from \"%s\"", path.c_str());
-        return false;
-    }
+    if (!texture)
+        ENGINE_FAIL(false, "no texture from \"%s\"", path.c_str());
     return initWithTextureRect(texture, wholeTexture(texture));
 }
 
 bool Sprite::initWithFileRect(const std::string& path, const Rect& rect)
 {
     Texture2D* texture = textureCache()->addImageFromPath(path);
-    if (!texture) {
-        log("Sprite::initWithFileRect: no texture from \"%s\"", path.c_str());
-        return false;
-    }
+    if (!texture)
+        ENGINE_FAIL(false, "no texture from \"%s\"", path.c_str());
     return initWithTextureRect(texture, rect);
 }
 
@@ -207,9 +197,9 @@ void Sprite::setTexture(Texture2D* texture)
 {
     if (!texture)
         texture = whiteTexture();
-    if (_batchNode || texture == _texture)
+    if (_batchNode || _texture == texture)
         return;
-    assignRetained(_texture, texture);
+    _texture.reset(texture);
     updateBlendFunc();
 }
 
@@ -253,7 +243,7 @@ void Sprite::setVertexRect(const Rect& rect)
 void Sprite::setTextureCoords(const Rect& rect)
 {
     _worldQuadStale = true;
-    const Texture2D* texture = _batchNode ? _textureAtlas->getTexture() : _texture;
+    const Texture2D* texture = _batchNode ? _textureAtlas->getTexture() : _texture.get();
     if (!texture)
         return;
     const float scale = Director::getInstance()->getContentScaleFactor();
@@ -303,7 +293,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
         return;
     _unflippedOffsetPositionFromCenter = frame->getOffset();
     Texture2D* texture = frame->getTexture();
-    if (texture != _texture)
+    if (_texture != texture)
         setTexture(texture);
     _rectRotated = frame->isRotated();
     setTextureRectRotated(frame->getRect(), _rectRotated, frame->getUntrimmedSize());
@@ -311,10 +301,10 @@ void Sprite::setSpriteFrame(SpriteFrame* frame)
 
 void Sprite::setSpriteFrameByName(const std::string& name)
 {
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
-        setSpriteFrame(frame);
-    else
-        log("Sprite::setSpriteFrameByName: no frame \"%s\"", name.c_str());
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame)
+        ENGINE_FAIL_VOID("no frame \"%s\"", name.c_str());
+    setSpriteFrame(frame);
 }
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
@@ -331,16 +321,14 @@ SpriteFrame* Sprite::getSpriteFrame() const
                     _rect.size.height * scale);
     const Point offset(_unflippedOffsetPositionFromCenter.x * scale, _unflippedOffsetPositionFromCenter.y * scale);
     const Size size(_contentSize.width * scale, _contentSize.height * scale);
-    return SpriteFrame::createWithTextureInPixels(_texture, rect, _rectRotated, offset, size);
+    return SpriteFrame::createWithTextureInPixels(_texture.get(), rect, _rectRotated, offset, size);
 }
 
 void Sprite::setSpriteFrameFromAnimation(const std::string& animationName, std::size_t index)
 {
     Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
-    if (!animation || index >= animation->getFrames().size()) {
-        log("Sprite::setSpriteFrameFromAnimation: no frame %zu of \"%s\"", index, animationName.c_str());
-        return;
-    }
+    if (!animation || index >= animation->getFrames().size())
+        ENGINE_FAIL_VOID("no frame %zu of \"%s\"", index, animationName.c_str());
     setSpriteFrame(animation->getFrames().at(index)->getSpriteFrame());
 }
 
@@ -440,10 +428,8 @@ void Sprite::addChildWithZOrderAndTag(Node* child, int z, int tag)
 {
     if (_batchNode) {
         auto* sprite = dynamic_cast<Sprite*>(child);
-        if (!sprite) {
-            log("Sprite::addChild: refused, a batched sprite takes only sprites");
-            return;
-        }
+        if (!sprite)
+            ENGINE_FAIL_VOID("refused, a batched sprite takes only sprites");
         _batchNode->appendChild(sprite);
         if (!_reorderChildDirty)
             setReorderChildDirtyRecursively();
@@ -557,12 +543,12 @@ void Sprite::queueQuad(CommandRenderer* renderer, const Mat4& transform, bool tr
     if (transformUpdated) {
         // A sprite on the move is moved to world space once, by the renderer.
         _worldQuadStale = true;
-        _quadCommand.init(_globalZOrder, texture, _shaderProgram, _blendFunc, &_quad, 1, transform);
+        _quadCommand.init(_globalZOrder, texture, _shaderProgram.get(), _blendFunc, &_quad, 1, transform);
     } else {
         if (_worldQuadStale)
             QuadCommand::moveToWorldSpace(transform, &_quad, &_worldQuad, 1);
         _worldQuadStale = false;
-        _quadCommand.initInWorldSpace(_globalZOrder, texture, _shaderProgram, _blendFunc, &_worldQuad, 1, transform);
+        _quadCommand.initInWorldSpace(_globalZOrder, texture, _shaderProgram.get(), _blendFunc, &_worldQuad, 1, transform);
     }
     renderer->addCommand(&_quadCommand);
 }

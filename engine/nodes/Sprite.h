@@ -16,6 +16,7 @@
 #include "engine/base/Mat4.h"
 #include "engine/base/Point.h"
 #include "engine/base/Rect.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/core/Node.h"
 #include "engine/render/BlendFunc.h"
@@ -52,7 +53,6 @@ public:
     /// `createWithSpriteFrame` of the sprite-frame cache's frame `name`.
     static Sprite* createWithSpriteFrameName(const std::string& name);
 
-    /// Releases the texture.
     ~Sprite() override;
 
     /// "<Sprite | Tag = %d, TextureID = %d>", the texture of the batch when batched.
@@ -136,7 +136,7 @@ public:
     /// The white texture for null. Ignored while batched (the batch node's
     /// texture is drawn) and when unchanged.
     void setTexture(Texture2D* texture) override;
-    Texture2D* getTexture() const override { return _texture; }
+    Texture2D* getTexture() const override { return _texture.get(); }
     void setBlendFunc(const BlendFunc& blendFunc) override;
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
@@ -212,7 +212,7 @@ private:
     bool _shouldBeHidden = false;
     Mat4 _transformToBatch;
     BlendFunc _blendFunc = BlendFunc::PREMULTIPLIED_ALPHA;
-    Texture2D* _texture = nullptr; // retained
+    RefPtr<Texture2D> _texture;
     QuadCommand _quadCommand;
     Rect _rect;
     bool _rectRotated = false;

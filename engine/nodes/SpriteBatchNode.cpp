@@ -1,6 +1,7 @@
 #include "engine/nodes/SpriteBatchNode.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/CreateWith.h"
+#include "engine/base/Fail.h"
 #include "engine/base/StringFormat.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
@@ -36,14 +37,8 @@ int countSprites(Node* node)
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, int capacity)
 {
-    auto* batch = new SpriteBatchNode();
-    if (!batch->initWithTexture(texture, capacity)) {
-        log("SpriteBatchNode::createWithTexture: init failed");
-        delete batch;
-        return nullptr;
-    }
-    batch->autorelease();
-    return batch;
+    return createWith("SpriteBatchNode::createWithTexture", new SpriteBatchNode(),
+                      [&](SpriteBatchNode* batch) { return batch->initWithTexture(texture, capacity); });
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithFile(const std::string& path, int capacity)
@@ -51,14 +46,14 @@ SpriteBatchNode* SpriteBatchNode::createWithFile(const std::string& path, int ca
     return createWithTexture(Director::getInstance()->getTextureCache()->addImageFromPath(path), capacity);
 }
 
+SpriteBatchNode::SpriteBatchNode() = default;
+
 SpriteBatchNode::~SpriteBatchNode()
 {
     // The children outlive this node when someone else holds them; they must
     // not keep pointing at the atlas that goes now.
     for (Sprite* sprite : _descendants)
         sprite->setBatchNode(nullptr);
-    if (_textureAtlas)
-        _textureAtlas->release();
 }
 
 std::string SpriteBatchNode::getDescription() const
@@ -75,21 +70,14 @@ bool SpriteBatchNode::init()
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, int capacity)
 {
-    if (!texture) {
-        log("SpriteBatchNode::initWithTexture: no texture");
-        return false;
-    }
+    if (!texture)
+        ENGINE_FAIL(false, "no texture");
     if (capacity == 0)
         capacity = DEFAULT_CAPACITY;
-    auto* atlas = new TextureAtlas();
-    if (!atlas->initWithTexture(texture, capacity)) {
-        log("SpriteBatchNode::initWithTexture: no atlas of %d quads", capacity);
-        atlas->release();
-        return false;
-    }
-    if (_textureAtlas)
-        _textureAtlas->release();
-    _textureAtlas = atlas;
+    auto atlas = RefPtr<TextureAtlas>::adopt(new TextureAtlas());
+    if (!atlas->initWithTexture(texture, capacity))
+        ENGINE_FAIL(false, "no atlas of %d quads", capacity);
+    _textureAtlas = std::move(atlas);
     _blendFunc = blendFor(texture, BlendFunc::PREMULTIPLIED_ALPHA);
     _children.reserve(std::size_t(capacity));
     _descendants.reserve(std::size_t(capacity));
@@ -122,14 +110,10 @@ void SpriteBatchNode::setBlendFunc(const BlendFunc& blendFunc)
 void SpriteBatchNode::addChildWithZOrderAndTag(Node* child, int z, int tag)
 {
     auto* sprite = dynamic_cast<Sprite*>(child);
-    if (!sprite) {
-        log("SpriteBatchNode::addChild: refused, only sprites can be batched");
-        return;
-    }
-    if (countSprites(sprite) > TextureAtlas::MAX_CAPACITY - _textureAtlas->getTotalQuads()) {
-        log("SpriteBatchNode::addChild: refused, the atlas holds at most %d quads", TextureAtlas::MAX_CAPACITY);
-        return;
-    }
+    if (!sprite)
+        ENGINE_FAIL_VOID("refused, only sprites can be batched");
+    if (countSprites(sprite) > TextureAtlas::MAX_CAPACITY - _textureAtlas->getTotalQuads())
+        ENGINE_FAIL_VOID("refused, the atlas holds at most %d quads", TextureAtlas::MAX_CAPACITY);
     const std::size_t before = _children.size();
     Node::addChildWithZOrderAndTag(child, z, tag);
     if (_children.size() > before)
@@ -172,8 +156,7 @@ bool SpriteBatchNode::increaseAtlasCapacity()
     const int grown = std::min((capacity * 4 + 4) / 3, TextureAtlas::MAX_CAPACITY);
     if (grown > capacity && _textureAtlas->resizeCapacity(grown))
         return true;
-    log("SpriteBatchNode: the atlas cannot grow past %d quads", capacity);
-    return false;
+    ENGINE_FAIL(false, "the atlas cannot grow past %d quads", capacity);
 }
 
 void SpriteBatchNode::appendChild(Sprite* sprite)
@@ -298,7 +281,7 @@ void SpriteBatchNode::draw(CommandRenderer* renderer, const Mat4& transform, boo
         child->updateTransform();
     if (!renderer)
         return;
-    _batchCommand.init(_globalZOrder, _shaderProgram, _blendFunc, _textureAtlas, transform);
+    _batchCommand.init(_globalZOrder, _shaderProgram.get(), _blendFunc, _textureAtlas.get(), transform);
     renderer->addCommand(&_batchCommand);
 }
 

@@ -13,6 +13,7 @@
 ///
 /// Main thread only.
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include "engine/render/BatchCommand.h"
 #include "engine/render/BlendFunc.h"
@@ -39,7 +40,7 @@ public:
     /// `createWithTexture` of the texture cache's texture for the image file `path`.
     static SpriteBatchNode* createWithFile(const std::string& path, int capacity = 0);
 
-    /// Releases the atlas; the sprites still held become free sprites.
+    /// The sprites still held become free sprites.
     ~SpriteBatchNode() override;
 
     /// "<SpriteBatchNode | tag = %d>".
@@ -52,7 +53,7 @@ public:
     [[nodiscard]] virtual bool initWithTexture(Texture2D* texture, int capacity);
 
     /// The atlas holding the quads; owned by the batch node.
-    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas.get(); }
     /// Every sprite of the batch in atlas order; not retained.
     const std::vector<Sprite*>& getDescendants() const { return _descendants; }
 
@@ -101,7 +102,7 @@ public:
     void draw(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated) override;
 
 protected:
-    SpriteBatchNode() = default;
+    SpriteBatchNode();
 
     /// Sort and draw: the children are drawn as quads of the atlas, not visited.
     void visitChildrenAndDraw(CommandRenderer* renderer, bool transformUpdated) override;
@@ -117,7 +118,7 @@ private:
     /// Detach every descendant from the batch and empty the atlas.
     void releaseDescendants();
 
-    TextureAtlas* _textureAtlas = nullptr; // owned
+    RefPtr<TextureAtlas> _textureAtlas;
     BlendFunc _blendFunc = BlendFunc::PREMULTIPLIED_ALPHA;
     BatchCommand _batchCommand;
     std::vector<Sprite*> _descendants; // not retained

@@ -1,15 +1,13 @@
 #pragma once
-/// A zeroed array that reports a lack of memory instead of throwing: the
-/// particle systems size theirs from counts that callers choose.
+/// A zeroed array that comes back null when memory runs out instead of
+/// throwing: the particle systems size theirs from counts that callers choose.
 ///
 /// Usage:
 /// \code
-/// std::unique_ptr<TexturedQuad[]> quads = makeZeroedArray<TexturedQuad>(count, "ParticleSystemQuad");
+/// std::unique_ptr<TexturedQuad[]> quads = makeZeroedArray<TexturedQuad>(count);
 /// if (!quads)
-///     return false; // already logged
+///     ENGINE_FAIL(false, "no memory for %d quads", count);
 /// \endcode
-
-#include "engine/base/Log.h"
 
 #include <cstddef>
 #include <memory>
@@ -17,15 +15,11 @@
 
 namespace engine {
 
-/// `count` value-initialised elements (count ≥ 0), null (logged as "`who`: …")
-/// when memory runs out.
+/// `count` value-initialised elements (count ≥ 0), null when memory runs out.
 template <class T>
-std::unique_ptr<T[]> makeZeroedArray(int count, const char* who)
+std::unique_ptr<T[]> makeZeroedArray(int count)
 {
-    std::unique_ptr<T[]> array(new (std::nothrow) T[static_cast<std::size_t>(count)]());
-    if (!array)
-        log("%s: no memory for %d elements of %zu bytes", who, count, sizeof(T));
-    return array;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<std::size_t>(count)]());
 }
 
 } // namespace engine

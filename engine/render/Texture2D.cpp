@@ -4,7 +4,6 @@
 #include "engine/base/Data.h"
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
-#include "engine/base/RetainGuard.h"
 #include "engine/platform/BitmapDC.h"
 #include "engine/platform/FontDefinition.h"
 #include "engine/platform/Image.h"
@@ -166,10 +165,10 @@ void Texture2D::setPVRImagesHavePremultipliedAlpha(bool premultiplied)
     pvrImagesHavePremultipliedAlpha = premultiplied;
 }
 
+Texture2D::Texture2D() = default;
+
 Texture2D::~Texture2D()
 {
-    if (_shaderProgram)
-        _shaderProgram->release();
     deleteName();
 }
 
@@ -284,7 +283,7 @@ void Texture2D::recordUpload(PixelFormat format, int pixelsWide, int pixelsHigh,
     _maxT = 1.0f;
     _hasPremultipliedAlpha = false;
     _hasMipmaps = count > 1;
-    assignRetained(_shaderProgram, ShaderCache::getInstance()->getProgram(BuiltinProgramKey::POSITION_TEXTURE));
+    _shaderProgram.reset(ShaderCache::getInstance()->getProgram(BuiltinProgramKey::POSITION_TEXTURE));
 }
 
 bool Texture2D::uploadConverted(const unsigned char* data, int dataLength, PixelFormat from, PixelFormat to,

@@ -21,6 +21,7 @@
 /// \endcode
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
 #include "engine/platform/PixelFormat.h"
 
@@ -66,7 +67,7 @@ public:
     static void setPVRImagesHavePremultipliedAlpha(bool premultiplied);
 
     /// No GL object, antialias on.
-    Texture2D() = default;
+    Texture2D();
 
     /// Releases the shader program and deletes the GL object.
     ~Texture2D() override;
@@ -135,7 +136,7 @@ public:
     bool isAntialiased() const { return _antialias; }
 
     /// "ShaderPositionTexture" after every upload; not retained for the caller.
-    GLProgram* getShaderProgram() const { return _shaderProgram; }
+    GLProgram* getShaderProgram() const { return _shaderProgram.get(); }
 
 private:
     void deleteName();
@@ -155,7 +156,7 @@ private:
     Size _contentSize;
     bool _hasPremultipliedAlpha = false;
     bool _hasMipmaps = false;
-    GLProgram* _shaderProgram = nullptr; // retained
+    RefPtr<GLProgram> _shaderProgram;
     bool _antialias = true;
 };
 

@@ -81,8 +81,7 @@ void EngineAssembly::purge(Director& director, const StepObserver& observer)
         {"GL state cache", [](Director&) { GLStateCache::invalidateStateCache(); }},
         {"texture cache",
          [](Director& d) {
-             d._textureCache->release();
-             d._textureCache = nullptr;
+             d._textureCache.reset();
          }},
         // The renderer owns GL buffers: it goes while the view's context is still current.
         {"renderer",
@@ -94,10 +93,9 @@ void EngineAssembly::purge(Director& director, const StepObserver& observer)
          [](Director& d) {
              if (!d._openGLView)
                  return;
-             d.connectView(d._openGLView, false);
+             d.connectView(d._openGLView.get(), false);
              // end() drops the Director's reference to the view.
-             d._openGLView->end();
-             d._openGLView = nullptr;
+             d._openGLView.take()->end();
          }},
         {"director", [](Director& d) { d.release(); }},
     };

@@ -39,6 +39,18 @@ TEST_F(RefPtrTest, AdoptTakesOverTheCallersReference)
     EXPECT_EQ(destroyed, std::vector<std::string>{"a"});
 }
 
+TEST_F(RefPtrTest, TakeHandsTheReferenceToTheCaller)
+{
+    auto held = RefPtr<Counted>::adopt(new Counted(&destroyed, "a"));
+    Counted* taken = held.take();
+    EXPECT_FALSE(held);
+    EXPECT_EQ(taken->getReferenceCount(), 1u);
+    held.reset();
+    EXPECT_TRUE(destroyed.empty());
+    taken->release();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"a"});
+}
+
 TEST_F(RefPtrTest, CopiesRetainAndMovesHandTheReferenceOver)
 {
     auto a = RefPtr<Counted>::adopt(new Counted(&destroyed, "a"));

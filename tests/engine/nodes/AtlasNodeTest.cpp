@@ -40,15 +40,15 @@ protected:
 
     PlainAtlasNode* makeNode(Texture2D* texture, int tileWidth = 12, int tileHeight = 32, int items = 3)
     {
-        node.reset(new PlainAtlasNode());
+        node = engine::RefPtr<PlainAtlasNode>::adopt(new PlainAtlasNode());
         EXPECT_TRUE(node->initWithTexture(texture, tileWidth, tileHeight, items));
         return node.get();
     }
 
     testing_support::GLTestContext gl;
-    testing_support::RefPtr<Texture2D> premultiplied;
-    testing_support::RefPtr<Texture2D> straight;
-    testing_support::RefPtr<PlainAtlasNode> node;
+    engine::RefPtr<Texture2D> premultiplied;
+    engine::RefPtr<Texture2D> straight;
+    engine::RefPtr<PlainAtlasNode> node;
 };
 
 TEST_F(AtlasNodeTest, InitKeepsTheTileSizeAndMakesRoomForTheItems)
@@ -80,7 +80,7 @@ TEST_F(AtlasNodeTest, InitRefusesWhatCannotBeCutIntoTiles)
         {"more items than an atlas holds", true, 12, 32, TextureAtlas::MAX_CAPACITY + 1},
     };
     for (const Case& c : cases) {
-        testing_support::RefPtr<PlainAtlasNode> refused(new PlainAtlasNode());
+        auto refused = engine::RefPtr<PlainAtlasNode>::adopt(new PlainAtlasNode());
         EXPECT_FALSE(refused->initWithTexture(c.withTexture ? premultiplied.get() : nullptr, c.tileWidth,
                                               c.tileHeight, c.items))
             << c.what;

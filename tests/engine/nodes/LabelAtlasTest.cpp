@@ -76,7 +76,7 @@ protected:
     }
 
     testing_support::GLTestContext gl;
-    testing_support::RefPtr<Texture2D> texture;
+    engine::RefPtr<Texture2D> texture;
 };
 
 TEST_F(LabelAtlasTest, EachCharacterTakesTheTileOfItsCodeAlongTheRowsThenDown)

@@ -4,7 +4,7 @@
 #include "WindowInput.h"
 
 #include "engine/core/events/EventTouch.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Scene.h"
 #include "engine/core/events/Touch.h"
 #include "engine/nodes/MenuItem.h"
@@ -259,7 +259,7 @@ TEST_F(MenuTest, TouchesSelectUnselectAndActivateTheItemUnderTheFinger)
         {"the menu leaving the scene while tracking unselects and waits again",
          [this] {
              began(100, 100);
-             engine::RetainGuard keep(parent);
+             engine::RefPtr<engine::Node> keep(parent);
              scene->removeChild(parent);
              EXPECT_EQ(menu->getState(), Menu::State::WAITING);
              EXPECT_EQ(menu->getSelectedItem(), nullptr);

@@ -2,7 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/TextureAtlas.h"
@@ -136,7 +136,7 @@ TEST_F(SpriteBatchNodeTest, RemovingReindexesTheRest)
     addSprite(batch, 2);
     addSprite(batch, 3);
     drawFrame(batch);
-    RetainGuard keep(first);
+    RefPtr<Sprite> keep(first);
     batch->removeChild(first, true);
     EXPECT_EQ(atlasOrder(), (std::vector<int>{2, 3}));
     EXPECT_EQ(quadLeft(0), 12.0f);
@@ -156,7 +156,7 @@ TEST_F(SpriteBatchNodeTest, RemovingASpriteTakesItsChildrenAlong)
 TEST_F(SpriteBatchNodeTest, RemoveAllEmptiesTheAtlas)
 {
     Sprite* sprite = addSprite(batch, 1);
-    RetainGuard keep(sprite);
+    RefPtr<Sprite> keep(sprite);
     batch->removeAllChildrenWithCleanup(true);
     EXPECT_TRUE(batch->getDescendants().empty());
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0);
@@ -193,7 +193,7 @@ TEST_F(SpriteBatchNodeTest, DrawsEverySpriteWithOneCall)
 TEST_F(SpriteBatchNodeTest, SpritesOutlivingTheBatchBecomeFree)
 {
     Sprite* sprite = addSprite(batch, 1);
-    RetainGuard keep(sprite);
+    RefPtr<Sprite> keep(sprite);
     // The pool held the batch's only reference.
     PoolManager::getInstance()->getCurrentPool()->clear();
     batch = nullptr;

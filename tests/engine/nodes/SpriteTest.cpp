@@ -1,6 +1,6 @@
 #include "engine/nodes/Sprite.h"
 
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/nodes/SpriteFrame.h"
@@ -460,7 +460,7 @@ TEST_F(BatchedSpriteTest, LeavingTheBatchRestoresLocalPositions)
     Sprite* sprite = addSprite(batch);
     sprite->setPosition(Point(50, 40));
     drawFrame(batch);
-    RetainGuard keep(sprite);
+    RefPtr<Sprite> keep(sprite);
     batch->removeChild(sprite, true);
     EXPECT_EQ(sprite->getBatchNode(), nullptr);
     EXPECT_EQ(sprite->getTextureAtlas(), nullptr);

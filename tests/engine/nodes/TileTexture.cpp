@@ -13,7 +13,7 @@ engine::Color4B tileColor(int tile)
                            static_cast<std::uint8_t>(tile % 2 ? 200 : 60), 255);
 }
 
-RefPtr<engine::Texture2D> makeTileTexture(int across, int down, int tileWidth, int tileHeight, bool premultiplied)
+engine::RefPtr<engine::Texture2D> makeTileTexture(int across, int down, int tileWidth, int tileHeight, bool premultiplied)
 {
     const int width = across * tileWidth;
     const int height = down * tileHeight;
@@ -24,10 +24,10 @@ RefPtr<engine::Texture2D> makeTileTexture(int across, int down, int tileWidth, i
             pixels.insert(pixels.end(), {color.r, color.g, color.b, color.a});
         }
     }
-    RefPtr<engine::Image> image(new engine::Image());
+    auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
     if (!image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), width, height, 8, premultiplied))
         return nullptr;
-    RefPtr<engine::Texture2D> texture(new engine::Texture2D());
+    auto texture = engine::RefPtr<engine::Texture2D>::adopt(new engine::Texture2D());
     if (!texture->initWithImageAndFormat(image.get(), engine::Texture2D::PixelFormat::RGBA8888))
         return nullptr;
     return texture;

@@ -4,7 +4,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
-#include "engine/base/RetainGuard.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Utf.h"
 #include "engine/core/Director.h"
 #include "engine/core/events/EventCustom.h"
@@ -738,7 +738,7 @@ TEST_F(TrueTypeLabelTest, PageBatchesTakenAwayAreAddedAgain)
     ASSERT_NE(filler, nullptr);
     ttf(filler.get(), 128)->getContentSize();
     Label* label = ttf("ラ", 128);
-    engine::RetainGuard keep(label);
+    engine::RefPtr<Label> keep(label);
     render(label);
     const std::size_t pages = label->getPageBatches().size();
     ASSERT_GT(pages, 1u);
@@ -846,7 +846,7 @@ TEST_F(SystemFontLabelTest, AFontDefinitionWithAShadow)
 TEST_F(SystemFontLabelTest, ThePictureAndItsShadowTakenAwayAreMadeAgain)
 {
     Label* label = system("スコア");
-    engine::RetainGuard keep(label);
+    engine::RefPtr<Label> keep(label);
     label->enableShadow(Color4B(255, 0, 0, 255), Size(3, -3));
     render(label);
     ASSERT_NE(label->getTextSprite(), nullptr);
