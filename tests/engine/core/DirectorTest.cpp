@@ -5,6 +5,7 @@
 #include "support/PixelReader.h"
 
 #include "engine/base/MatrixStacks.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/events/Touch.h"
@@ -501,6 +502,14 @@ TEST_F(DirectorViewTest, PurgeClosesTheViewAndFreesTheEngine)
     view->release();
 }
 
+TEST_F(DirectorViewTest, ADirectorReleasedWithoutThePurgeLetsItsViewGo)
+{
+    view->retain();
+    director->release();
+    EXPECT_EQ(view->getReferenceCount(), 1u) << "only the test's own reference is left";
+    view->end(); // closes the window and gives that reference back
+}
+
 // Textures take their default format from the configuration the Director
 // reads when it starts; with no such setting that is RGBA8888.
 class DirectorTextureDefaultsTest : public DirectorViewTest {
@@ -523,9 +532,8 @@ protected:
     {
         std::vector<unsigned char> file = {0, 0, imageType, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, bitDepth, 0};
         file.resize(file.size() + bitDepth / 8, 0x80);
-        const auto release = [](engine::Ref* object) { object->release(); };
-        std::unique_ptr<engine::Image, decltype(release)> image(new engine::Image(), release);
-        std::unique_ptr<engine::Texture2D, decltype(release)> texture(new engine::Texture2D(), release);
+        auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
+        auto texture = engine::RefPtr<engine::Texture2D>::adopt(new engine::Texture2D());
         if (!image->initWithImageData(file.data(), static_cast<ssize_t>(file.size())) ||
             !texture->initWithImage(image.get()))
             return engine::Texture2D::PixelFormat::NONE;
