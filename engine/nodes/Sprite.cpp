@@ -242,7 +242,6 @@ void Sprite::setVertexRect(const Rect& rect)
 
 void Sprite::setTextureCoords(const Rect& rect)
 {
-    _worldQuadStale = true;
     const Texture2D* texture = _batchNode ? _textureAtlas->getTexture() : _texture.get();
     if (!texture)
         return;
@@ -278,7 +277,6 @@ void Sprite::setQuadPositions(const Mat4* m, float z)
     const float y1 = _offsetPosition.y;
     const float x2 = x1 + _rect.size.width;
     const float y2 = y1 + _rect.size.height;
-    _worldQuadStale = true;
     _quad.bottomLeft.position = transformed(m, x1, y1, z);
     _quad.bottomRight.position = transformed(m, x2, y1, z);
     _quad.topLeft.position = transformed(m, x1, y2, z);
@@ -500,7 +498,6 @@ void Sprite::updateColor()
     const Color4B color = multiplied(_displayedColor, _displayedOpacity, _opacityModifyRGB);
     _quad.bottomLeft.color = _quad.bottomRight.color = color;
     _quad.topLeft.color = _quad.topRight.color = color;
-    _worldQuadStale = true;
     if (!_batchNode)
         return;
     if (_atlasIndex == -1)
@@ -530,26 +527,10 @@ void Sprite::draw(CommandRenderer* renderer, const Mat4& transform, bool transfo
         _cullingWindow = window;
         _insideBounds = isInWindow(transform, window);
     }
-    if (!_insideBounds || !renderer) {
-        _worldQuadStale = _worldQuadStale || transformUpdated;
+    if (!_insideBounds || !renderer)
         return;
-    }
-    queueQuad(renderer, transform, transformUpdated);
-}
-
-void Sprite::queueQuad(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated)
-{
-    const unsigned int texture = _texture ? _texture->getName() : 0;
-    if (transformUpdated) {
-        // A sprite on the move is moved to world space once, by the renderer.
-        _worldQuadStale = true;
-        _quadCommand.init(_globalZOrder, texture, _shaderProgram.get(), _blendFunc, &_quad, 1, transform);
-    } else {
-        if (_worldQuadStale)
-            QuadCommand::moveToWorldSpace(transform, &_quad, &_worldQuad, 1);
-        _worldQuadStale = false;
-        _quadCommand.initInWorldSpace(_globalZOrder, texture, _shaderProgram.get(), _blendFunc, &_worldQuad, 1, transform);
-    }
+    _quadCommand.init(_globalZOrder, _texture ? _texture->getName() : 0, _shaderProgram.get(), _blendFunc, &_quad, 1,
+                      transform);
     renderer->addCommand(&_quadCommand);
 }
 

@@ -193,9 +193,6 @@ protected:
 private:
     /// The shared white texture, made and cached on first use.
     static Texture2D* whiteTexture();
-    /// Queue the quad: as it is when the sprite moved (the renderer moves it
-    /// to world space), else its world-space copy, made again when stale.
-    void queueQuad(CommandRenderer* renderer, const Mat4& transform, bool transformUpdated);
     /// Corners of the vertex rectangle from `offsetPosition`, through `m`
     /// (null: as they are), at depth `z`.
     void setQuadPositions(const Mat4* m, float z);
@@ -219,11 +216,6 @@ private:
     Point _offsetPosition;
     Point _unflippedOffsetPositionFromCenter;
     TexturedQuad _quad;
-    /// `_quad` in world space, drawn while the sprite does not move: a plain
-    /// copy then takes the place of the vertices' transform.
-    TexturedQuad _worldQuad;
-    /// `_quad` or the model-view matrix changed since `_worldQuad` was made.
-    bool _worldQuadStale = true;
     bool _opacityModifyRGB = true;
     bool _insideBounds = true;
     /// The window size the last culling test saw: a resize tests again.

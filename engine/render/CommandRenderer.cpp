@@ -41,6 +41,32 @@ void fillQuadIndices(std::vector<std::uint16_t>& indices)
     }
 }
 
+/// `in` moved to world space by `modelView` (x, y, z, 1; no division by w).
+TexturedVertex transformedVertex(const Mat4& modelView, const TexturedVertex& in)
+{
+    const float* m = modelView.m;
+    const float x = in.position.x;
+    const float y = in.position.y;
+    const float z = in.position.z;
+    TexturedVertex out = in;
+    out.position.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    out.position.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    out.position.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    return out;
+}
+
+/// `count` quads from `in`, moved to world space, into `out`: one pass, so
+/// each quad is read once and written once.
+void copyTransformedQuads(const Mat4& modelView, const TexturedQuad* in, TexturedQuad* out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        out[i].topLeft = transformedVertex(modelView, in[i].topLeft);
+        out[i].bottomLeft = transformedVertex(modelView, in[i].bottomLeft);
+        out[i].topRight = transformedVertex(modelView, in[i].topRight);
+        out[i].bottomRight = transformedVertex(modelView, in[i].bottomRight);
+    }
+}
+
 /// Point the three built-in attributes at the bound vertex buffer's quads.
 void pointAttributesAtQuads()
 {
@@ -215,12 +241,7 @@ void CommandRenderer::appendQuads(const QuadCommand* command, int first, int cou
 {
     if (!_quadDestination)
         _quadDestination = beginQuadWrites();
-    const TexturedQuad* in = command->getQuads() + first;
-    TexturedQuad* out = _quadDestination + _quadCount;
-    if (command->hasQuadsInWorldSpace())
-        std::copy(in, in + count, out);
-    else
-        QuadCommand::moveToWorldSpace(command->getModelView(), in, out, count);
+    copyTransformedQuads(command->getModelView(), command->getQuads() + first, _quadDestination + _quadCount, count);
     // A command of the material before it joins its entry: the flush walks
     // one entry per run of a material, not one per command.
     if (!_batchedQuads.empty() && _batchedQuads.back().command->getMaterialId() == command->getMaterialId())

@@ -2,7 +2,6 @@
 
 #include "engine/render/GLProgram.h"
 #include "engine/render/Material.h"
-#include "engine/render/TexturedQuad.h"
 
 #include <xxhash.h>
 
@@ -15,19 +14,6 @@ void putWord(unsigned char* out, std::uint32_t value)
     out[1] = static_cast<unsigned char>(value >> 8);
     out[2] = static_cast<unsigned char>(value >> 16);
     out[3] = static_cast<unsigned char>(value >> 24);
-}
-
-TexturedVertex movedVertex(const Mat4& modelView, const TexturedVertex& in)
-{
-    const float* m = modelView.m;
-    const float x = in.position.x;
-    const float y = in.position.y;
-    const float z = in.position.z;
-    TexturedVertex out = in;
-    out.position.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-    out.position.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-    out.position.z = m[2] * x + m[6] * y + m[10] * z + m[14];
-    return out;
 }
 } // namespace
 
@@ -50,26 +36,8 @@ void QuadCommand::init(float globalOrder, unsigned int textureId, GLProgram* pro
     _quads = quads;
     _quadCount = quadCount;
     _modelView = modelView;
-    _quadsInWorldSpace = false;
     if (materialChanged)
         computeMaterialId();
-}
-
-void QuadCommand::initInWorldSpace(float globalOrder, unsigned int textureId, GLProgram* program,
-                                   const BlendFunc& blend, TexturedQuad* quads, int quadCount, const Mat4& modelView)
-{
-    init(globalOrder, textureId, program, blend, quads, quadCount, modelView);
-    _quadsInWorldSpace = true;
-}
-
-void QuadCommand::moveToWorldSpace(const Mat4& modelView, const TexturedQuad* in, TexturedQuad* out, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        out[i].topLeft = movedVertex(modelView, in[i].topLeft);
-        out[i].bottomLeft = movedVertex(modelView, in[i].bottomLeft);
-        out[i].topRight = movedVertex(modelView, in[i].topRight);
-        out[i].bottomRight = movedVertex(modelView, in[i].bottomRight);
-    }
 }
 
 void QuadCommand::computeMaterialId()

@@ -7,9 +7,7 @@
 /// vertices before they join the shared buffer.
 ///
 /// Does not retain the program and does not copy the quads: both must outlive
-/// the render pass the command is queued for. The matrix is copied. Quads
-/// already in world space (`initInWorldSpace`) are copied as they are; the
-/// matrix then only gives the material its built-in uniforms.
+/// the render pass the command is queued for. The matrix is copied.
 ///
 /// Usage:
 /// \code
@@ -39,13 +37,6 @@ public:
     /// the last call. Called before each queueing.
     void init(float globalOrder, unsigned int textureId, GLProgram* program, const BlendFunc& blend,
               TexturedQuad* quads, int quadCount, const Mat4& modelView);
-    /// `init` for quads that `modelView` has already moved to world space
-    /// (with `moveToWorldSpace`).
-    void initInWorldSpace(float globalOrder, unsigned int textureId, GLProgram* program, const BlendFunc& blend,
-                          TexturedQuad* quads, int quadCount, const Mat4& modelView);
-    /// `count` quads from `in`, moved to world space by `modelView` (x, y, z, 1;
-    /// no division by w), into `out`: one pass, each quad read once and written once.
-    static void moveToWorldSpace(const Mat4& modelView, const TexturedQuad* in, TexturedQuad* out, int count);
 
     /// Make the material current: the program with the built-in uniforms of
     /// the command's matrix, the texture on unit 0 and the blend pair.
@@ -60,7 +51,6 @@ public:
     const TexturedQuad* getQuads() const { return _quads; }
     int getQuadCount() const { return _quadCount; }
     const Mat4& getModelView() const { return _modelView; }
-    bool hasQuadsInWorldSpace() const { return _quadsInWorldSpace; }
 
 private:
     void computeMaterialId();
@@ -74,7 +64,6 @@ private:
     TexturedQuad* _quads = nullptr;
     int _quadCount = 0;
     Mat4 _modelView;
-    bool _quadsInWorldSpace = false;
 };
 
 } // namespace engine
