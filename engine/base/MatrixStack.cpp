@@ -1,6 +1,6 @@
 #include "engine/base/MatrixStack.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 
 #include <new>
 
@@ -11,10 +11,8 @@ bool grow(MatrixStack* stack)
 {
     int capacity = stack->capacity + MATRIX_STACK_GROWTH;
     Mat4* storage = new (std::nothrow) Mat4[capacity];
-    if (!storage) {
-        log("Matrix stack: out of memory growing to %d matrices", capacity);
-        return false;
-    }
+    if (!storage)
+        ENGINE_FAIL(false, "out of memory growing to %d matrices", capacity);
     for (int i = 0; i < stack->count; ++i)
         storage[i] = stack->storage[i];
     delete[] stack->storage;
@@ -30,10 +28,8 @@ bool matrixStackInit(MatrixStack* stack, int capacity)
 {
     matrixStackRelease(stack);
     stack->storage = new (std::nothrow) Mat4[capacity];
-    if (!stack->storage) {
-        log("Matrix stack: out of memory for %d matrices", capacity);
-        return false;
-    }
+    if (!stack->storage)
+        ENGINE_FAIL(false, "out of memory for %d matrices", capacity);
     stack->capacity = capacity;
     return true;
 }
@@ -55,11 +51,8 @@ bool matrixStackPush(MatrixStack* stack, const Mat4* matrix)
 
 bool matrixStackPop(MatrixStack* stack)
 {
-    if (stack->count <= 1) {
-        log("Matrix stack: pop ignored, the stack holds %d matrices and keeps its base",
-            stack->count);
-        return false;
-    }
+    if (stack->count <= 1)
+        ENGINE_FAIL(false, "pop ignored, the stack holds %d matrices and keeps its base", stack->count);
     --stack->count;
     stack->top = &stack->storage[stack->count - 1];
     return true;

@@ -1,6 +1,6 @@
 #include "engine/base/MatrixStacks.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/base/MatrixStack.h"
 
 #include <initializer_list>
@@ -111,10 +111,8 @@ void pushMatrix()
 
 void popMatrix()
 {
-    if (!currentStack) {
-        log("popMatrix: ignored, the matrix stacks are not set up");
-        return;
-    }
+    if (!currentStack)
+        ENGINE_FAIL_VOID("ignored, the matrix stacks are not set up");
     if (currentStack == &modelViewStack)
         pushStandIn();
     matrixStackPop(currentStack);

@@ -292,8 +292,7 @@ void Console::run()
         if (::poll(set.data(), set.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
-            log("Console: poll failed: %s", std::strerror(errno));
-            return;
+            ENGINE_FAIL_VOID("poll failed: %s", std::strerror(errno));
         }
         if (set[1].revents)
             _wakeup->drain();
@@ -336,8 +335,7 @@ void Console::acceptClient()
         // Best effort: a new socket's buffer takes this short line whole.
         (void)::send(fd, TOO_MANY_CONNECTIONS, sizeof TOO_MANY_CONNECTIONS - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         ::close(fd);
-        log("Console: refused a client: %zu are connected", _clients.size());
-        return;
+        ENGINE_FAIL_VOID("refused a client: %zu are connected", _clients.size());
     }
     int sendBuffer = CLIENT_SEND_BUFFER;
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);

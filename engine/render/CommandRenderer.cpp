@@ -1,5 +1,6 @@
 #include "engine/render/CommandRenderer.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/Mat4.h"
 #include "engine/render/CustomCommand.h"
@@ -123,10 +124,8 @@ void CommandRenderer::initGLObjects()
 void CommandRenderer::addCommand(RenderCommand* command)
 {
     const int queueId = _commandGroupStack.back();
-    if (!command || !isQueueId(queueId)) {
-        log("CommandRenderer: a command for render queue %d is dropped", queueId);
-        return;
-    }
+    if (!command || !isQueueId(queueId))
+        ENGINE_FAIL_VOID("a command for render queue %d is dropped", queueId);
     _renderQueues[std::size_t(queueId)].push(command);
 }
 
@@ -138,10 +137,9 @@ void CommandRenderer::pushGroup(int renderQueueId)
 void CommandRenderer::popGroup()
 {
     // The main queue stays at the bottom: without it nothing could be queued.
-    if (_commandGroupStack.size() > 1)
-        _commandGroupStack.pop_back();
-    else
-        log("CommandRenderer: popGroup without a matching pushGroup");
+    if (_commandGroupStack.size() <= 1)
+        ENGINE_FAIL_VOID("no matching pushGroup");
+    _commandGroupStack.pop_back();
 }
 
 int CommandRenderer::createRenderQueue()
@@ -203,10 +201,8 @@ bool CommandRenderer::enterGroup(RenderCommand* command, std::size_t nextIndex)
 {
     const int queueId = static_cast<const GroupCommand*>(command)->getRenderQueueId();
     // A queue already being walked would be walked again forever.
-    if (!isQueueId(queueId) || isBeingWalked(queueId)) {
-        log("CommandRenderer: a group command with render queue %d is skipped", queueId);
-        return false;
-    }
+    if (!isQueueId(queueId) || isBeingWalked(queueId))
+        ENGINE_FAIL(false, "a group command with render queue %d is skipped", queueId);
     _renderStack.back().nextIndex = nextIndex;
     _renderStack.push_back(RenderStackEntry{queueId, 0});
     return true;
@@ -284,8 +280,7 @@ bool CommandRenderer::finishQuadWrites()
     glFlushMappedBufferRange(GL_ARRAY_BUFFER, 0, bytes);
     if (glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE)
         return true;
-    log("CommandRenderer: the vertex buffer's contents were lost; %d quads are not drawn", _quadCount);
-    return false;
+    ENGINE_FAIL(false, "the vertex buffer's contents were lost; %d quads are not drawn", _quadCount);
 }
 
 void CommandRenderer::flushQuads()

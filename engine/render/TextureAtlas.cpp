@@ -1,6 +1,6 @@
 #include "engine/render/TextureAtlas.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/RenderStats.h"
@@ -79,10 +79,8 @@ void TextureAtlas::uploadBuffers()
 
 void TextureAtlas::storeQuad(const TexturedQuad* quad, int index)
 {
-    if (!quad || index < 0 || index >= _capacity) {
-        log("TextureAtlas: cannot store a quad at %d of a capacity of %d", index, _capacity);
-        return;
-    }
+    if (!quad || index < 0 || index >= _capacity)
+        ENGINE_FAIL_VOID("cannot store a quad at %d of a capacity of %d", index, _capacity);
     _quads[index] = *quad;
     _totalQuads = std::max(_totalQuads, index + 1);
     markDirty(index, index + 1);
@@ -90,10 +88,8 @@ void TextureAtlas::storeQuad(const TexturedQuad* quad, int index)
 
 void TextureAtlas::insertQuad(const TexturedQuad* quad, int index)
 {
-    if (!quad || _totalQuads >= _capacity || index < 0 || index > _totalQuads) {
-        log("TextureAtlas: cannot insert a quad at %d with %d of %d in use", index, _totalQuads, _capacity);
-        return;
-    }
+    if (!quad || _totalQuads >= _capacity || index < 0 || index > _totalQuads)
+        ENGINE_FAIL_VOID("cannot insert a quad at %d with %d of %d in use", index, _totalQuads, _capacity);
     std::memmove(_quads + index + 1, _quads + index, sizeof(TexturedQuad) * (_totalQuads - index));
     _quads[index] = *quad;
     ++_totalQuads;
@@ -102,10 +98,8 @@ void TextureAtlas::insertQuad(const TexturedQuad* quad, int index)
 
 void TextureAtlas::removeQuadAtIndex(int index)
 {
-    if (index < 0 || index >= _totalQuads) {
-        log("TextureAtlas: no quad %d to remove, %d in use", index, _totalQuads);
-        return;
-    }
+    if (index < 0 || index >= _totalQuads)
+        ENGINE_FAIL_VOID("no quad %d to remove, %d in use", index, _totalQuads);
     std::memmove(_quads + index, _quads + index + 1, sizeof(TexturedQuad) * (_totalQuads - index - 1));
     --_totalQuads;
     markDirty(index, _totalQuads);
@@ -118,10 +112,8 @@ void TextureAtlas::removeAllQuads()
 
 void TextureAtlas::increaseTotalQuadsBy(int count)
 {
-    if (count < -_totalQuads || count > _capacity - _totalQuads) {
-        log("TextureAtlas: %d more quads do not fit, %d of %d in use", count, _totalQuads, _capacity);
-        return;
-    }
+    if (count < -_totalQuads || count > _capacity - _totalQuads)
+        ENGINE_FAIL_VOID("%d more quads do not fit, %d of %d in use", count, _totalQuads, _capacity);
     _totalQuads += count;
 }
 
@@ -163,10 +155,8 @@ void TextureAtlas::drawQuadRange(int count, int start)
 {
     if (count == 0)
         return;
-    if (count < 0 || start < 0 || start > _capacity - count) {
-        log("TextureAtlas: cannot draw %d quads from %d of a capacity of %d", count, start, _capacity);
-        return;
-    }
+    if (count < 0 || start < 0 || start > _capacity - count)
+        ENGINE_FAIL_VOID("cannot draw %d quads from %d of a capacity of %d", count, start, _capacity);
     GLStateCache::bindTexture2D(_texture ? _texture->getName() : 0);
     glBindBuffer(GL_ARRAY_BUFFER, _buffers[VERTEX_BUFFER]);
     uploadDirtyQuads();
@@ -188,10 +178,8 @@ void TextureAtlas::drawAllQuads()
 
 bool TextureAtlas::allocateArrays(int capacity, TexturedQuad*& quads, std::uint16_t*& indices) const
 {
-    if (capacity < 0 || capacity > MAX_CAPACITY) {
-        log("TextureAtlas: a capacity of %d is outside 0 to %d", capacity, MAX_CAPACITY);
-        return false;
-    }
+    if (capacity < 0 || capacity > MAX_CAPACITY)
+        ENGINE_FAIL(false, "a capacity of %d is outside 0 to %d", capacity, MAX_CAPACITY);
     if (capacity == 0)
         return true;
     quads = static_cast<TexturedQuad*>(std::calloc(static_cast<std::size_t>(capacity), sizeof(TexturedQuad)));
@@ -199,12 +187,11 @@ bool TextureAtlas::allocateArrays(int capacity, TexturedQuad*& quads, std::uint1
         std::calloc(static_cast<std::size_t>(capacity) * INDICES_PER_QUAD, sizeof(std::uint16_t)));
     if (quads && indices)
         return true;
-    log("TextureAtlas: cannot allocate %d quads", capacity);
     std::free(quads);
     std::free(indices);
     quads = nullptr;
     indices = nullptr;
-    return false;
+    ENGINE_FAIL(false, "cannot allocate %d quads", capacity);
 }
 
 void TextureAtlas::freeArrays()

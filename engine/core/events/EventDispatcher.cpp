@@ -1,5 +1,6 @@
 #include "engine/core/events/EventDispatcher.h"
 
+#include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/core/events/Event.h"
 #include "engine/core/events/EventCustom.h"
@@ -107,13 +108,10 @@ bool EventDispatcher::canAdd(EventListener* listener, const char* operation) con
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
 {
-    const char* operation = "EventDispatcher::addEventListenerWithSceneGraphPriority";
-    if (!canAdd(listener, operation))
+    if (!canAdd(listener, "EventDispatcher::addEventListenerWithSceneGraphPriority"))
         return;
-    if (!node) {
-        log("%s: no node to order the listener by", operation);
-        return;
-    }
+    if (!node)
+        ENGINE_FAIL_VOID("no node to order the listener by");
     listener->_node = node;
     listener->_fixedPriority = 0;
     listener->_isRegistered = true;
@@ -122,12 +120,9 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority)
 {
-    const char* operation = "EventDispatcher::addEventListenerWithFixedPriority";
-    if (fixedPriority == 0) {
-        log("%s: the priority 0 is reserved for scene-graph listeners", operation);
-        return;
-    }
-    if (!canAdd(listener, operation))
+    if (fixedPriority == 0)
+        ENGINE_FAIL_VOID("the priority 0 is reserved for scene-graph listeners");
+    if (!canAdd(listener, "EventDispatcher::addEventListenerWithFixedPriority"))
         return;
     listener->_node = nullptr;
     listener->_fixedPriority = fixedPriority;
