@@ -2,6 +2,7 @@
 
 #include "ImageFixtures.h"
 #include "engine/base/Configuration.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "support/FixedGLQueries.h"
 #include "support/LogCapture.h"
@@ -17,24 +18,20 @@ namespace {
 
 using namespace image_fixtures;
 using engine::Image;
+using engine::RefPtr;
 using Format = engine::Image::Format;
 using PixelFormat = engine::PixelFormat;
 
-// An image released when the test ends, as the engine's callers hold one.
-class ImageHolder {
-public:
-    ImageHolder() : _image(new Image()) {}
-    ~ImageHolder() { _image->release(); }
-    ImageHolder(const ImageHolder&) = delete;
-    ImageHolder& operator=(const ImageHolder&) = delete;
-    Image* operator->() const { return _image; }
-    Image* get() const { return _image; }
+// A fresh image, released with its handle as the engine's callers hold one.
+RefPtr<Image> newImage()
+{
+    return RefPtr<Image>::adopt(new Image());
+}
 
-    bool decode(const Bytes& bytes) { return _image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size())); }
-
-private:
-    Image* _image;
-};
+bool decode(Image& image, const Bytes& bytes)
+{
+    return image.initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
+}
 
 Bytes pixelsOf(const Image* image)
 {
@@ -65,7 +62,7 @@ Bytes flatPixels(int count, const Bytes& pixel)
 
 TEST(ImageTest, StartsEmpty)
 {
-    ImageHolder image;
+    auto image = newImage();
     EXPECT_EQ(image->getData(), nullptr);
     EXPECT_EQ(image->getDataLength(), 0);
     EXPECT_EQ(image->getWidth(), 0);
@@ -156,8 +153,8 @@ TEST(ImageTest, DecodesEveryPngColourTypeToEightBitSamples)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageHolder image;
-        ASSERT_TRUE(image.decode(encodePng(c.spec)));
+        auto image = newImage();
+        ASSERT_TRUE(decode(*image, encodePng(c.spec)));
         EXPECT_EQ(image->getFileType(), Format::PNG);
         EXPECT_EQ(image->getRenderFormat(), c.format);
         EXPECT_EQ(image->getWidth(), c.spec.width);
@@ -173,8 +170,8 @@ TEST(ImageTest, DecodesEveryPngColourTypeToEightBitSamples)
 TEST(ImageTest, RejectsAPngWiderThanTheSideCap)
 {
     const int width = 70000;
-    ImageHolder image;
-    EXPECT_FALSE(image.decode(encodePng({PNG_COLOR_TYPE_GRAY, 1, width, 1, Bytes(width / 8, 0), {}, {}})));
+    auto image = newImage();
+    EXPECT_FALSE(decode(*image, encodePng({PNG_COLOR_TYPE_GRAY, 1, width, 1, Bytes(width / 8, 0), {}, {}})));
     EXPECT_EQ(image->getData(), nullptr);
 }
 
@@ -191,8 +188,8 @@ TEST(ImageTest, DecodesGreyJpegAsOneChannelAndColourAsRgb)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageHolder image;
-        ASSERT_TRUE(image.decode(encodeJpeg(8, 8, c.components, flatPixels(64, c.pixel))));
+        auto image = newImage();
+        ASSERT_TRUE(decode(*image, encodeJpeg(8, 8, c.components, flatPixels(64, c.pixel))));
         EXPECT_EQ(image->getFileType(), Format::JPEG);
         EXPECT_EQ(image->getRenderFormat(), c.format);
         EXPECT_EQ(image->getWidth(), 8);
@@ -219,8 +216,8 @@ TEST(ImageTest, DecodesTiffToPremultipliedRgbaTopRowFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageHolder image;
-        ASSERT_TRUE(image.decode(encodeTiff(1, 2, c.samples, c.pixels)));
+        auto image = newImage();
+        ASSERT_TRUE(decode(*image, encodeTiff(1, 2, c.samples, c.pixels)));
         EXPECT_EQ(image->getFileType(), Format::TIFF);
         EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGBA8888);
         EXPECT_EQ(image->getWidth(), 1);
@@ -235,8 +232,8 @@ TEST(ImageTest, DecodesTiffToPremultipliedRgbaTopRowFirst)
 
 TEST(ImageTest, DecodesLosslessWebpToStraightRgba)
 {
-    ImageHolder image;
-    ASSERT_TRUE(image.decode(encodeWebpLossless(2, 2, RGBA_2X2)));
+    auto image = newImage();
+    ASSERT_TRUE(decode(*image, encodeWebpLossless(2, 2, RGBA_2X2)));
     EXPECT_EQ(image->getFileType(), Format::WEBP);
     EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGBA8888);
     EXPECT_EQ(image->getWidth(), 2);
@@ -253,11 +250,11 @@ TEST(ImageTest, DecodesLosslessWebpToStraightRgba)
 TEST(ImageTest, UnwrapsGzipAndZpkBeforeDetection)
 {
     const Bytes plain = rgbPng();
-    ImageHolder reference;
-    ASSERT_TRUE(reference.decode(plain));
+    auto reference = newImage();
+    ASSERT_TRUE(decode(*reference, plain));
     for (const Bytes& wrapped : {gzip(plain), zpk(plain)}) {
-        ImageHolder image;
-        ASSERT_TRUE(image.decode(wrapped));
+        auto image = newImage();
+        ASSERT_TRUE(decode(*image, wrapped));
         EXPECT_EQ(image->getFileType(), Format::PNG);
         EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGB888);
         EXPECT_EQ(pixelsOf(image.get()), pixelsOf(reference.get()));
@@ -269,15 +266,15 @@ TEST(ImageTest, FailsWhenTheWrapperDoesNotUnpack)
     Bytes badZpk = zpk(rgbPng());
     putBigEndian32(badZpk, 12, 3); // wrong uncompressed length
     for (const Bytes& bytes : {truncated(gzip(rgbPng()), 20), badZpk}) {
-        ImageHolder image;
-        EXPECT_FALSE(image.decode(bytes));
+        auto image = newImage();
+        EXPECT_FALSE(decode(*image, bytes));
         EXPECT_EQ(image->getFileType(), Format::UNKNOWN);
     }
 }
 
 TEST(ImageTest, RejectsNullAndEmptyInput)
 {
-    ImageHolder image;
+    auto image = newImage();
     const Bytes png = rgbPng();
     EXPECT_FALSE(image->initWithImageData(nullptr, 10));
     EXPECT_FALSE(image->initWithImageData(png.data(), 0));
@@ -298,10 +295,10 @@ TEST(ImageTest, EveryTruncationOfEachFileFailsCleanly)
         {"tiff", encodeTiff(2, 2, 4, RGBA_2X2), 0},
         {"webp", encodeWebpLossless(2, 2, RGBA_2X2), 0},
     };
-    auto decode = [](const Bytes& bytes) { return ImageHolder().decode(bytes); };
+    auto decodes = [](const Bytes& bytes) { return decode(*newImage(), bytes); };
     for (const Case& c : cases) {
-        ASSERT_TRUE(decode(c.bytes)) << c.name;
-        EXPECT_EQ(truncationsThatDecode(c.bytes, decode, c.untouchedTail), std::vector<size_t>()) << c.name;
+        ASSERT_TRUE(decodes(c.bytes)) << c.name;
+        EXPECT_EQ(truncationsThatDecode(c.bytes, decodes, c.untouchedTail), std::vector<size_t>()) << c.name;
     }
 }
 
@@ -326,19 +323,19 @@ TEST(ImageTest, DamagedFilesFailCleanly)
     for (const Case& c : cases) {
         Bytes damaged = c.bytes;
         damaged[c.offset] = damaged[c.offset] == c.value ? static_cast<uint8_t>(~c.value) : c.value;
-        ImageHolder image;
-        EXPECT_FALSE(image.decode(damaged)) << c.name;
+        auto image = newImage();
+        EXPECT_FALSE(decode(*image, damaged)) << c.name;
     }
 }
 
 TEST(ImageTest, FilesWithoutMagicBytesAreReadAsTga)
 {
-    ImageHolder image;
-    ASSERT_TRUE(image.decode(tga({2, 1, 1, 24, 0, {3, 2, 1}})));
+    auto image = newImage();
+    ASSERT_TRUE(decode(*image, tga({2, 1, 1, 24, 0, {3, 2, 1}})));
     EXPECT_EQ(image->getFileType(), Format::TGA);
     EXPECT_EQ(pixelsOf(image.get()), (Bytes{1, 2, 3}));
-    ImageHolder notTga;
-    EXPECT_FALSE(notTga.decode(bytesOfText("\x89PNG\r\n\x1A\n", 8)));
+    auto notTga = newImage();
+    EXPECT_FALSE(decode(*notTga, bytesOfText("\x89PNG\r\n\x1A\n", 8)));
     EXPECT_EQ(notTga->getFileType(), Format::UNKNOWN);
 }
 
@@ -364,16 +361,16 @@ TEST_F(ImageCapabilityTest, S3tcIsDecodedUnlessTheDriverTakesIt)
     putLittleEndian16(block, 2, 0xF800);
     append(block, Bytes(4, 0));
     const Bytes file = dds(4, 4, 1, "DXT1", block);
-    ImageHolder software;
-    ASSERT_TRUE(software.decode(file));
+    auto software = newImage();
+    ASSERT_TRUE(decode(*software, file));
     EXPECT_EQ(software->getFileType(), Format::S3TC);
     EXPECT_EQ(software->getRenderFormat(), PixelFormat::RGBA8888);
     EXPECT_FALSE(software->isCompressed());
     EXPECT_EQ(software->getMipmapCount(), 1);
 
     probe("GL_EXT_texture_compression_s3tc");
-    ImageHolder hardware;
-    ASSERT_TRUE(hardware.decode(file));
+    auto hardware = newImage();
+    ASSERT_TRUE(decode(*hardware, file));
     EXPECT_EQ(hardware->getRenderFormat(), PixelFormat::S3TC_DXT1);
     EXPECT_TRUE(hardware->isCompressed());
     EXPECT_EQ(hardware->getDataLength(), 8);
@@ -383,13 +380,13 @@ TEST_F(ImageCapabilityTest, S3tcIsDecodedUnlessTheDriverTakesIt)
 TEST_F(ImageCapabilityTest, PvrtcNeedsTheDriver)
 {
     const Bytes file = pvrV2(8, 8, 0x19, Bytes(32, 0));
-    ImageHolder without;
-    EXPECT_FALSE(without.decode(file));
+    auto without = newImage();
+    EXPECT_FALSE(decode(*without, file));
     EXPECT_EQ(without->getFileType(), Format::PVR);
 
     probe("GL_IMG_texture_compression_pvrtc");
-    ImageHolder with;
-    ASSERT_TRUE(with.decode(file));
+    auto with = newImage();
+    ASSERT_TRUE(decode(*with, file));
     EXPECT_EQ(with->getRenderFormat(), PixelFormat::PVRTC4A);
     EXPECT_TRUE(with->isCompressed());
     EXPECT_FALSE(with->hasPremultiplyInfo());
@@ -399,8 +396,8 @@ TEST_F(ImageCapabilityTest, AtitcLevelsKeptForTheDriverHaveNoTableEntry)
 {
     const Bytes file = ktx(0x8C92, 4, 4, 1, {}, {Bytes(8, 0)});
     probe("GL_AMD_compressed_ATC_texture");
-    ImageHolder image;
-    ASSERT_TRUE(image.decode(file));
+    auto image = newImage();
+    ASSERT_TRUE(decode(*image, file));
     EXPECT_EQ(image->getFileType(), Format::ATITC);
     EXPECT_EQ(image->getRenderFormat(), PixelFormat::ATC_RGB);
     EXPECT_FALSE(image->isCompressed());
@@ -409,19 +406,19 @@ TEST_F(ImageCapabilityTest, AtitcLevelsKeptForTheDriverHaveNoTableEntry)
 TEST_F(ImageCapabilityTest, EtcIsAlwaysDecodedAndAReportedDriverSupportFails)
 {
     const Bytes file = pkm(4, 4, 4, 4, Bytes(8, 0));
-    ImageHolder software;
-    ASSERT_TRUE(software.decode(file));
+    auto software = newImage();
+    ASSERT_TRUE(decode(*software, file));
     EXPECT_EQ(software->getFileType(), Format::ETC);
     EXPECT_EQ(software->getRenderFormat(), PixelFormat::RGB888);
     probe("GL_OES_compressed_ETC1_RGB8_texture");
-    ImageHolder hardware;
-    EXPECT_FALSE(hardware.decode(file));
+    auto hardware = newImage();
+    EXPECT_FALSE(decode(*hardware, file));
 }
 
 TEST(ImageTest, RawDataIsCopiedAsRgba8888)
 {
     const Bytes pixels(16, 0xFF);
-    ImageHolder image;
+    auto image = newImage();
     ASSERT_TRUE(image->initWithRawData(pixels.data(), 16, 2, 2, 8, true));
     EXPECT_EQ(image->getRenderFormat(), PixelFormat::RGBA8888);
     EXPECT_EQ(image->getDataLength(), 16);
@@ -448,11 +445,11 @@ TEST(ImageTest, RawDataFailsForAnEmptySideOrAShortBuffer)
         {"side above the cap", 16, 70000, 1},
     };
     for (const Case& c : cases) {
-        ImageHolder image;
+        auto image = newImage();
         EXPECT_FALSE(image->initWithRawData(pixels.data(), c.length, c.width, c.height, 8, false)) << c.name;
         EXPECT_EQ(image->getData(), nullptr) << c.name;
     }
-    ImageHolder image;
+    auto image = newImage();
     EXPECT_FALSE(image->initWithRawData(nullptr, 16, 2, 2, 8, false));
 }
 
@@ -461,24 +458,24 @@ TEST(ImageTest, LoadsFilesThroughTheFileLayer)
     testing_support::TempFolder folder;
     const Bytes png = rgbPng();
     const std::string path = folder.write("picture.png", std::string(png.begin(), png.end()));
-    ImageHolder fromFile;
+    auto fromFile = newImage();
     ASSERT_TRUE(fromFile->initWithImageFile(path));
     EXPECT_EQ(fromFile->getFilePath(), path);
     EXPECT_EQ(fromFile->getRenderFormat(), PixelFormat::RGB888);
 
-    ImageHolder fromResolved;
+    auto fromResolved = newImage();
     ASSERT_TRUE(fromResolved->initWithResolvedPath(path));
     EXPECT_EQ(fromResolved->getFilePath(), path);
     EXPECT_EQ(pixelsOf(fromResolved.get()), pixelsOf(fromFile.get()));
 
-    ImageHolder missing;
+    auto missing = newImage();
     EXPECT_FALSE(missing->initWithImageFile(folder.file("missing.png")));
-    ImageHolder empty;
+    auto empty = newImage();
     EXPECT_FALSE(empty->initWithImageFile(folder.write("empty.png", "")));
 
     // The decoders see bytes only; the line that names the file comes from here.
     testing_support::LogCapture log;
-    ImageHolder damaged;
+    auto damaged = newImage();
     const std::string damagedPath = folder.write("damaged.png", std::string(png.begin(), png.begin() + 40));
     EXPECT_FALSE(damaged->initWithImageFile(damagedPath));
     EXPECT_EQ(log.count("Image::initWithFileData: '" + damagedPath + "' (40 bytes) could not be decoded"), 1u);
@@ -496,7 +493,7 @@ TEST(ImageTest, DeciphersDatAssetsWhileReading)
     for (size_t i = 0; i < png.size(); ++i)
         enciphered.push_back(static_cast<char>(png[i] ^ key[i % 8]));
     const std::string path = folder.write("picture.dat", enciphered);
-    ImageHolder image;
+    auto image = newImage();
     EXPECT_TRUE(image->initWithImageFile(path));
     EXPECT_EQ(image->getFileType(), Format::PNG);
     files->setAssetKey(nullptr);

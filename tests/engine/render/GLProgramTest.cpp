@@ -2,6 +2,7 @@
 
 #include "engine/base/Mat4.h"
 #include "engine/base/MatrixStacks.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/posix/Rand.h"
@@ -17,7 +18,6 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <vector>
 
 using namespace engine;
@@ -27,11 +27,6 @@ using testing_support::GLCallCounter;
 using testing_support::translation;
 
 namespace {
-
-struct Releaser {
-    void operator()(GLProgram* program) const { program->release(); }
-};
-using ProgramHandle = std::unique_ptr<GLProgram, Releaser>;
 
 const char* const POSITION_VERTEX = R"(
 attribute vec4 a_position;
@@ -53,9 +48,9 @@ void main() { gl_FragColor = vec4(u_float, float(u_int), u_vec2.x, 1.0) + u_vec4
 )";
 
 /// A linked program ready to use, or null.
-ProgramHandle buildProgram(const char* vertex, const char* fragment)
+RefPtr<GLProgram> buildProgram(const char* vertex, const char* fragment)
 {
-    ProgramHandle program(new GLProgram());
+    auto program = RefPtr<GLProgram>::adopt(new GLProgram());
     if (!program->initWithSources(vertex, fragment))
         return nullptr;
     program->bindAttribLocation(BuiltinAttributeName::POSITION, GLProgram::VERTEX_ATTRIB_POSITION);
@@ -111,14 +106,14 @@ TEST_F(GLProgramTest, BuildsFromSourcesAndDescribesItself)
 TEST_F(GLProgramTest, EverySourceIsCompiledBehindTheBuiltinHeader)
 {
     // None of these uniforms is declared by the sources themselves.
-    ProgramHandle program = buildProgram(
+    RefPtr<GLProgram> program = buildProgram(
         vertexUsing("u_PMatrix[0] + u_MVMatrix[0] + u_MVPMatrix[0] + u_Time + u_SinTime + u_CosTime + u_Random01")
             .c_str(),
         "void main() { gl_FragColor = u_Time; }");
     ASSERT_TRUE(program);
 
     GLuint shaders[2] = {};
-    ProgramHandle unlinked(new GLProgram());
+    auto unlinked = RefPtr<GLProgram>::adopt(new GLProgram());
     ASSERT_TRUE(unlinked->initWithSources(POSITION_VERTEX, WHITE_FRAGMENT));
     GLsizei count = 0;
     glGetAttachedShaders(unlinked->getProgram(), 2, &count, shaders);
@@ -232,7 +227,7 @@ protected:
         ASSERT_TRUE(program);
     }
 
-    ProgramHandle program;
+    RefPtr<GLProgram> program;
 };
 
 TEST_F(UniformUploadTest, UnchangedValueIssuesNoGLCall)
@@ -290,7 +285,7 @@ TEST_F(UniformUploadTest, UnchangedValueIssuesNoGLCall)
 
 TEST_F(UniformUploadTest, ValuesLandInTheirOwnProgramEvenWhenAnotherIsInUse)
 {
-    ProgramHandle other = buildProgram(POSITION_VERTEX, UNIFORMS_FRAGMENT);
+    RefPtr<GLProgram> other = buildProgram(POSITION_VERTEX, UNIFORMS_FRAGMENT);
     ASSERT_TRUE(other);
     other->use();
     program->setUniform1f(program->getUniformLocation("u_float"), 0.75f);
@@ -300,7 +295,7 @@ TEST_F(UniformUploadTest, ValuesLandInTheirOwnProgramEvenWhenAnotherIsInUse)
 
 TEST_F(GLProgramTest, BuiltinUploadsFollowWhatTheProgramUses)
 {
-    ProgramHandle projectionOnly = buildProgram(vertexUsing("u_PMatrix * a_position").c_str(), WHITE_FRAGMENT);
+    RefPtr<GLProgram> projectionOnly = buildProgram(vertexUsing("u_PMatrix * a_position").c_str(), WHITE_FRAGMENT);
     ASSERT_TRUE(projectionOnly);
     GLCallCounter<__glewUniformMatrix4fv> matrices;
     GLCallCounter<__glewUniform4f> vectors;
@@ -313,7 +308,7 @@ TEST_F(GLProgramTest, BuiltinUploadsFollowWhatTheProgramUses)
 
 TEST_F(GLProgramTest, MatrixUniformsComeFromTheStacksAndTheGivenModelView)
 {
-    ProgramHandle program =
+    RefPtr<GLProgram> program =
         buildProgram(vertexUsing("u_PMatrix * u_MVMatrix * a_position + u_MVPMatrix * a_position").c_str(),
                      WHITE_FRAGMENT);
     ASSERT_TRUE(program);
@@ -339,8 +334,8 @@ TEST_F(GLProgramTest, MatrixUniformsComeFromTheStacksAndTheGivenModelView)
 
 TEST_F(GLProgramTest, TimeFollowsTheFrameCountAndRandomTheEngineGenerator)
 {
-    ProgramHandle program = buildProgram(vertexUsing("u_Time + u_SinTime + u_CosTime + u_Random01").c_str(),
-                                         WHITE_FRAGMENT);
+    RefPtr<GLProgram> program = buildProgram(vertexUsing("u_Time + u_SinTime + u_CosTime + u_Random01").c_str(),
+                                             WHITE_FRAGMENT);
     ASSERT_TRUE(program);
     Director* director = Director::getInstance();
     ASSERT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
@@ -367,7 +362,7 @@ TEST_F(GLProgramTest, TimeFollowsTheFrameCountAndRandomTheEngineGenerator)
 
 TEST_F(GLProgramTest, SamplerUsesTextureUnitZero)
 {
-    ProgramHandle program = buildProgram(
+    RefPtr<GLProgram> program = buildProgram(
         POSITION_VERTEX, "uniform sampler2D u_Texture0;\nvoid main() { gl_FragColor = texture2D(u_Texture0, vec2(0.0)); }");
     ASSERT_TRUE(program);
     GLint unit = -1;
@@ -380,7 +375,7 @@ TEST_F(GLProgramTest, SamplerUsesTextureUnitZero)
 
 TEST_F(GLProgramTest, DestroyingTheProgramInUseForgetsItInTheStateCache)
 {
-    ProgramHandle program = buildProgram(POSITION_VERTEX, WHITE_FRAGMENT);
+    RefPtr<GLProgram> program = buildProgram(POSITION_VERTEX, WHITE_FRAGMENT);
     ASSERT_TRUE(program);
     GLuint name = program->getProgram();
     program->use();

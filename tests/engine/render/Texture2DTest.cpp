@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/base/Configuration.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FontDefinition.h"
 #include "engine/platform/Image.h"
@@ -15,7 +16,6 @@
 #include <GL/glew.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 using namespace engine;
@@ -24,11 +24,6 @@ using Format = Texture2D::PixelFormat;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-struct Releaser {
-    void operator()(Ref* object) const { object->release(); }
-};
-using TexturePtr = std::unique_ptr<Texture2D, Releaser>;
 
 GLint glInteger(GLenum name)
 {
@@ -81,7 +76,7 @@ protected:
     {
         ASSERT_TRUE(gl.isReady());
         Configuration::getInstance()->probeGLCapabilities(engine::GLContextQueries::current());
-        texture.reset(new Texture2D());
+        texture = RefPtr<Texture2D>::adopt(new Texture2D());
     }
 
     void TearDown() override
@@ -121,7 +116,7 @@ protected:
     }
 
     testing_support::GLTestContext gl;
-    TexturePtr texture;
+    RefPtr<Texture2D> texture;
 };
 
 TEST_F(Texture2DTest, UploadsEveryUncompressedFormatAsGiven)
@@ -279,7 +274,7 @@ TEST_F(Texture2DTest, AliasBeforeTheUploadAppliesAtTheUpload)
 TEST_F(Texture2DTest, FilterChangesBindThroughTheStateCache)
 {
     ASSERT_TRUE(upload(Bytes(4), Format::RGBA8888, 1, 1));
-    TexturePtr other(new Texture2D());
+    auto other = RefPtr<Texture2D>::adopt(new Texture2D());
     ASSERT_TRUE(other->initWithData(Bytes(4).data(), 4, Format::RGBA8888, 1, 1, Size()));
     GLStateCache::bindTexture2D(other->getName());
 
@@ -365,13 +360,13 @@ class Texture2DImageTest : public Texture2DTest {
 protected:
     Image* rawImage(const Bytes& rgba, int wide, int high, bool premultiplied)
     {
-        image.reset(new Image());
+        image = RefPtr<Image>::adopt(new Image());
         EXPECT_TRUE(image->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), wide, high, 8,
                                            premultiplied));
         return image.get();
     }
 
-    std::unique_ptr<Image, Releaser> image;
+    RefPtr<Image> image;
 };
 
 TEST_F(Texture2DImageTest, ConvertsTheImageToTheAskedOrDefaultFormat)

@@ -1,6 +1,7 @@
 #include "engine/render/TextureAtlas.h"
 
 #include "engine/base/Configuration.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/GLContextQueries.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
@@ -16,7 +17,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 using namespace engine;
@@ -24,10 +24,6 @@ using testing_support::GLCallCounter;
 using testing_support::Rgba;
 
 namespace {
-
-struct Releaser {
-    void operator()(Ref* object) const { object->release(); }
-};
 
 // A quad that covers the pixels [x, x + 10) × [0, 10) in one colour; its x
 // also names it in the checks.
@@ -66,7 +62,7 @@ protected:
 
     TextureAtlas* makeAtlas(int capacity, Texture2D* texture = nullptr)
     {
-        atlas.reset(new TextureAtlas());
+        atlas = RefPtr<TextureAtlas>::adopt(new TextureAtlas());
         EXPECT_TRUE(atlas->initWithTexture(texture, capacity));
         return atlas.get();
     }
@@ -81,7 +77,7 @@ protected:
     }
 
     testing_support::GLTestContext gl;
-    std::unique_ptr<TextureAtlas, Releaser> atlas;
+    RefPtr<TextureAtlas> atlas;
 };
 
 TEST_F(TextureAtlasTest, ANewAtlasHoldsZeroQuadsAndTheQuadIndexPattern)
@@ -98,22 +94,22 @@ TEST_F(TextureAtlasTest, ANewAtlasHoldsZeroQuadsAndTheQuadIndexPattern)
 
 TEST_F(TextureAtlasTest, InitRetainsTheTextureAndRefusesCapacitiesIndicesCannotAddress)
 {
-    std::unique_ptr<Texture2D, Releaser> texture(new Texture2D());
+    auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
     makeAtlas(1, texture.get());
     EXPECT_EQ(atlas->getTexture(), texture.get());
     EXPECT_EQ(texture->getReferenceCount(), 2u);
 
     for (int capacity : {-1, TextureAtlas::MAX_CAPACITY + 1}) {
         SCOPED_TRACE(capacity);
-        std::unique_ptr<TextureAtlas, Releaser> refused(new TextureAtlas());
+        auto refused = RefPtr<TextureAtlas>::adopt(new TextureAtlas());
         EXPECT_FALSE(refused->initWithTexture(texture.get(), capacity));
         EXPECT_EQ(refused->getTexture(), nullptr);
         EXPECT_EQ(texture->getReferenceCount(), 2u);
     }
-    std::unique_ptr<TextureAtlas, Releaser> largest(new TextureAtlas());
+    auto largest = RefPtr<TextureAtlas>::adopt(new TextureAtlas());
     ASSERT_TRUE(largest->initWithTexture(nullptr, TextureAtlas::MAX_CAPACITY));
     EXPECT_EQ(largest->getIndices()[TextureAtlas::MAX_CAPACITY * 6 - 3], 65535); // the last quad's fourth corner
-    std::unique_ptr<TextureAtlas, Releaser> empty(new TextureAtlas());
+    auto empty = RefPtr<TextureAtlas>::adopt(new TextureAtlas());
     EXPECT_TRUE(empty->initWithTexture(nullptr, 0));
 }
 
@@ -231,7 +227,7 @@ protected:
         TextureAtlasTest::SetUp();
         gl.usePixelProjection();
         gl.clear();
-        white.reset(new Texture2D());
+        white = RefPtr<Texture2D>::adopt(new Texture2D());
         const std::uint8_t pixel[] = {255, 255, 255, 255};
         ASSERT_TRUE(white->initWithData(pixel, 4, Texture2D::PixelFormat::RGBA8888, 1, 1, Size(1, 1)));
         GLProgram* program = ShaderCache::getInstance()->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR);
@@ -251,7 +247,7 @@ protected:
 
     Rgba pixelOfQuad(float x) const { return gl.readPixel(static_cast<int>(x) + 5, 5); }
 
-    std::unique_ptr<Texture2D, Releaser> white;
+    RefPtr<Texture2D> white;
 };
 
 const Rgba RED = {255, 0, 0, 255};

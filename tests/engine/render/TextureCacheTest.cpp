@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/PoolManager.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
@@ -22,7 +23,6 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,17 +34,13 @@ namespace {
 
 using testing_support::tgaBytes;
 
-struct Releaser {
-    void operator()(Ref* object) const { object->release(); }
-};
-
 // Wider than any texture the GL driver takes (llvmpipe's limit is 16384).
 constexpr int TOO_WIDE = 16385;
 
-Image* rawImage(int wide, int high)
+RefPtr<Image> rawImage(int wide, int high)
 {
     const std::vector<unsigned char> pixels(static_cast<size_t>(wide) * high * 4, 0xFF);
-    auto* image = new Image();
+    auto image = RefPtr<Image>::adopt(new Image());
     EXPECT_TRUE(image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), wide, high, 8, false));
     return image;
 }
@@ -157,7 +153,7 @@ protected:
     testing_support::GLTestContext gl;
     testing_support::TempFolder folder;
     Scheduler* scheduler = nullptr;
-    std::unique_ptr<WatchedCache, Releaser> cache{new WatchedCache()};
+    RefPtr<WatchedCache> cache = RefPtr<WatchedCache>::adopt(new WatchedCache());
 };
 
 // ---- Synchronous loads ------------------------------------------------------
@@ -205,7 +201,7 @@ TEST_F(TextureCacheTest, FindsFileTexturesByShortNameAndImageTexturesByTheirKeyA
 {
     const std::string fullPath = write("tile.tga", tgaBytes(2, 2));
     Texture2D* file = cache->addImageFromPath("tile.tga");
-    std::unique_ptr<Image, Releaser> white(rawImage(2, 2));
+    RefPtr<Image> white = rawImage(2, 2);
     Texture2D* generated = cache->addImageWithKey(white.get(), "/engine_2x2_white_image");
     ASSERT_NE(file, nullptr);
     ASSERT_NE(generated, nullptr);
@@ -219,8 +215,8 @@ TEST_F(TextureCacheTest, FindsFileTexturesByShortNameAndImageTexturesByTheirKeyA
 
 TEST_F(TextureCacheTest, AddImageWithKeyKeepsTheFirstTextureAndHandsOneReferenceToThePool)
 {
-    std::unique_ptr<Image, Releaser> first(rawImage(2, 2));
-    std::unique_ptr<Image, Releaser> second(rawImage(8, 8));
+    RefPtr<Image> first = rawImage(2, 2);
+    RefPtr<Image> second = rawImage(8, 8);
 
     Texture2D* texture = cache->addImageWithKey(first.get(), "/generated");
     ASSERT_NE(texture, nullptr);
@@ -233,7 +229,7 @@ TEST_F(TextureCacheTest, AddImageWithKeyKeepsTheFirstTextureAndHandsOneReference
 
 TEST_F(TextureCacheTest, AddImageWithKeyRefusesImagesThatCannotBecomeTextures)
 {
-    std::unique_ptr<Image, Releaser> wide(rawImage(TOO_WIDE, 1));
+    RefPtr<Image> wide = rawImage(TOO_WIDE, 1);
     EXPECT_EQ(cache->addImageWithKey(wide.get(), "/wide"), nullptr);
     EXPECT_EQ(cache->addImageWithKey(nullptr, "/none"), nullptr);
     EXPECT_EQ(cache->getTextureForKey("/wide"), nullptr);
@@ -278,7 +274,7 @@ TEST_F(TextureCacheTest, DumpsOneLinePerTextureAndTheTotal)
     EXPECT_EQ(cache->dumpDebugInfo(), bigLine + "TextureCache dumpDebugInfo: 1 textures, for 8 KB (0.01 MB)\n");
 
     // 1000 × 1000 pixels of 4 bytes: 3906 KB, 3.82 MB in all with the first.
-    std::unique_ptr<Image, Releaser> image(rawImage(1000, 1000));
+    RefPtr<Image> image = rawImage(1000, 1000);
     Texture2D* large = cache->addImageWithKey(image.get(), "/large");
     ASSERT_NE(large, nullptr);
     drainPool();

@@ -50,7 +50,7 @@ protected:
     /// The rank of the staff equipped in the save file, as a fresh store reads it.
     static int savedEquippedRank(int* staffCount = nullptr)
     {
-        screens_testing::StoreCopy saved = readSaveFile();
+        engine::RefPtr<ExSaveData> saved = readSaveFile();
         ExSaveDataVector staffs = saved->getArray("MAGIC_DATA");
         if (staffCount)
             *staffCount = static_cast<int>(staffs.size());

@@ -7,6 +7,7 @@
 /// at a temporary folder kept until the program ends, and every test starts
 /// from the same plain content (one staff, no stage records, no volumes).
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/FileUtils.h"
@@ -22,17 +23,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace screens_testing {
-
-/// Releases a store made by `ExSaveData::createWithFile`.
-struct StoreRelease {
-    void operator()(ExSaveData* store) const { store->release(); }
-};
-using StoreCopy = std::unique_ptr<ExSaveData, StoreRelease>;
 
 class MenuScreenFixture : public testing_support::DirectorSceneFixture {
 protected:
@@ -109,7 +103,10 @@ protected:
     }
 
     /// The save file as a fresh store reads it.
-    static StoreCopy readSaveFile() { return StoreCopy(ExSaveData::createWithFile(savePath())); }
+    static engine::RefPtr<ExSaveData> readSaveFile()
+    {
+        return engine::RefPtr<ExSaveData>::adopt(ExSaveData::createWithFile(savePath()));
+    }
 
     /// Where the store writes.
     static std::string& savePath()
