@@ -200,7 +200,14 @@ TEST_F(ConsoleCommandsTest, TextureReportsAndFlushesTheCache)
 {
     engine::TextureCache* cache = director->getTextureCache();
     ASSERT_NE(cache->getTextureForKey("/engine_fps_images"), nullptr) << "the statistics strip is cached";
-    EXPECT_EQ(client->ask("texture"), cache->dumpDebugInfo());
+    // The cache hands the new strip out with a second reference in the frame's
+    // pool. Whether a frame has drained it before the report depends on how
+    // soon the console thread gets to the line, so one frame drains it first.
+    runFrames(1);
+    const std::string report = client->ask("texture");
+    EXPECT_EQ(report, cache->dumpDebugInfo());
+    EXPECT_NE(report.find("\"/engine_fps_images\" rc=4 "), std::string::npos)
+        << "held by the cache and the three statistics labels only";
     EXPECT_EQ(client->ask("texture x"), "Unsupported argument: 'x'. Supported arguments: 'flush' or nothing");
     EXPECT_EQ(askAndRun("texture flush"), "");
     EXPECT_EQ(cache->getTextureForKey("/engine_fps_images"), nullptr);
