@@ -3,6 +3,7 @@
 // back to the same text.
 
 #include "FuzzInputFile.h"
+#include "engine/base/RefPtr.h"
 #include "game/ExSaveData.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace {
 
-using Store = std::unique_ptr<ExSaveData, ExSaveDataRelease>;
+using Store = engine::RefPtr<ExSaveData>;
 
 const char* const TOP_KEYS[] = {"BGM_VOLUME", "SE_VOLUME", "VOICE_VOLUME", "EQUIP_MAGIC"};
 const char* const ARRAY_KEYS[] = {"MAGIC_DATA", "STAGE_DATA"};
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // read in place of the next damaged one: each input starts alone.
     fuzz_support::clearFolder("save");
     fuzz_support::writeFile(path, data, size);
-    Store store(ExSaveData::createWithFile(path));
+    Store store = Store::adopt(ExSaveData::createWithFile(path));
     readEveryKey(*store, TOP_KEYS, std::size(TOP_KEYS));
     for (const char* key : ARRAY_KEYS) {
         ExSaveDataVector records = store->getArray(key);
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string text = store->serialize();
     fuzz_support::writeFile(path, text.data(), text.size());
-    Store again(ExSaveData::createWithFile(path));
+    Store again = Store::adopt(ExSaveData::createWithFile(path));
     if (again->serialize() != text)
         std::abort();
     return 0;

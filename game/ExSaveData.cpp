@@ -166,12 +166,6 @@ void keepBackup(const std::string& path, const std::string& backup)
 
 } // namespace
 
-void ExSaveDataRelease::operator()(ExSaveData* record) const
-{
-    if (record)
-        record->release();
-}
-
 ExSaveData::ExSaveData(picojson::object members, std::string path)
     : _members(std::move(members)), _path(std::move(path))
 {
@@ -203,7 +197,7 @@ ExSaveData* ExSaveData::createEmpty()
 ExSaveData* ExSaveData::elementAt(ExSaveDataVector& records, unsigned int index)
 {
     while (records.size() <= index)
-        records.emplace_back(createEmpty());
+        records.push_back(engine::RefPtr<ExSaveData>::adopt(createEmpty()));
     return records[index].get();
 }
 
@@ -276,8 +270,8 @@ ExSaveDataVector ExSaveData::getArray(const char* key) const
     for (const picojson::value& element : elements) {
         if (!element.is<picojson::object>())
             engine::log("ExSaveData: an element of \"%s\" is not an object; it reads as empty", key);
-        records.emplace_back(new ExSaveData(
-            element.is<picojson::object>() ? element.get<picojson::object>() : picojson::object(), std::string()));
+        records.push_back(engine::RefPtr<ExSaveData>::adopt(new ExSaveData(
+            element.is<picojson::object>() ? element.get<picojson::object>() : picojson::object(), std::string())));
     }
     return records;
 }

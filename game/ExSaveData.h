@@ -22,22 +22,17 @@
 /// \endcode
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <picojson.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 class ExSaveData;
 
-/// Drops the reference that a record vector holds on one of its records.
-struct ExSaveDataRelease {
-    void operator()(ExSaveData* record) const;
-};
-
 /// A vector of records; it owns one reference on each record it holds.
-using ExSaveDataVector = std::vector<std::unique_ptr<ExSaveData, ExSaveDataRelease>>;
+using ExSaveDataVector = std::vector<engine::RefPtr<ExSaveData>>;
 
 class ExSaveData : public engine::Ref {
 public:

@@ -4,6 +4,7 @@
 #include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/StringFormat.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/text/Label.h"
@@ -182,7 +183,8 @@ void MenuEquipLayer::confirmDump()
         return;
     const Staff staff = Staff::fromRecord(*_staffs[static_cast<size_t>(_equipped)]);
     const std::string question = engine::formatString(DUMP_QUESTION, StaffCard::staffName(staff.type), staff.rank);
-    std::shared_ptr<MenuEquipLayer> self = keepAlive(this);
+    // The OK action calls back into this screen, which may leave first.
+    engine::RefPtr<MenuEquipLayer> self(this);
     shade->showDialog(
         ansiToUtf8(question.c_str()), Dialog::OK_CANCEL, 1.0f,
         [self, shade] {

@@ -64,13 +64,3 @@ private:
     engine::Vector<engine::Menu*> _menus; ///< disabled by the shade, retained
     bool _closed = false;
 };
-
-/// `object` retained for as long as the returned pointer (or a copy) lives:
-/// for a dialog action that calls back into a screen which may leave first.
-template <class T>
-std::shared_ptr<T> keepAlive(T* object)
-{
-    // The shared pointer's deleter owns this reference: copies share it.
-    object->retain();
-    return std::shared_ptr<T>(object, [](T* kept) { kept->release(); });
-}

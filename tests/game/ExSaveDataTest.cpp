@@ -1,5 +1,6 @@
 #include "game/ExSaveData.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "game/AppDelegate.h"
 #include "support/LogCapture.h"
@@ -28,7 +29,7 @@ constexpr const char KEY[] = "Tk5Wq2Lz";
 constexpr const char FIRST_FILE[] =
     R"({"MAGIC_DATA":[{"MAGIC_PARAM1":0,"MAGIC_PARAM2":0,"MAGIC_PARAM3":0,"MAGIC_PARAM4":0,"MAGIC_RANK":1,"MAGIC_TYPE":1}]})";
 
-using Store = std::unique_ptr<ExSaveData, ExSaveDataRelease>;
+using Store = engine::RefPtr<ExSaveData>;
 
 std::string xorWithKey(std::string bytes)
 {
@@ -58,7 +59,7 @@ protected:
     }
 
     std::string path() const { return folder.file("save.dat"); }
-    Store load() const { return Store(ExSaveData::createWithFile(path())); }
+    Store load() const { return Store::adopt(ExSaveData::createWithFile(path())); }
 
     /// Write `json` as the save file, enciphered as the game writes it.
     void writeSave(const std::string& json, const std::string& name = "save.dat") const
@@ -180,7 +181,7 @@ TEST_F(ExSaveDataTest, NumbersAreWrittenInTheCompactFormat)
          R"({"EQUIP_MAGIC":0,"MAGIC_DATA":[],"SE_VOLUME":1,"a":1})"},
     };
     for (const Case& c : cases) {
-        Store store(ExSaveData::createEmpty());
+        Store store = Store::adopt(ExSaveData::createEmpty());
         c.set(store.get());
         EXPECT_EQ(store->serialize(), c.text) << c.name;
     }
@@ -266,7 +267,7 @@ TEST_F(ExSaveDataTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty)
         SCOPED_TRACE(c.name);
         testing_support::TempFolder caseFolder;
         const std::string file = caseFolder.write("save.dat", c.bytes);
-        Store store(ExSaveData::createWithFile(file));
+        Store store = Store::adopt(ExSaveData::createWithFile(file));
         EXPECT_EQ(store->serialize(), "{}");
         EXPECT_FALSE(exists(file));
         EXPECT_EQ(caseFolder.read("save.dat.corrupt"), c.bytes) << "the damaged bytes are kept";

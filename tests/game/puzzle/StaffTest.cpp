@@ -1,22 +1,22 @@
 #include "game/puzzle/Staff.h"
 
+#include "engine/base/RefPtr.h"
 #include "game/ExSaveData.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
 
 namespace {
 
-using Store = std::unique_ptr<ExSaveData, ExSaveDataRelease>;
+using Store = engine::RefPtr<ExSaveData>;
 
 /// A store holding `count` staffs; staff k has type 1 + k % 3, rank k + 1 and
 /// "MAGIC_PARAM2" k % 10.
 Store storeWithStaffs(int count)
 {
-    Store store(ExSaveData::createEmpty());
+    Store store = Store::adopt(ExSaveData::createEmpty());
     ExSaveDataVector staffs;
     for (int k = 0; k < count; ++k) {
         ExSaveData* staff = ExSaveData::elementAt(staffs, static_cast<unsigned>(k));
@@ -70,7 +70,7 @@ TEST(Staff, EachValueIsClampedToWhatTheGeneratorMakes)
         {"MAGIC_RANK", 0, -1, 1},   {"MAGIC_RANK", 7, -1, 7},
     };
     for (const auto& c : cases) {
-        Store record(ExSaveData::createEmpty());
+        Store record = Store::adopt(ExSaveData::createEmpty());
         record->setInt(c.key, c.stored);
         testing_support::LogCapture log;
         const Staff staff = Staff::fromRecord(*record);
@@ -81,7 +81,7 @@ TEST(Staff, EachValueIsClampedToWhatTheGeneratorMakes)
 
 TEST(Staff, AnEmptySaveGivesAPlainStaff)
 {
-    Store store(ExSaveData::createEmpty());
+    Store store = Store::adopt(ExSaveData::createEmpty());
     const Staff staff = Staff::readEquipped(*store);
     EXPECT_EQ(staff.type, 1);
     EXPECT_EQ(staff.rank, 1);

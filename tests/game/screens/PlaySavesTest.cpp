@@ -1,5 +1,6 @@
 #include "game/screens/PlaySaves.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "game/ExSaveData.h"
 #include "game/puzzle/Staff.h"
@@ -9,11 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 
 namespace {
 
-using Store = std::unique_ptr<ExSaveData, ExSaveDataRelease>;
+using Store = engine::RefPtr<ExSaveData>;
 
 class PlaySavesTest : public ::testing::Test {
 protected:
@@ -22,11 +22,11 @@ protected:
         engine::FileUtils* files = engine::FileUtils::getInstance();
         files->setAssetExtension(".dat");
         files->setAssetKey("Pl4ySav3");
-        store.reset(ExSaveData::createWithFile(path));
+        store = Store::adopt(ExSaveData::createWithFile(path));
     }
 
     /// The file as a new store reads it.
-    Store reread() const { return Store(ExSaveData::createWithFile(path)); }
+    Store reread() const { return Store::adopt(ExSaveData::createWithFile(path)); }
 
     static ExSaveDataVector stages(const ExSaveData& from) { return from.getArray("STAGE_DATA"); }
 
@@ -117,7 +117,7 @@ TEST_F(PlaySavesTest, ANegativeStageChangesNothing)
 TEST_F(PlaySavesTest, AClearThatCannotBeWrittenGoesOutWithTheNextSave)
 {
     const std::string hidden = folder.file("later/save.dat");
-    store.reset(ExSaveData::createWithFile(hidden));
+    store = Store::adopt(ExSaveData::createWithFile(hidden));
     testing_support::LogCapture log;
     bool first = false;
     EXPECT_FALSE(PlaySaves::recordClear(*store, 1, 700.0, reward(), first));
@@ -127,7 +127,7 @@ TEST_F(PlaySavesTest, AClearThatCannotBeWrittenGoesOutWithTheNextSave)
 
     std::filesystem::create_directory(folder.file("later"));
     ASSERT_TRUE(PlaySaves::markStarted(*store, 4));
-    const Store saved(ExSaveData::createWithFile(hidden));
+    const Store saved = Store::adopt(ExSaveData::createWithFile(hidden));
     const ExSaveDataVector records = stages(*saved);
     ASSERT_EQ(records.size(), 5u);
     EXPECT_TRUE(records[1]->getBool("CLEAR_FLAG", false));
