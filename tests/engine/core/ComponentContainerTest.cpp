@@ -4,6 +4,7 @@
 #include "engine/base/PoolManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "support/DirectorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,9 @@ protected:
     void TearDown() override
     {
         owner->release();
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        // The node made the Director; a test after this one in the same
+        // process must find a fresh one.
+        testing_support::purgeDirector();
     }
 
     /// A component owned by the caller through one reference.

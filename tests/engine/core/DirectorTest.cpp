@@ -516,7 +516,9 @@ class DirectorTextureDefaultsTest : public DirectorViewTest {
 protected:
     void SetUp() override
     {
-        // Every test purges its Director, so the fixture's is a fresh one.
+        // The Director reads the setting only when it starts: a test before
+        // this one in the same process may have left its Director running.
+        testing_support::purgeDirector();
         engine::Texture2D::setDefaultAlphaPixelFormat(engine::Texture2D::PixelFormat::AUTO);
         DirectorViewTest::SetUp();
     }
