@@ -39,25 +39,16 @@ private:
     Texture2D::PixelFormat _previous;
 };
 
-void releaseLabel(LabelAtlas*& label)
-{
-    if (label)
-        label->release();
-    label = nullptr;
-}
-
 } // namespace
 
-DirectorStats::~DirectorStats()
-{
-    releaseLabels();
-}
+DirectorStats::DirectorStats() = default;
+DirectorStats::~DirectorStats() = default;
 
 void DirectorStats::releaseLabels()
 {
-    releaseLabel(_frameRateLabel);
-    releaseLabel(_drawCallsLabel);
-    releaseLabel(_verticesLabel);
+    _frameRateLabel.reset();
+    _drawCallsLabel.reset();
+    _verticesLabel.reset();
 }
 
 bool DirectorStats::hasLabels() const
@@ -76,7 +67,7 @@ Texture2D* DirectorStats::makeGlyphTexture(TextureCache* cache)
     return texture;
 }
 
-LabelAtlas* DirectorStats::makeLabel(Texture2D* texture, const char* text, float scale)
+RefPtr<LabelAtlas> DirectorStats::makeLabel(Texture2D* texture, const char* text, float scale)
 {
     LabelAtlas* label = LabelAtlas::create();
     label->setIgnoreContentScaleFactor(true);
@@ -84,8 +75,7 @@ LabelAtlas* DirectorStats::makeLabel(Texture2D* texture, const char* text, float
                                StatsDigitImage::FIRST_CHARACTER))
         return nullptr;
     label->setScale(scale);
-    label->retain();
-    return label;
+    return RefPtr<LabelAtlas>(label);
 }
 
 void DirectorStats::createLabels(const Point& origin, float contentScaleFactor, TextureCache* cache)

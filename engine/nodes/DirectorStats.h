@@ -12,6 +12,7 @@
 /// Main thread only.
 
 #include "engine/base/Point.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/StatsDisplay.h"
 
 #include <string>
@@ -31,7 +32,7 @@ public:
     /// Texture key of the glyph strip.
     static constexpr const char* TEXTURE_KEY = "/engine_fps_images";
 
-    DirectorStats() = default;
+    DirectorStats();
     /// Releases the labels.
     ~DirectorStats() override;
 
@@ -58,9 +59,9 @@ public:
     void setSecondsPerFrame(float seconds) override { _secondsPerFrame = seconds; }
 
     /// The labels, null when there are none; for the Director's tests.
-    LabelAtlas* getFrameRateLabel() const { return _frameRateLabel; }
-    LabelAtlas* getDrawCallsLabel() const { return _drawCallsLabel; }
-    LabelAtlas* getVerticesLabel() const { return _verticesLabel; }
+    LabelAtlas* getFrameRateLabel() const { return _frameRateLabel.get(); }
+    LabelAtlas* getDrawCallsLabel() const { return _drawCallsLabel.get(); }
+    LabelAtlas* getVerticesLabel() const { return _verticesLabel.get(); }
 
     /// Frames counted since the frame-rate text was last refreshed.
     unsigned int getFramesSinceRefresh() const { return _framesSinceRefresh; }
@@ -71,12 +72,12 @@ private:
     bool hasLabels() const;
     /// Decode the strip into a texture; null (logged) when it cannot be decoded.
     static Texture2D* makeGlyphTexture(TextureCache* cache);
-    static LabelAtlas* makeLabel(Texture2D* texture, const char* text, float scale);
+    static RefPtr<LabelAtlas> makeLabel(Texture2D* texture, const char* text, float scale);
     void refreshTexts(const CommandRenderer* renderer);
 
-    LabelAtlas* _frameRateLabel = nullptr; // retained
-    LabelAtlas* _drawCallsLabel = nullptr; // retained
-    LabelAtlas* _verticesLabel = nullptr;  // retained
+    RefPtr<LabelAtlas> _frameRateLabel;
+    RefPtr<LabelAtlas> _drawCallsLabel;
+    RefPtr<LabelAtlas> _verticesLabel;
     float _accumulatedTime = 0.0f;
     float _frameRate = 0.0f;
     unsigned int _framesSinceRefresh = 0;
