@@ -1,6 +1,6 @@
 #include "engine/render/ShaderCache.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Fail.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/shaders/BuiltinShaders.h"
 
@@ -59,20 +59,17 @@ const std::vector<ProgramRecipe>& builtinRecipes()
 }
 
 /// The program of `recipe`, ready to use; null (logged) when it fails to build.
-GLProgram* buildProgram(const ProgramRecipe& recipe)
+RefPtr<GLProgram> buildProgram(const ProgramRecipe& recipe)
 {
-    auto* program = new GLProgram();
+    auto program = RefPtr<GLProgram>::adopt(new GLProgram());
     bool built = program->initWithSources(recipe.vertexSource, recipe.fragmentSource);
     if (built) {
         for (const AttributeBinding& attribute : recipe.attributes)
             program->bindAttribLocation(attribute.name, attribute.index);
         built = program->link();
     }
-    if (!built) {
-        log("ShaderCache: the built-in program \"%s\" could not be built", recipe.key);
-        program->release();
-        return nullptr;
-    }
+    if (!built)
+        ENGINE_FAIL(nullptr, "the built-in program \"%s\" could not be built", recipe.key);
     program->updateBuiltinUniformLocations();
     return program;
 }
@@ -103,12 +100,7 @@ void ShaderCache::destroyInstance()
     cache->release();
 }
 
-ShaderCache::~ShaderCache()
-{
-    for (auto& entry : _programs)
-        if (entry.second.program)
-            entry.second.program->release();
-}
+ShaderCache::~ShaderCache() = default;
 
 GLProgram* ShaderCache::getProgram(const std::string& key)
 {
@@ -120,7 +112,7 @@ GLProgram* ShaderCache::getProgram(const std::string& key)
         entry.tried = true;
         entry.program = buildProgram(builtinRecipes()[entry.recipe]);
     }
-    return entry.program;
+    return entry.program.get();
 }
 
 std::size_t ShaderCache::getBuiltCount() const

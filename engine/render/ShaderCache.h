@@ -17,6 +17,7 @@
 /// \endcode
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <string>
 #include <unordered_map>
@@ -53,7 +54,6 @@ public:
     /// Release the singleton and forget it; the next `getInstance` builds again.
     static void destroyInstance();
 
-    /// Releases every program held.
     ~ShaderCache() override;
 
     /// The program under `key`, built on the first request, or null (a key
@@ -75,7 +75,7 @@ private:
         /// Index of the program's sources and attributes in the built-in table.
         std::size_t recipe = 0;
         /// Null until built, and for good after a failed build.
-        GLProgram* program = nullptr;
+        RefPtr<GLProgram> program;
         bool tried = false;
     };
     std::unordered_map<std::string, Entry> _programs;
