@@ -319,6 +319,10 @@ TEST_F(ConsoleTest, AnAnswerForAClosedClientReachesNoOther)
 TEST_F(ConsoleTest, AClientThatStopsReadingIsClosedAtTheCapWhileFramesGoOn)
 {
     const std::size_t answerSize = connect()->ask("help").size() + ConsoleClient::PROMPT.size();
+    // The watcher hears the console close the stuck client; reading the stuck
+    // one before that would drain the queue the test means to overflow.
+    auto watcher = connect();
+    ASSERT_EQ(watcher->ask("debugmsg on"), "");
     // A small receive window: the answers pile up in the console's queue.
     ConsoleClient stuck(port, {}, 4096);
     ASSERT_TRUE(stuck.isConnected());
@@ -331,10 +335,13 @@ TEST_F(ConsoleTest, AClientThatStopsReadingIsClosedAtTheCapWhileFramesGoOn)
             break; // closed already
         runFrames(1);
     }
+    watcher->readUntil("Console: closed a client: its output queue is over 1 MiB\n");
+    EXPECT_TRUE(watcher->found());
     const std::string received = stuck.readToEnd();
     EXPECT_TRUE(stuck.hasEnded());
     EXPECT_LT(received.size(), 3000u * answerSize) << "the answers to all 3000 lines arrived";
     EXPECT_GT(director->getTotalFrames(), framesBefore);
+    watcher->ask("debugmsg off");
 
     auto next = connect();
     EXPECT_EQ(next->ask("debugmsg"), "Debug message is: off\n");
