@@ -46,6 +46,8 @@ TEST_F(ZorvellePlaythroughTest, FromTheSplashThroughAClearedFirstStageBackToTheT
     ASSERT_TRUE(startToQuestList());
     ASSERT_TRUE(chooseStage(0));
     ASSERT_TRUE(waitForPlay());
+    // The picture of the play screen that the README shows.
+    EXPECT_TRUE(window->grab().writePng(std::string(ZV_BINARY_DIR) + "/play-screen.png"));
 
     ASSERT_EQ(playStage(stage), BoardOutcome::ended) << session.log();
 

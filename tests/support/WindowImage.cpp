@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <png.h>
 #include <utility>
 
 namespace testing_support {
@@ -73,6 +74,17 @@ std::string WindowImage::writePpm(const std::string& path) const
     for (const Rgba& pixel : _pixels)
         out.put(static_cast<char>(pixel.r)).put(static_cast<char>(pixel.g)).put(static_cast<char>(pixel.b));
     return path;
+}
+
+bool WindowImage::writePng(const std::string& path) const
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(_width);
+    image.height = static_cast<png_uint_32>(_height);
+    image.format = PNG_FORMAT_RGBA;
+    static_assert(sizeof(Rgba) == 4, "the pixels are packed RGBA");
+    return !_pixels.empty() && png_image_write_to_file(&image, path.c_str(), 0, _pixels.data(), 0, nullptr) != 0;
 }
 
 } // namespace testing_support

@@ -57,6 +57,9 @@ public:
     /// Write the image as a binary PPM (for a failure message); returns `path`.
     std::string writePpm(const std::string& path) const;
 
+    /// Write the image as a PNG (a picture to show); false when it cannot.
+    [[nodiscard]] bool writePng(const std::string& path) const;
+
 private:
     int _width = 0;
     int _height = 0;

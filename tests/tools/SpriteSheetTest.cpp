@@ -1,8 +1,10 @@
 #include "AssetFiles.h"
+#include "PngImage.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -185,6 +187,25 @@ TEST_F(SpriteSheetTest, FramesHaveTheSizesTheScreensLayOut)
     EXPECT_EQ(frame("scrollbar_back.png").width, 12);
     // A window frame larger than its smallest use would distort its corners.
     EXPECT_LE(frame("window.png").height, 48);
+}
+
+// The equipment list tints the equipped staff's window (255, 255, 128): the
+// tint multiplies, so on a dark panel it only dims it. The panel must be light
+// enough that the tinted one is a clear yellow: light, with its blue well below
+// its red and green.
+TEST_F(SpriteSheetTest, TheWindowsPanelTurnsIntoALightYellowUnderTheEquippedTint)
+{
+    testing_support::PngImage image;
+    ASSERT_TRUE(testing_support::decodePng(readAsset("Texture", "sprites.dat"), image));
+    const Frame& window = frame("window.png");
+    ASSERT_GT(window.width, 0);
+    // The middle, which the nine slices stretch over most of a window.
+    const unsigned char* panel = image.pixel(window.x + window.width / 2, window.y + window.height / 2);
+    EXPECT_GT(panel[3], 200) << "an opaque panel";
+    const double red = panel[0], green = panel[1], blue = panel[2] * 128.0 / 255.0;
+    const double tintedLuma = 0.2126 * red + 0.7152 * green + 0.0722 * blue;
+    EXPECT_GE(tintedLuma, 180) << "the tinted panel is light";
+    EXPECT_GE(std::min(red, green) - blue, 60) << "and yellow";
 }
 
 TEST_F(SpriteSheetTest, EachButtonHasItsTwoStatesAtOneSize)

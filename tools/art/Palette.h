@@ -1,5 +1,5 @@
 // The colours every art program shares, so that the pieces, the heroine, the
-// effects and the UI read as one game: warm outlines, candy fills, dark panels under light text.
+// effects and the UI read as one game: warm outlines, candy fills, light panels.
 #pragma once
 
 namespace art {
@@ -25,7 +25,6 @@ constexpr Rgb outline = rgb8(58, 30, 48);   // every outline: a dark plum, never
 constexpr Rgb white = rgb8(255, 255, 255);
 constexpr Rgb cream = rgb8(255, 246, 226);
 constexpr Rgb creamShade = rgb8(240, 214, 178);
-constexpr Rgb night = rgb8(50, 38, 82);     // panels behind white and yellow text
 constexpr Rgb wood = rgb8(176, 104, 64);
 constexpr Rgb red = rgb8(236, 64, 72);
 constexpr Rgb orange = rgb8(246, 146, 48);

@@ -68,7 +68,8 @@ void drawCursor(FrameSet& frames)
 }
 
 // A nine-slice frame: the corners are the outer 16 pixels, the middle stretches.
-// The panel is dark because the texts on it are white and yellow.
+// The panel is light, so that the equipped staff's yellow tint (which halves
+// the blue) reads as a highlight; the texts on it carry their own dark edge.
 void drawWindow(FrameSet& frames)
 {
     Canvas c(48, 48);
@@ -77,9 +78,10 @@ void drawWindow(FrameSet& frames)
     c.fillShaded(palette::wood);
     c.outline(2.2);
     shapes::roundedRect(cr, 5.5, 5.5, 37, 37, 8);
-    cairo_set_source_rgba(cr, palette::night.r, palette::night.g, palette::night.b, 0.94);
+    const Rgb panel = palette::cream.lighter(0.3);
+    cairo_set_source_rgba(cr, panel.r, panel.g, panel.b, 0.94);
     cairo_fill_preserve(cr);
-    c.outline(1.2, palette::cream.darker(0.2));
+    c.outline(1.2, palette::creamShade.darker(0.15));
     frames.add("window.png", c);
 }
 

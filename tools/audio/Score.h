@@ -36,7 +36,7 @@ struct Note {
 ///   bar 4                     beats per bar; every bar ("|") of a pattern must fill it
 ///   loop on                   the end flows into the start: tails wrap around
 ///   channels 2                1 mono, 2 stereo
-///   level 0.8                 peak of the finished sound
+///   level 0.8                 peak of the finished sound, before the mix's headroom
 ///   reverb 0.2 0.7            wet share, room size
 ///   instrument NAME WAVE key=value...   (see Instrument)
 ///   pattern NAME INSTRUMENT   then note tokens up to "end"

@@ -1,6 +1,6 @@
 // Makes one music track or sound effect: reads a score, plays it with the
-// synthesizer and writes it as Ogg Vorbis.
-//   zv_synth SCORE OUTPUT
+// synthesizer, lowers it by the mix's headroom and writes it as Ogg Vorbis.
+//   zv_synth SCORE OUTPUT HEADROOM_DB
 #include "Score.h"
 #include "Synthesizer.h"
 #include "VorbisWriter.h"
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -28,12 +29,24 @@ void printSummary(const char* output, const Score& score, const StereoBuffer& sa
                 score.loops() ? ", loops" : "", peak, rms);
 }
 
+// The game plays its sounds at full gain and several at once; the levels the
+// scores give are their balance, the headroom is what keeps their sum below
+// full scale. The same cut on every sound keeps the balance.
+void lower(StereoBuffer& samples, double headroomDb)
+{
+    const float gain = static_cast<float>(std::pow(10.0, -headroomDb / 20));
+    for (size_t i = 0; i < samples.frames(); ++i) {
+        samples.left[i] *= gain;
+        samples.right[i] *= gain;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zv_synth SCORE OUTPUT\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: zv_synth SCORE OUTPUT HEADROOM_DB\n");
         return 2;
     }
     Score score;
@@ -42,6 +55,7 @@ int main(int argc, char** argv)
         return 1;
     }
     StereoBuffer samples = Synthesizer(score).render();
+    lower(samples, std::atof(argv[3]));
     if (!VorbisWriter(score.channels(), score.sampleRate(), QUALITY).write(samples, argv[2]))
         return 1;
     printSummary(argv[2], score, samples);

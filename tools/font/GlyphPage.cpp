@@ -1,6 +1,7 @@
 #include "GlyphPage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <png.h>
@@ -39,7 +40,24 @@ bool GlyphPage::pack(std::vector<Glyph>& glyphs, int spacing)
     return false;
 }
 
-bool GlyphPage::writePng(const std::vector<Glyph>& glyphs, const std::string& path) const
+namespace {
+
+// The letter (white, coverage `letter`) laid over its edge, as straight RGBA.
+void composite(unsigned char letter, unsigned char edge, const unsigned char (&edgeColour)[3], unsigned char* pixel)
+{
+    const double f = letter / 255.0, e = edge / 255.0;
+    const double alpha = f + e * (1 - f);
+    for (int channel = 0; channel < 3; ++channel) {
+        const double colour = alpha > 0 ? (255 * f + edgeColour[channel] * e * (1 - f)) / alpha : 255;
+        pixel[channel] = static_cast<unsigned char>(std::lround(colour));
+    }
+    pixel[3] = static_cast<unsigned char>(std::lround(alpha * 255));
+}
+
+} // namespace
+
+bool GlyphPage::writePng(const std::vector<Glyph>& glyphs, const unsigned char (&edgeColour)[3],
+                         const std::string& path) const
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(_width) * _height * 4, 0);
     for (size_t i = 0; i < pixels.size(); i += 4)
@@ -47,8 +65,10 @@ bool GlyphPage::writePng(const std::vector<Glyph>& glyphs, const std::string& pa
     for (const Glyph& glyph : glyphs) {
         for (int row = 0; row < glyph.height; ++row) {
             for (int column = 0; column < glyph.width; ++column) {
-                size_t target = (static_cast<size_t>(glyph.pageY + row) * _width + glyph.pageX + column) * 4;
-                pixels[target + 3] = glyph.coverage[static_cast<size_t>(row) * glyph.width + column];
+                const size_t source = static_cast<size_t>(row) * glyph.width + column;
+                const size_t target = (static_cast<size_t>(glyph.pageY + row) * _width + glyph.pageX + column) * 4;
+                composite(glyph.coverage[source], glyph.edge.empty() ? 0 : glyph.edge[source], edgeColour,
+                          &pixels[target]);
             }
         }
     }

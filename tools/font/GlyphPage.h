@@ -14,8 +14,10 @@ public:
     /// neighbour. False when they do not fit on a 2048 × 2048 page.
     [[nodiscard]] bool pack(std::vector<Glyph>& glyphs, int spacing);
 
-    /// Write the page as a PNG: white, with the coverage as alpha.
-    [[nodiscard]] bool writePng(const std::vector<Glyph>& glyphs, const std::string& path) const;
+    /// Write the page as a PNG: each letter white over its edge in `edgeColour`
+    /// (red, green, blue), with the coverage of both as alpha.
+    [[nodiscard]] bool writePng(const std::vector<Glyph>& glyphs, const unsigned char (&edgeColour)[3],
+                                const std::string& path) const;
 
     int width() const { return _width; }
     int height() const { return _height; }

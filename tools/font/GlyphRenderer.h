@@ -13,6 +13,7 @@ struct Glyph {
     int xOffset = 0, yOffset = 0; // bitmap corner from the pen position and the line top
     int xAdvance = 0;
     std::vector<unsigned char> coverage; // width × height, row by row from the top
+    std::vector<unsigned char> edge;     // the outline's coverage, the same layout (empty: none)
     int pageX = 0, pageY = 0;     // set by the packer
 };
 

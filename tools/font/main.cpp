@@ -5,6 +5,7 @@
 //              [--utf8 TEXT_FILE]... [--cp932 CPP_SOURCE]...
 // UTF-8 files count with all their characters; C++ sources with the code page
 // 932 string literals they hold. A character the font lacks fails the build.
+#include "GlyphOutline.h"
 #include "GlyphPage.h"
 #include "GlyphRenderer.h"
 #include "TextCollector.h"
@@ -20,6 +21,11 @@ namespace {
 
 // Empty pixels around each glyph on the page.
 constexpr int SPACING = 2;
+// The dark edge around every letter: about a tenth of the size keeps the
+// half-size texts open and the double-size ones bold. Its colour is the
+// sprites' outline plum, so that texts and art read as one game.
+constexpr double OUTLINE_RADIUS = 2.0;
+constexpr unsigned char OUTLINE_COLOUR[3] = {58, 30, 48};
 
 struct Options {
     std::string font, page, description, image;
@@ -104,6 +110,7 @@ bool checkCoverage(const TextCollector& texts, const GlyphRenderer& renderer)
 
 bool renderGlyphs(const TextCollector& texts, const GlyphRenderer& renderer, std::vector<Glyph>& glyphs)
 {
+    const GlyphOutline outline(OUTLINE_RADIUS);
     Glyph fullWidthSpace;
     if (!renderer.render(U'\u3000', fullWidthSpace))
         return false;
@@ -118,6 +125,7 @@ bool renderGlyphs(const TextCollector& texts, const GlyphRenderer& renderer, std
             std::fprintf(stderr, "%s: cannot render U+%04X\n", where.c_str(), static_cast<unsigned>(code));
             return false;
         }
+        outline.addTo(glyph);
         glyphs.push_back(glyph);
     }
     return true;
@@ -139,8 +147,8 @@ bool writeDescription(const Options& options, const GlyphRenderer& renderer, con
     char line[256];
     std::snprintf(line, sizeof line,
                   "info face=\"IPAGothic\" size=%d bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
-                  "padding=0,0,0,0 spacing=%d,%d\n",
-                  options.size, SPACING, SPACING);
+                  "padding=0,0,0,0 spacing=%d,%d outline=%d\n",
+                  options.size, SPACING, SPACING, GlyphOutline(OUTLINE_RADIUS).margin());
     out << line;
     std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n",
                   renderer.lineHeight(), renderer.baseline(), page.width(), page.height());
@@ -192,7 +200,7 @@ int main(int argc, char** argv)
     std::vector<Glyph> glyphs;
     GlyphPage page;
     if (!renderGlyphs(texts, renderer, glyphs) || !packGlyphs(glyphs, page) || !writeDescription(options, renderer, page, glyphs)
-        || !page.writePng(glyphs, options.image))
+        || !page.writePng(glyphs, OUTLINE_COLOUR, options.image))
         return 1;
 
     std::printf("font: %zu characters at %d px, line height %d, page %d x %d -> %s, %s\n", glyphs.size(),

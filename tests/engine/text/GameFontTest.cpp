@@ -50,7 +50,8 @@ TEST_F(GameFontTest, EveryCharacterOfTheGameTextsIsDefinedInsideThePage)
     ASSERT_NE(page, nullptr);
     const float width = static_cast<float>(page->getPixelsWide());
     const float height = static_cast<float>(page->getPixelsHigh());
-    EXPECT_EQ(width, 256.0f);
+    // The letters with their dark edges fill a page twice as wide as tall.
+    EXPECT_EQ(width, 512.0f);
     EXPECT_EQ(height, 256.0f);
 
     TextCollector texts = testing_support::collectGameTexts();

@@ -329,11 +329,12 @@ TEST_F(LabelTest, TheGameFontHasNoKerningSoPensMoveByTheFilesAdvances)
 
 TEST_F(LabelTest, TheWidthComesFromTheFontsAdvances)
 {
-    // The last letter does not reach past its advance, so nothing widens the sum.
-    ASSERT_LE(fnt[u'2'].width, fnt[u'2'].xadvance);
-    Label* label = kana("Lv.12");
+    // The last letter does not reach past its advance (a narrow one, for the
+    // letters' dark edges make most digits wider), so nothing widens the sum.
+    ASSERT_LE(fnt[u'1'].width, fnt[u'1'].xadvance);
+    Label* label = kana("Lv.11");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getContentSize(), Size(static_cast<float>(fnt.advances(u"Lv.12")), 21));
+    EXPECT_EQ(label->getContentSize(), Size(static_cast<float>(fnt.advances(u"Lv.11")), 21));
 }
 
 TEST_F(LabelTest, TheDialogsSecondLineIsCentredUnderTheFirst)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -53,6 +54,11 @@ bool decode(const std::string& bytes, Decoded& decoded)
     }
     ov_clear(&file);
     return got == 0;
+}
+
+double dbfs(double amplitude)
+{
+    return 20 * std::log10(amplitude);
 }
 
 struct SoundCase {
@@ -107,9 +113,11 @@ TEST_P(SoundAssetTest, DecodesToAnAudibleSoundOfTheRightLength)
         sum += sample * sample;
         peak = std::max(peak, std::abs(sample));
     }
+    // Every sound sits well below full scale (the mix's headroom), none so far
+    // that it would drown under the others.
     double rms = std::sqrt(sum / decoded.samples.size());
-    EXPECT_GT(rms, 0.03) << "not silent";
-    EXPECT_GT(peak, 0.4) << "normalised";
+    EXPECT_GT(dbfs(rms), -40) << "not silent";
+    EXPECT_GT(dbfs(peak), -20) << "normalised";
     EXPECT_LT(peak, 1.0) << "no clipping";
 }
 
@@ -139,5 +147,92 @@ TEST_P(SoundAssetTest, MusicLoopsWithoutAClickAndOtherSoundsEndInSilence)
 
 INSTANTIATE_TEST_SUITE_P(Sounds, SoundAssetTest, ::testing::ValuesIn(allSounds()),
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; });
+
+// ---- the mix -------------------------------------------------------------------
+
+Decoded decodedSound(const std::string& name)
+{
+    Decoded decoded;
+    EXPECT_TRUE(decode(testing_support::readAsset("Sound", name + ".dat"), decoded)) << name;
+    return decoded;
+}
+
+/// The highest and the lowest sample of a mix.
+struct Extremes {
+    float highest = 0, lowest = 0;
+    float peak() const { return std::max(highest, -lowest); }
+};
+
+/// Mono sounds started in the same frame, added sample by sample.
+Extremes mixedFromOneStart(const std::vector<const Decoded*>& sounds)
+{
+    size_t frames = 0;
+    for (const Decoded* sound : sounds)
+        frames = std::max(frames, sound->frames());
+    std::vector<float> mix(frames, 0.0f);
+    for (const Decoded* sound : sounds)
+        for (size_t i = 0; i < sound->frames(); ++i)
+            mix[i] += sound->samples[i];
+    Extremes extremes;
+    for (float sample : mix) {
+        extremes.highest = std::max(extremes.highest, sample);
+        extremes.lowest = std::min(extremes.lowest, sample);
+    }
+    return extremes;
+}
+
+// The loudest moment of a stage, at every volume 1.0: the frame in which a
+// match clears its pieces (the pop and an attack voice) and fires a special
+// (the staff's effect and its voice) starts those four sounds together, over
+// the music of the play screen. The music loops and a match may come at any of
+// its moments, so its highest sample can meet the four sounds' highest: the
+// two add. A mono sound may reach an output channel at its full level (a
+// centred source on a centre speaker). The limit keeps 1 dB below full scale
+// for the device's resampling, whose output can overshoot the samples a little.
+TEST(SoundMixTest, TheLoudestMomentOfAStageStaysBelowFullScale)
+{
+    const struct {
+        const char* effect;
+        const char* voice;
+    } staffs[] = {{"se_magic1", "vo_magic1"}, {"se_magic3", "vo_magic2"}, {"se_magic2", "vo_magic0"}};
+    const Decoded pop = decodedSound("se_magic5");
+    std::vector<Decoded> attacks;
+    for (int i = 0; i < 9; ++i)
+        attacks.push_back(decodedSound("vo_attack" + std::to_string(i)));
+
+    Extremes loudestMatch;
+    std::string loudestMatchName;
+    for (const auto& staff : staffs) {
+        const Decoded effect = decodedSound(staff.effect);
+        const Decoded voice = decodedSound(staff.voice);
+        for (size_t i = 0; i < attacks.size(); ++i) {
+            const Extremes match = mixedFromOneStart({&pop, &attacks[i], &effect, &voice});
+            if (match.peak() > loudestMatch.peak()) {
+                loudestMatch = match;
+                loudestMatchName = std::string(staff.effect) + " + " + staff.voice + " + se_magic5 + vo_attack"
+                    + std::to_string(i);
+            }
+        }
+    }
+
+    for (const char* music : {"bgm_game", "bgm_victory", "bgm_gameover"}) {
+        const Decoded track = decodedSound(music);
+        ASSERT_EQ(track.channels, 2) << music;
+        double sum = 0;
+        for (int channel = 0; channel < 2; ++channel) {
+            Extremes own;
+            for (size_t i = channel; i < track.samples.size(); i += 2) {
+                own.highest = std::max(own.highest, track.samples[i]);
+                own.lowest = std::min(own.lowest, track.samples[i]);
+                sum += double(track.samples[i]) * track.samples[i];
+            }
+            const double worst = std::max(own.highest + loudestMatch.highest, -(own.lowest + loudestMatch.lowest));
+            EXPECT_LT(dbfs(worst), -1.0) << music << " channel " << channel << " with " << loudestMatchName;
+            std::printf("%s channel %d: peak %.1f dBFS with %s (the match alone %.1f dBFS)\n", music, channel,
+                        dbfs(worst), loudestMatchName.c_str(), dbfs(loudestMatch.peak()));
+        }
+        std::printf("%s: rms %.1f dBFS\n", music, dbfs(std::sqrt(sum / track.samples.size())));
+    }
+}
 
 } // namespace

@@ -1,13 +1,13 @@
 // The generated bitmap font, read the way the engine reads a text font
 // description: lines recognised by their beginning, each value found by its key.
 #include "../AssetFile.h"
+#include "../PngImage.h"
 #include "GameTexts.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <png.h>
 #include <sstream>
 #include <vector>
 
@@ -64,25 +64,6 @@ FontDescription parseDescription(const std::string& text)
     return font;
 }
 
-struct PageImage {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    unsigned char alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
-};
-
-bool decodePng(const std::string& bytes, PageImage& page)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    page.width = static_cast<int>(image.width);
-    page.height = static_cast<int>(image.height);
-    page.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, page.rgba.data(), 0, nullptr) != 0;
-}
-
 class BitmapFontAssetTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,8 +86,8 @@ TEST_F(BitmapFontAssetTest, DescribesOnePageNamedKana0WithALineHeight)
 
 TEST_F(BitmapFontAssetTest, PageHoldsAPictureInsideEveryGlyphRectangle)
 {
-    PageImage page;
-    ASSERT_TRUE(decodePng(testing_support::readAsset("Texture", "kana_0.dat"), page));
+    testing_support::PngImage page;
+    ASSERT_TRUE(testing_support::decodePng(testing_support::readAsset("Texture", "kana_0.dat"), page));
     for (const auto& [id, glyph] : font.chars) {
         SCOPED_TRACE("character " + std::to_string(id));
         ASSERT_LE(glyph.x + glyph.width, page.width);
@@ -118,6 +99,43 @@ TEST_F(BitmapFontAssetTest, PageHoldsAPictureInsideEveryGlyphRectangle)
         }
         EXPECT_EQ(inked, glyph.width > 0) << "a glyph with a rectangle shows something, a blank one has none";
         EXPECT_GT(glyph.xAdvance, 0);
+    }
+}
+
+// The texts are light letters over bright boards and light windows: each one
+// carries a dark edge on the page, so that nowhere does a light pixel of a
+// letter meet the transparent page (or its rectangle's border) directly.
+TEST_F(BitmapFontAssetTest, EveryLetterIsLightInsideADarkEdge)
+{
+    testing_support::PngImage page;
+    ASSERT_TRUE(testing_support::decodePng(testing_support::readAsset("Texture", "kana_0.dat"), page));
+    for (const auto& [id, glyph] : font.chars) {
+        if (glyph.width == 0)
+            continue;
+        SCOPED_TRACE("character " + std::to_string(id));
+        const int left = static_cast<int>(glyph.x), top = static_cast<int>(glyph.y);
+        const int right = left + static_cast<int>(glyph.width) - 1, bottom = top + static_cast<int>(glyph.height) - 1;
+        ASSERT_LE(right, page.width - 1);
+        ASSERT_LE(bottom, page.height - 1);
+        int light = 0, dark = 0, exposed = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                if (page.alpha(x, y) > 200 && page.luma(x, y) < 80)
+                    ++dark;
+                if (page.alpha(x, y) < 128 || page.luma(x, y) < 128)
+                    continue;
+                ++light;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < left || nx > right || ny < top || ny > bottom || page.alpha(nx, ny) < 128)
+                            ++exposed;
+                    }
+            }
+        }
+        EXPECT_GT(light, 0) << "the letter itself is light";
+        EXPECT_GT(dark, light / 4) << "an opaque dark edge";
+        EXPECT_EQ(exposed, 0) << "light pixels next to the page or the rectangle's border";
     }
 }
 
