@@ -468,7 +468,7 @@ InkPlace inkPlaceOf(const Texture2D& text)
     }
     if (right < 0)
         return InkPlace{};
-    const auto third = [](int low, int high, int side) { return (low + high + 1) * 3 / (2 * side); };
+    const auto third = [](int first, int last, int side) { return (first + last + 1) * 3 / (2 * side); };
     return InkPlace{third(left, right, wide), third(top, bottom, high)};
 }
 
