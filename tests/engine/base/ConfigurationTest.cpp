@@ -108,6 +108,8 @@ TEST_F(ConfigurationTest, ExtensionFlagsAreSubstringMatches)
         {"GL_AMD_compressed_ATC_texture", "gl.supports_ATITC", true},
         {"GL_IMG_texture_compression_pvrtc", "gl.supports_PVRTC", true},
         {"GL_IMG_texture_format_BGRA8888", "gl.supports_BGRA8888", true},
+        // A driver naming the format with one 8 fewer still counts.
+        {"GL_IMG_texture_format_BGRA888", "gl.supports_BGRA8888", true},
         {"GL_EXT_texture_format_BGRA8888", "gl.supports_BGRA8888", false},
         {"GL_EXT_discard_framebuffer", "gl.supports_discard_framebuffer", true},
         {"GL_ARB_vertex_array_object", "gl.supports_vertex_array_object", true},

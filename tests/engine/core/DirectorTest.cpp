@@ -338,6 +338,17 @@ TEST_F(DirectorViewTest, AttachingTakesTheDesignSizeAndSetsTheThreeDProjection)
     EXPECT_NEAR(project(WIDTH / 2, HEIGHT / 2).x, 0.0f, 1e-5f);
 }
 
+TEST_F(DirectorViewTest, AttachingBlendsPremultipliedColoursByDefault)
+{
+    GLint source = 0;
+    GLint destination = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(source, GL_ONE);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 TEST_F(DirectorViewTest, TwoDProjectionIsOrthographicOverTheWindow)
 {
     director->applyProjection(Director::Projection::TWO_D);

@@ -10,6 +10,9 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using engine::BlendFunc;
 using engine::Color3B;
 using engine::Color4B;
@@ -119,6 +122,43 @@ TEST_F(LayerColorTest, DrawsBlendedOverTheWindowAndCountsOneDrawCall)
     EXPECT_EQ(inPatch, (Rgba{0, 255, 0, inPatch.a}));
     EXPECT_EQ(drawCalls, 2u);
     EXPECT_EQ(vertices, 8u);
+}
+
+TEST_F(LayerColorTest, ALayerLiftedInZIsDrawnNearerTheEye)
+{
+    constexpr float SIDE = 60.0f;
+    constexpr float Z = 50.0f;
+    engine::Scene* scene = engine::Scene::create();
+    LayerColor* layer = LayerColor::createWithColor(Color4B(0, 255, 0, 255));
+    layer->setContentSize(Size(SIDE, SIDE));
+    layer->setPosition(Point(WIDTH / 2, HEIGHT / 2)); // its left edge on the eye's axis
+    layer->setPositionZ(Z);
+    scene->addChild(layer);
+    director->runWithScene(scene);
+
+    std::vector<Rgba> row;
+    auto* listener = engine::EventListenerCustom::create(Director::EVENT_AFTER_DRAW, [&](engine::EventCustom*) {
+        row = PixelReader::rectangle(0, static_cast<int>(HEIGHT / 2 + 10), static_cast<int>(WIDTH), 1);
+    });
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    director->runFrame();
+    ASSERT_EQ(row.size(), static_cast<size_t>(WIDTH));
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+        if (row[x].g < 128)
+            continue;
+        left = left < 0 ? x : left;
+        right = x + 1;
+    }
+
+    // The corners stand at twice the node's z, once through its transform and
+    // once as their own z; the eye looks down from h / 1.1566 with a 60° view.
+    const float zEye = HEIGHT / 1.1566f;
+    const float focal = 1.0f / std::tan(30.0f * static_cast<float>(M_PI) / 180.0f);
+    const float expectedRight = WIDTH / 2 + SIDE * (HEIGHT / 2) * focal / (zEye - 2 * Z);
+    EXPECT_EQ(left, static_cast<int>(WIDTH / 2));
+    EXPECT_NEAR(right, expectedRight, 1.0f);
 }
 
 } // namespace

@@ -330,6 +330,11 @@ TEST_F(NodeTest, NodeToParentTransformFollowsItsFields)
          13, 20.0f},
         {"scale", [](Node* n) { n->setScaleXY(2, 3); }, 5, 3.0f},
         {"position z", [](Node* n) { n->setPositionZ(4); }, 14, 4.0f},
+        // A quarter turn about X takes the local y axis to z, about Y the z axis to x.
+        {"rotation x", [](Node* n) { n->setRotation3D(engine::Vec3{90, 0, 0}); }, 6, 1.0f},
+        {"rotation y", [](Node* n) { n->setRotation3D(engine::Vec3{0, 90, 0}); }, 8, 1.0f},
+        // Y is applied before X: the local y axis ends on x, not on z.
+        {"rotation y then x", [](Node* n) { n->setRotation3D(engine::Vec3{90, 90, 0}); }, 4, 1.0f},
         {"skew x shears y into x", [](Node* n) { n->setSkewX(45); }, 4, 1.0f},
         {"skew with anchor, x",
          [](Node* n) {
@@ -393,6 +398,16 @@ TEST_F(NodeTest, SettersIgnoreChangesTheTransformCannotShow)
     visit(root, false);
     EXPECT_TRUE(node->lastUpdated);
     EXPECT_FLOAT_EQ(node->lastTransform.m[12], 3.5f);
+}
+
+TEST_F(NodeTest, PositionZAlsoSetsTheGlobalZButPosition3DLeavesIt)
+{
+    Probe* node = make("node");
+    node->setPositionZ(4);
+    EXPECT_EQ(node->getGlobalZOrder(), 4.0f);
+    node->setPosition3D(engine::Vec3{1, 2, 7});
+    EXPECT_EQ(node->getPositionZ(), 7.0f);
+    EXPECT_EQ(node->getGlobalZOrder(), 4.0f);
 }
 
 TEST_F(NodeTest, SetScaleSetsAllThreeScales)
@@ -793,6 +808,22 @@ TEST_F(NodeTest, ColourCascadesToTheChildren)
     parent->setCascadeColorEnabled(false);
     EXPECT_EQ(child->getDisplayedColor(), Color3B(100, 100, 100));
     EXPECT_EQ(parent->getDisplayedColor(), Color3B(128, 255, 0));
+}
+
+TEST_F(NodeTest, CascadedColourAndOpacityAreTruncated)
+{
+    Probe* parent = make("parent");
+    Probe* child = make("child");
+    parent->addChild(child);
+    parent->setCascadeColorEnabled(true);
+    parent->setCascadeOpacityEnabled(true);
+    parent->setColor(Color3B(191, 255, 2));
+    parent->setOpacity(191);
+    child->setColor(Color3B(200, 77, 200));
+    child->setOpacity(200);
+    // 200 × 191 / 255 = 149.8 and 200 × 2 / 255 = 1.6: both are cut, not rounded.
+    EXPECT_EQ(child->getDisplayedColor(), Color3B(149, 77, 1));
+    EXPECT_EQ(child->getDisplayedOpacity(), 149);
 }
 
 TEST_F(NodeTest, TurningCascadeOpacityOffRestoresTheRealOpacities)

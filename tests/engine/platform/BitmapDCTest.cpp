@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -89,6 +93,86 @@ int lineHeightOf(const std::string& fontName, int fontSize)
 
 using testing_support::LogCapture;
 
+constexpr const char* SANS_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+/// Where FreeType itself, asked directly, puts a text of Latin characters in
+/// DejaVu Sans at one pixel height: lines one under the other, each glyph at
+/// the pen's whole-pixel position on the baseline, the pen moved on by the
+/// glyph's own advance.
+class FreeTypeLayout {
+public:
+    FreeTypeLayout(const char* text, int pixelHeight)
+    {
+        if (FT_Init_FreeType(&_library) != 0 || FT_New_Face(_library, SANS_FILE, 0, &_face) != 0
+            || FT_Set_Pixel_Sizes(_face, 0, static_cast<FT_UInt>(pixelHeight)) != 0)
+            return;
+        const FT_Size_Metrics& metrics = _face->size->metrics;
+        const int ascent = wholePixels(metrics.ascender);
+        lineHeight = ascent + wholePixels(-metrics.descender);
+        int pen = 0;
+        int baseline = ascent;
+        for (const char* c = text; *c; ++c) {
+            if (*c == '\n') {
+                width = std::max(width, pen);
+                pen = 0;
+                baseline += lineHeight;
+                continue;
+            }
+            if (FT_Load_Char(_face, static_cast<unsigned char>(*c), FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) != 0)
+                return;
+            addInk(_face->glyph, pen, baseline);
+            pen += wholePixels(_face->glyph->advance.x);
+        }
+        width = std::max(width, pen);
+        ready = true;
+    }
+    ~FreeTypeLayout()
+    {
+        if (_face)
+            FT_Done_Face(_face);
+        if (_library)
+            FT_Done_FreeType(_library);
+    }
+    FreeTypeLayout(const FreeTypeLayout&) = delete;
+    FreeTypeLayout& operator=(const FreeTypeLayout&) = delete;
+
+    bool ready = false;
+    int width = 0;
+    int lineHeight = 0;
+    /// The box around every pixel some glyph covers.
+    engine::PixelRect ink{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), -1, -1};
+
+private:
+    static int wholePixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
+
+    void addInk(FT_GlyphSlot glyph, int pen, int baseline)
+    {
+        const FT_Bitmap& coverage = glyph->bitmap;
+        for (unsigned int row = 0; row < coverage.rows; ++row) {
+            for (unsigned int column = 0; column < coverage.width; ++column) {
+                if (coverage.buffer[row * coverage.pitch + column] == 0)
+                    continue;
+                const int x = pen + glyph->bitmap_left + static_cast<int>(column);
+                const int y = baseline - glyph->bitmap_top + static_cast<int>(row);
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+        }
+    }
+
+    FT_Library _library = nullptr;
+    FT_Face _face = nullptr;
+};
+
+/// "(left, top) - (right, bottom)", for comparing boxes and showing them.
+std::string describe(const engine::PixelRect& box)
+{
+    return "(" + std::to_string(box.left) + ", " + std::to_string(box.top) + ") - (" + std::to_string(box.right)
+        + ", " + std::to_string(box.bottom) + ")";
+}
+
 TEST(BitmapDC, PixelsAreWhiteWithTheCoverageAsAlpha)
 {
     const Rendered text = render("Hg", SANS, 24, Size(), TOP_LEFT);
@@ -109,6 +193,35 @@ TEST(BitmapDC, PixelsAreWhiteWithTheCoverageAsAlpha)
     EXPECT_GT(opaque, 0) << "the stems of H are fully covered";
     EXPECT_GT(partial, 0) << "the edges are antialiased";
     EXPECT_EQ(text.alpha(0, 0), 0) << "the background stays clear";
+}
+
+TEST(BitmapDC, TextTakesTheAdvancesLineHeightAndInkOfTheFontItself)
+{
+    const struct {
+        const char* text;
+        int size;
+    } cases[] = {{"Hub, Wax", 20}, {"Mint quip", 13}, {"Hg\nfly", 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FreeTypeLayout expected(c.text, c.size);
+        ASSERT_TRUE(expected.ready) << SANS_FILE;
+        const int lines = 1 + static_cast<int>(std::count(c.text, c.text + std::strlen(c.text), '\n'));
+        const engine::TextExtent measured = measure(c.text, SANS, c.size);
+        EXPECT_EQ(measured.width, expected.width);
+        EXPECT_EQ(measured.height, lines * expected.lineHeight);
+
+        // In a box with room to spare to the right and below, the ink stays where the
+        // font puts it, inside the measured size.
+        const Size roomy(static_cast<float>(expected.width + 40), static_cast<float>((lines + 1) * expected.lineHeight));
+        const engine::PixelRect ink = render(c.text, SANS, c.size, roomy, TOP_LEFT).ink();
+        EXPECT_EQ(describe(ink), describe(expected.ink));
+        EXPECT_GE(ink.left, 0);
+        EXPECT_GE(ink.top, 0);
+        EXPECT_LE(ink.right, measured.width);
+        EXPECT_LE(ink.bottom, measured.height);
+    }
+    // DejaVu Sans at 20 pixels: 1901 and 483 of its 2048 units above and below the baseline.
+    EXPECT_EQ(lineHeightOf(SANS, 20), 19 + 5);
 }
 
 struct FitCase {

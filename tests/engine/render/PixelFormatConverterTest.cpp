@@ -69,6 +69,9 @@ TEST(PixelFormatConverterTest, ConvertsEachSourceToEachTargetItHasChannelsFor)
         {"RGB888 to RGB565", ORANGE_RGB, Format::RGB888, Format::RGB565, word(31 << 11 | 32 << 5 | 0)},
         {"RGB888 to I8", ORANGE_RGB, Format::RGB888, Format::I8, {151}},
         {"RGB888 to AI88", ORANGE_RGB, Format::RGB888, Format::AI88, {151, 255}},
+        // (299 × 255 + 587 × 255 + 500) / 1000 = 226: the luminance is rounded, not cut.
+        {"yellow RGBA8888 to I8", {255, 255, 0, 255}, Format::RGBA8888, Format::I8, {226}},
+        {"yellow RGB888 to AI88", {255, 255, 0}, Format::RGB888, Format::AI88, {226, 255}},
         {"RGB888 to RGBA4444", ORANGE_RGB, Format::RGB888, Format::RGBA4444, word(15 << 12 | 8 << 8 | 0 | 15)},
         {"RGB888 to RGB5A1", ORANGE_RGB, Format::RGB888, Format::RGB5A1, word(31 << 11 | 16 << 6 | 0 | 1)},
         {"I8 to RGBA8888", GREY_I8, Format::I8, Format::RGBA8888, {200, 200, 200, 255}},

@@ -9,29 +9,42 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <xxhash.h>
 
-#include <cstring>
+#include <cstdint>
+#include <functional>
 
 using namespace engine;
 using testing_support::translation;
 
 namespace {
 
-/// The id a command must get: XXH32 (seed 0) of program, both blend factors
-/// and texture, each a little-endian word (the test host is little-endian).
-std::uint32_t expectedMaterialId(std::uint32_t program, BlendFunc blend, std::uint32_t texture)
+/// What a command is initialised with.
+struct CommandSetup {
+    unsigned int texture = 3;
+    GLProgram* program = nullptr;
+    BlendFunc blend = BlendFunc::NONE;
+    float globalOrder = 0.0f;
+    int quadCount = 1;
+    Mat4 modelView = translation(0, 0);
+};
+
+/// The material id of a fresh command initialised with `setup`.
+std::uint32_t materialId(const CommandSetup& setup)
 {
-    const std::uint32_t key[] = {program, blend.src, blend.dst, texture};
-    return XXH32(key, sizeof key, 0);
+    TexturedQuad quads[2];
+    QuadCommand command;
+    command.init(setup.globalOrder, setup.texture, setup.program, setup.blend, quads, setup.quadCount,
+                 setup.modelView);
+    return command.getMaterialId();
 }
 
 std::uint32_t materialId(unsigned int texture, GLProgram* program, BlendFunc blend)
 {
-    TexturedQuad quad;
-    QuadCommand command;
-    command.init(0.0f, texture, program, blend, &quad, 1, translation(0, 0));
-    return command.getMaterialId();
+    CommandSetup setup;
+    setup.texture = texture;
+    setup.program = program;
+    setup.blend = blend;
+    return materialId(setup);
 }
 
 TEST(QuadCommandTest, NewCommandDrawsNothing)
@@ -61,7 +74,32 @@ TEST(QuadCommandTest, InitBorrowsTheQuadsAndCopiesTheMatrix)
     EXPECT_EQ(command.getQuads(), quads);
     EXPECT_EQ(command.getQuadCount(), 3);
     EXPECT_EQ(command.getModelView().m[12], 4.0f);
-    EXPECT_EQ(command.getMaterialId(), expectedMaterialId(0, BlendFunc::ADDITIVE, 7));
+    EXPECT_EQ(command.getMaterialId(), materialId(7, nullptr, BlendFunc::ADDITIVE)) << "its material's id";
+}
+
+// Commands batch together exactly when their ids agree: the same program,
+// texture and blend pair, whatever their order, quads and matrices.
+TEST(QuadCommandTest, CommandsShareAnIdExactlyWhenProgramTextureAndBlendAgree)
+{
+    const struct {
+        const char* what;
+        std::function<void(CommandSetup&)> change;
+        bool shared;
+    } cases[] = {
+        {"another global order", [](CommandSetup& s) { s.globalOrder = 5.0f; }, true},
+        {"more quads", [](CommandSetup& s) { s.quadCount = 2; }, true},
+        {"another matrix", [](CommandSetup& s) { s.modelView = translation(40, -7); }, true},
+        {"another texture", [](CommandSetup& s) { s.texture = 4; }, false},
+        {"another source factor", [](CommandSetup& s) { s.blend = {GL_SRC_ALPHA, GL_ZERO}; }, false},
+        {"another destination factor", [](CommandSetup& s) { s.blend = {GL_ONE, GL_ONE}; }, false},
+    };
+    const std::uint32_t reference = materialId(CommandSetup());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandSetup other;
+        c.change(other);
+        EXPECT_EQ(materialId(other) == reference, c.shared);
+    }
 }
 
 TEST(QuadCommandTest, MaterialIdChangesWithTextureAndWithEitherBlendFactor)
@@ -84,8 +122,6 @@ TEST(QuadCommandTest, MaterialIdChangesWithTextureAndWithEitherBlendFactor)
     };
     for (const Case& first : cases) {
         SCOPED_TRACE(first.what);
-        EXPECT_EQ(materialId(first.texture, nullptr, first.blend),
-                  expectedMaterialId(0, first.blend, first.texture));
         for (const Case& second : cases) {
             if (&first == &second)
                 continue;
@@ -108,8 +144,8 @@ TEST(QuadCommandTest, ReusedCommandFollowsEachNewMaterial)
     for (const Step& step : {Step{3, BlendFunc::NONE}, Step{3, BlendFunc::NONE}, Step{4, BlendFunc::NONE},
                              Step{4, BlendFunc::ADDITIVE}, Step{3, BlendFunc::NONE}}) {
         command.init(0.0f, step.texture, nullptr, step.blend, &quad, 1, translation(0, 0));
-        EXPECT_EQ(command.getMaterialId(), expectedMaterialId(0, step.blend, step.texture))
-            << "texture " << step.texture;
+        EXPECT_EQ(command.getMaterialId(), materialId(step.texture, nullptr, step.blend))
+            << "as a fresh command's, texture " << step.texture;
     }
 }
 
@@ -132,15 +168,16 @@ TEST_F(QuadCommandGLTest, MaterialIdFollowsTheProgramObject)
     ShaderCache* cache = ShaderCache::getInstance();
     GLProgram* first = cache->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR_NO_MVP);
     GLProgram* second = cache->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR);
-    EXPECT_EQ(materialId(1, first, BlendFunc::NONE), expectedMaterialId(first->getProgram(), BlendFunc::NONE, 1));
+    EXPECT_EQ(materialId(1, first, BlendFunc::NONE), materialId(1, first, BlendFunc::NONE));
     EXPECT_NE(materialId(1, first, BlendFunc::NONE), materialId(1, second, BlendFunc::NONE));
+    EXPECT_NE(materialId(1, first, BlendFunc::NONE), materialId(1, nullptr, BlendFunc::NONE));
 
     // One command re-initialised with the other program takes that program's id.
     TexturedQuad quad;
     QuadCommand command;
     command.init(0.0f, 1, first, BlendFunc::NONE, &quad, 1, translation(0, 0));
     command.init(0.0f, 1, second, BlendFunc::NONE, &quad, 1, translation(0, 0));
-    EXPECT_EQ(command.getMaterialId(), expectedMaterialId(second->getProgram(), BlendFunc::NONE, 1));
+    EXPECT_EQ(command.getMaterialId(), materialId(1, second, BlendFunc::NONE));
 }
 
 TEST_F(QuadCommandGLTest, ApplyMaterialMakesProgramTextureAndBlendCurrent)

@@ -15,7 +15,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -439,6 +441,99 @@ TEST_F(Texture2DTest, TextRendersIntoAnUnpremultipliedTextureOfTheDefaultFormat)
         EXPECT_TRUE(inked) << "some glyph coverage";
     }
     Director::getInstance()->release();
+}
+
+/// Where the ink of an RGBA8888 text texture sits along one side: 0 in the
+/// first third, 1 in the middle one, 2 in the last.
+struct InkPlace {
+    int across = -1;
+    int down = -1;
+};
+
+InkPlace inkPlaceOf(const Texture2D& text)
+{
+    const int wide = text.getPixelsWide();
+    const int high = text.getPixelsHigh();
+    const Bytes texels = readLevel0(text);
+    int left = wide, right = -1, top = high, bottom = -1;
+    for (int y = 0; y < high; ++y) {
+        for (int x = 0; x < wide; ++x) {
+            if (texels[(static_cast<size_t>(y) * wide + x) * 4 + 3] == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return InkPlace{};
+    const auto third = [](int first, int last, int side) { return (first + last + 1) * 3 / (2 * side); };
+    return InkPlace{third(left, right, wide), third(top, bottom, high)};
+}
+
+TEST_F(Texture2DTest, TextSitsInItsBoxAsTheDefinitionAligns)
+{
+    const struct {
+        int horizontal;
+        int vertical;
+        InkPlace expected;
+    } cases[] = {
+        {0, 0, {0, 0}}, {1, 0, {1, 0}}, {2, 0, {2, 0}}, {7, 0, {2, 0}}, // any other horizontal value: right
+        {0, 1, {0, 1}}, {1, 1, {1, 1}}, {2, 1, {2, 1}},
+        {0, 2, {0, 2}}, {1, 2, {1, 2}}, {2, 2, {2, 2}},
+    };
+    FontDefinition definition;
+    definition.fontName = "DejaVu Sans";
+    definition.fontSize = 20;
+    definition.dimensions = Size(150, 90);
+    for (const auto& test : cases) {
+        SCOPED_TRACE("horizontal " + std::to_string(test.horizontal) + ", vertical " + std::to_string(test.vertical));
+        definition.horizontalAlignment = test.horizontal;
+        definition.verticalAlignment = test.vertical;
+        ASSERT_TRUE(texture->initWithString("Hi", definition));
+        const InkPlace place = inkPlaceOf(*texture);
+        EXPECT_EQ(place.across, test.expected.across);
+        EXPECT_EQ(place.down, test.expected.down);
+    }
+}
+
+TEST_F(Texture2DTest, TextIsRenderedAtTheContentScale)
+{
+    const struct {
+        float scale;
+        int fontSize;
+        Size box;
+        /// The same text at scale 1: the pixels it must come out as.
+        int pixelFontSize;
+        Size pixelBox;
+    } cases[] = {
+        {2.0f, 10, Size(60, 30), 20, Size(120, 60)},
+        {1.5f, 15, Size(40, 20), 22, Size(60, 30)}, // 22.5 px, truncated
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE("scale " + std::to_string(test.scale));
+        FontDefinition definition;
+        definition.fontName = "DejaVu Sans";
+        definition.fontSize = test.pixelFontSize;
+        definition.dimensions = test.pixelBox;
+        ASSERT_TRUE(texture->initWithString("Hg", definition));
+        const Bytes expected = readLevel0(*texture);
+
+        Texture2D::setContentScaleFactor(test.scale);
+        definition.fontSize = test.fontSize;
+        definition.dimensions = test.box;
+        const bool rendered = texture->initWithString("Hg", definition);
+        const Size pixels(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
+        const Size points = texture->getContentSize();
+        const Bytes texels = readLevel0(*texture);
+        Texture2D::setContentScaleFactor(1.0f);
+
+        ASSERT_TRUE(rendered);
+        EXPECT_EQ(pixels, test.pixelBox);
+        EXPECT_EQ(points, test.box);
+        EXPECT_TRUE(texels == expected) << "drawn as the font size in pixels";
+    }
 }
 
 TEST_F(Texture2DTest, TextThatCannotBeLaidOutIsRefused)

@@ -1,7 +1,10 @@
 #include "engine/text/EngineAssembly.h"
 
+#include "engine/base/Configuration.h"
 #include "engine/core/Director.h"
 #include "engine/core/actions/DelayTime.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/platform/GLView.h"
 #include "support/ChildProcess.h"
@@ -11,6 +14,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +53,57 @@ TEST_F(EngineAssemblyTest, PurgeRunsItsStepsInTheirOrder)
     EXPECT_FALSE(view->isWindowOpen());
     EXPECT_EQ(view->getEventDispatcher(), nullptr) << "the view no longer reaches the purged dispatcher";
     view->release();
+}
+
+// Each step tears down what it names and nothing else: whatever a later step
+// takes away is still there, as the engine left it, when every earlier step
+// runs (the loader thread still reads files when its step stops it).
+TEST_F(EngineAssemblyTest, EachPartOfTheEngineLastsUntilItsOwnStep)
+{
+    director->runWithScene(RecordingScene::create(&log, "scene"));
+    director->runFrame();
+    const std::string marker = "purge-marker/";
+    engine::FileUtils::getInstance()->setSearchPaths({marker});
+    ASSERT_NE(engine::ShaderCache::getInstance()->getProgram(engine::BuiltinProgramKey::POSITION_TEXTURE_COLOR),
+              nullptr);
+    view->retain(); // to look at its window up to its step
+
+    // NOTE: a singleton asked for after it went would come back empty: each
+    // one is only looked at up to its own step.
+    struct Part {
+        const char* step;
+        std::function<bool()> isAsLeft;
+    };
+    const Part parts[] = {
+        {"scenes", [this] { return director->getRunningScene() != nullptr; }},
+        {"file utils",
+         [&marker] {
+             const std::vector<std::string>& paths = engine::FileUtils::getInstance()->getSearchPaths();
+             return std::any_of(paths.begin(), paths.end(),
+                                [&marker](const std::string& path) { return path.find(marker) != std::string::npos; });
+         }},
+        {"configuration",
+         [] { return engine::Configuration::getInstance()->getValue("gl.vendor").getType() == engine::Value::Type::STRING; }},
+        {"shader cache", [] { return engine::ShaderCache::getInstance()->getBuiltCount() > 0; }},
+        {"texture cache", [this] { return director->getTextureCache() != nullptr; }},
+        {"renderer", [this] { return director->getRenderer() != nullptr; }},
+        {"view", [this] { return view->isWindowOpen(); }},
+    };
+    std::vector<bool> done(std::size(parts), false);
+    Log early;
+    engine::EngineAssembly::purge(*director, [&](const std::string& step) {
+        for (std::size_t i = 0; i < std::size(parts); ++i) {
+            if (done[i])
+                continue;
+            if (!parts[i].isAsLeft())
+                early.push_back(std::string(parts[i].step) + " gone before the step \"" + step + "\"");
+            done[i] = step == parts[i].step;
+        }
+    });
+    view->release();
+
+    EXPECT_EQ(early, Log{});
+    EXPECT_EQ(done, std::vector<bool>(std::size(parts), true)) << "every part was looked at up to its step";
 }
 
 TEST_F(EngineAssemblyTest, PurgeFreesASceneThatWasWaitingToRunWithItsActions)

@@ -54,6 +54,21 @@ TEST_F(SequenceTest, AFirstActionJumpedOverIsStillAppliedWhole)
     EXPECT_FLOAT_EQ(second->updates[0], 1.0f / 3.0f);
 }
 
+TEST_F(SequenceTest, PlayedBackIntoTheFirstActionItRewindsTheSecond)
+{
+    Node* node = makeNode();
+    ProbeAction* first = ProbeAction::create(1.0f);
+    ProbeAction* second = ProbeAction::create(1.0f);
+    Sequence* sequence = Sequence::createWithTwoActions(first, second);
+    sequence->startWithTarget(node);
+    sequence->update(0.75f);
+    sequence->update(0.25f);
+    EXPECT_EQ(second->updates, (std::vector<float>{0.5f, 0.0f}));
+    EXPECT_EQ(second->stops, 1);
+    EXPECT_EQ(first->starts, 2) << "the first action starts over";
+    EXPECT_EQ(first->updates, (std::vector<float>{1.0f, 0.5f}));
+}
+
 TEST_F(SequenceTest, InstantActionsInASequenceRunExactlyOnce)
 {
     Node* node = makeNode();

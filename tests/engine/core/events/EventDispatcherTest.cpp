@@ -243,6 +243,15 @@ TEST_F(EventDispatcherTouchTest, AllAtOnceListenerReceivesOnlyTheTouchesNobodySw
                             "one ended 0"}));
 }
 
+TEST_F(EventDispatcherTouchTest, TouchesAllSwallowedLeaveTheAllAtOnceListenerNothing)
+{
+    add(oneByOne("one", true), upper);
+    add(allAtOnce("all"), lower);
+    sendTouches(EventTouch::EventCode::BEGAN, {&touch[0], &touch[1]});
+    sendTouches(EventTouch::EventCode::ENDED, {&touch[0], &touch[1]});
+    EXPECT_EQ(calls, (Calls{"one began 0", "one began 1", "one ended 0", "one ended 1"}));
+}
+
 TEST_F(EventDispatcherTouchTest, StoppingATouchEventKeepsItFromEveryLaterListenerAndTouch)
 {
     auto* upperListener = oneByOne("upper", false);
