@@ -5,6 +5,7 @@
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/FileRead.h"
 #include "engine/platform/FileUtils.h"
+#include "game/JsonNesting.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -28,6 +29,9 @@ constexpr const char CORRUPT_SUFFIX[] = ".corrupt";
 constexpr int MAX_KEPT_DAMAGED_FILES = 999;
 // The game's save is a few kilobytes; anything far larger is not one of ours.
 constexpr size_t MAX_SAVE_SIZE = 4 * 1024 * 1024;
+// The game's records nest three deep ({"MAGIC_DATA":[{...}]}); the parser
+// recurses once per level, so a deeper text is refused before it is parsed.
+constexpr int MAX_SAVE_NESTING = 32;
 
 enum class ReadResult { Missing, Loaded, Damaged };
 
@@ -61,6 +65,8 @@ bool isJsonSpace(char c)
 /// returns false for invalid JSON, trailing bytes or another top-level type.
 bool parseObject(const std::string& path, const char* bytes, size_t size, picojson::object& members)
 {
+    if (!jsonNestsWithin(bytes, size, MAX_SAVE_NESTING))
+        ENGINE_FAIL(false, "%s nests too deep (more than %d levels)", path.c_str(), MAX_SAVE_NESTING);
     picojson::value document;
     std::string error;
     const char* end = bytes + size;

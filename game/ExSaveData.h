@@ -41,9 +41,10 @@ public:
     static ExSaveData* getInstance();
 
     /// A new top-level store loaded from the file at `path` and saved back to
-    /// it. A file that cannot be read, deciphered or parsed, or that is not a
-    /// regular file (a link, FIFO or device is never read through), is renamed
-    /// to `path` + ".corrupt" and the backup `path` + ".bak" is tried, and set
+    /// it. A file that cannot be read, deciphered or parsed, that nests deeper
+    /// than a save ever does, or that is not a regular file (a link, FIFO or
+    /// device is never read through), is renamed to `path` + ".corrupt" and
+    /// the backup `path` + ".bak" is tried, and set
     /// aside in the same way when damaged, before the store starts empty (see
     /// `hasUnreadableFile` when a rename fails). The caller owns the one reference.
     static ExSaveData* createWithFile(const std::string& path);
