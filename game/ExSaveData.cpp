@@ -289,6 +289,11 @@ bool ExSaveData::save()
     if (_unreadableFile)
         ENGINE_FAIL(false, "%s could not be read; it is kept and the store is not saved", _path.c_str());
     std::string bytes = serialize();
+    // A file the next start would refuse is worse than none: it would lose
+    // the session to the backup without a word now.
+    if (bytes.size() > MAX_SAVE_SIZE)
+        ENGINE_FAIL(false, "the store is %zu bytes, over the %zu a save may have; %s is unchanged", bytes.size(),
+                    MAX_SAVE_SIZE, _path.c_str());
     if (const char* key = saveFileKey())
         encipher(bytes, key);
     engine::platform::AtomicFileWriter file(_path);

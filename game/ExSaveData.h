@@ -90,7 +90,8 @@ public:
     /// Write the whole store to its file: a new temporary file in the same
     /// folder, created exclusively, is written, synced and renamed over the old
     /// file, whose last good content stays behind as ".bak". Returns false
-    /// (logged) when nothing could be written; the old file and the data in
+    /// (logged) when nothing could be written, or when the text would be larger
+    /// than a save that is read back may be; the old file and the data in
     /// memory stay as they were.
     bool save();
 

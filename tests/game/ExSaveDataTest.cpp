@@ -304,6 +304,27 @@ TEST_F(ExSaveDataTest, ASaveNestedTooDeepGivesWayToTheBackupWithOneLine)
     EXPECT_EQ(load()->getArray("MAGIC_DATA").size(), 1u);
 }
 
+TEST_F(ExSaveDataTest, AStoreOverWhatReadingAcceptsIsNotWritten)
+{
+    // Reading takes a save of up to 4 MiB; one a byte longer is refused.
+    constexpr size_t READ_CAP = 4 * 1024 * 1024;
+    const std::string atTheCap = R"({")" + std::string(READ_CAP - 6, 'k') + R"(":1})";
+    ASSERT_EQ(atTheCap.size(), READ_CAP);
+    writeSave(atTheCap);
+    Store store = load();
+    ASSERT_EQ(store->serialize(), atTheCap) << "a save at the cap is read";
+    ASSERT_TRUE(store->save()) << "and written";
+    const std::string written = folder.read("save.dat");
+
+    store->setInt("EQUIP_MAGIC", 1);
+    testing_support::LogCapture log;
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(log.count("save.dat"), 1u) << "the refusal is logged, once";
+    EXPECT_EQ(folder.read("save.dat"), written) << "the old file stays";
+    EXPECT_EQ(store->getInt("EQUIP_MAGIC", 0), 1) << "the data stay in memory";
+    EXPECT_EQ(load()->serialize(), atTheCap) << "the next start reads the last save";
+}
+
 TEST_F(ExSaveDataTest, DamagedStartsInARowKeepEveryDamagedFile)
 {
     const std::string damaged[] = {"first damage", "second damage", "third damage"};
