@@ -5,10 +5,12 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/SpriteFrameCache.h"
+#include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/posix/CodePage.h"
 #include "engine/platform/posix/FileLock.h"
+#include "engine/platform/posix/RegistryValue.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -159,6 +161,15 @@ bool AppDelegate::claimProfile(engine::platform::FileLock& lock, const std::stri
     }
     engine::log("AppDelegate: runs without the profile lock; a second copy would not be noticed");
     return true;
+}
+
+int AppDelegate::removeLeftovers(const std::string& folder)
+{
+    const int removed = engine::platform::AtomicFileWriter::removeLeftovers(folder, ExSaveData::FILE_NAME) +
+                        engine::platform::registryRemoveLeftovers();
+    if (removed > 0)
+        engine::log("AppDelegate: removed %d temporary files left by an interrupted run", removed);
+    return removed;
 }
 
 bool AppDelegate::ensureFirstStaff(ExSaveData& store)

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr const char SAVE_FILE_NAME[] = "save.dat";
 constexpr const char BACKUP_SUFFIX[] = ".bak";
 constexpr const char CORRUPT_SUFFIX[] = ".corrupt";
 // Damaged files are kept for inspection; past this many a folder is more likely being flooded.
@@ -43,7 +42,7 @@ const char* saveFileKey()
         return nullptr;
     const char* extension = files->getAssetExtension();
     const char* key = files->getAssetKey();
-    if (!extension || !*extension || !std::strstr(SAVE_FILE_NAME, extension) || !key || !*key)
+    if (!extension || !*extension || !std::strstr(ExSaveData::FILE_NAME, extension) || !key || !*key)
         return nullptr;
     return key;
 }
@@ -182,7 +181,7 @@ ExSaveData* ExSaveData::getInstance()
     static ExSaveData* instance = nullptr;
     if (!instance) {
         engine::FileUtils* files = engine::FileUtils::getInstance();
-        instance = createWithFile((files ? files->getWritablePath() : std::string()) + SAVE_FILE_NAME);
+        instance = createWithFile((files ? files->getWritablePath() : std::string()) + ExSaveData::FILE_NAME);
     }
     return instance;
 }

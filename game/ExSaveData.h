@@ -36,6 +36,9 @@ using ExSaveDataVector = std::vector<engine::RefPtr<ExSaveData>>;
 
 class ExSaveData : public engine::Ref {
 public:
+    /// The name of the save file in the writable folder.
+    static constexpr const char* FILE_NAME = "save.dat";
+
     /// The top-level store, loaded from "save.dat" in the writable folder on
     /// the first call and kept for the whole process (never released).
     static ExSaveData* getInstance();

@@ -222,4 +222,38 @@ TEST(ZorvelleBinaryTest, ThingsPlantedInItsFoldersAreRefusedAndTheGameStillComes
     EXPECT_NE(session.log().find("refused '" + settings + "hide_gui'"), std::string::npos) << session.log();
 }
 
+// A kill between creating a temporary file and renaming it leaves the file
+// behind; the next copy that holds the profile removes what is its own.
+TEST(ZorvelleBinaryTest, TemporaryFilesLeftByAKilledRunAreRemovedAtTheNextStart)
+{
+    GameSession session;
+    const std::string settings =
+        session.file("config/zorvelle/registry/Software/Imagination Technologies/PVRVFRame/STARTUP/");
+    fs::create_directories(settings);
+    session.writeSave(FIRST_SAVE);
+    const std::string folder = session.saveFolder() + "/";
+    const std::string victim = session.file("victim.dat");
+    std::ofstream(victim) << "someone else's";
+    for (const std::string& leftover : {folder + ".save.dat.a1B2c3", folder + ".save.dat.ZZ9zz9", settings + ".hide_gui.Qw12Er"})
+        std::ofstream(leftover) << session.rawSave();
+    // Not of the shapes the game makes, or not a plain file: left alone.
+    const std::string kept[] = {folder + ".save.dat.tmp", folder + ".save.dat.a1B2c3d", folder + "save.dat.a1B2c3",
+                                folder + ".other.dat.a1B2c3", folder + ".save.dat.L1nk00"};
+    for (size_t k = 0; k + 1 < std::size(kept); ++k)
+        std::ofstream(kept[k]) << "x";
+    fs::create_symlink(victim, kept[std::size(kept) - 1]);
+
+    ASSERT_TRUE(session.start());
+    ASSERT_NE(session.waitForWindow().id(), 0u) << session.log();
+    EXPECT_EQ(session.stop(), 0) << session.log();
+    EXPECT_EQ(occurrences(session.log(), "AppDelegate: removed 3 temporary files"), 1u) << session.log();
+    EXPECT_FALSE(fs::exists(folder + ".save.dat.a1B2c3"));
+    EXPECT_FALSE(fs::exists(folder + ".save.dat.ZZ9zz9"));
+    EXPECT_FALSE(fs::exists(settings + ".hide_gui.Qw12Er"));
+    for (const std::string& path : kept)
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+    EXPECT_EQ(session.read("victim.dat"), "someone else's");
+    EXPECT_EQ(session.readSave(), FIRST_SAVE);
+}
+
 } // namespace
