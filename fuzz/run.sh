@@ -16,6 +16,18 @@ if [ ! -f "$build/build.ninja" ]; then
     -DZV_FUZZ=ON -DZV_SANITIZE=ON -DZV_BUILD_TESTS=OFF >/dev/null
 fi
 
+# libFuzzer tries inputs of at most 4,096 bytes unless told otherwise (or
+# the corpus's largest); these readers take far longer files, and their
+# nesting limits lie beyond that, so each may grow up to one byte past its
+# reader's own cap (the save's 4 MiB, the stage table's 1 MiB) or well past
+# the depth at which a property list is refused.
+declare -A max_len=(
+  [SaveDataFuzz]=$((4 * 1024 * 1024 + 1))
+  [StageTableFuzz]=$((1024 * 1024 + 1))
+  [PlistFuzz]=$((64 * 1024))
+  [SpriteFrameFuzz]=$((64 * 1024))
+)
+
 names=()
 for source in "$root"/fuzz/*Fuzz.cpp; do
   names+=("$(basename "$source" .cpp)")
@@ -31,11 +43,11 @@ for name in "${names[@]}"; do
   work="$build/corpus/$name"
   crashes="$build/crashes/$name"
   mkdir -p "$work" "$crashes"
-  echo "== $name (${seconds} s)"
+  echo "== $name (${seconds} s${max_len[$name]:+, inputs up to ${max_len[$name]} bytes})"
   # New inputs go to the first folder; the committed corpus is only read.
   # The targets' own log lines are dropped; libFuzzer's and the sanitizers' reports are not.
   if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -close_fd_mask=3 \
-      -artifact_prefix="$crashes/" "$work" "$root/fuzz/corpus/$name"; then
+      ${max_len[$name]:+-max_len=${max_len[$name]}} -artifact_prefix="$crashes/" "$work" "$root/fuzz/corpus/$name"; then
     crashed+=("$name")
   fi
 done

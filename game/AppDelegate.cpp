@@ -5,10 +5,13 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/SpriteFrameCache.h"
+#include "engine/platform/AtomicFileWriter.h"
+#include "engine/platform/FileRead.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/posix/CodePage.h"
 #include "engine/platform/posix/FileLock.h"
+#include "engine/platform/posix/RegistryValue.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -20,6 +23,9 @@
 #include "game/screens/SplashScene.h"
 
 #include <GLFW/glfw3.h>
+
+#include <initializer_list>
+#include <string>
 
 namespace {
 // "Zorvelle　-ぞるべ～る！-" in code page 932.
@@ -90,11 +96,28 @@ std::string searchPathList(const engine::FileUtils& files)
     return list;
 }
 
-/// Log why the launch stops: `what` could not be loaded from the search paths.
-bool missingAsset(const engine::FileUtils& files, const std::string& what)
+/// Why the file of the asset `name` cannot be read, as the player's folders
+/// show it; "" when it can (its content may still be unusable).
+std::string fileProblem(engine::FileUtils& files, const std::string& name)
 {
-    engine::log("AppDelegate: the launch failed: cannot load %s (missing or unreadable; searched %s)", what.c_str(),
-                searchPathList(files).c_str());
+    const std::string path = files.resolvePath(name);
+    if (path == name)
+        return "\"" + name + "\" is missing (searched " + searchPathList(files) + ")";
+    const std::string problem = engine::platform::wholeFileProblem(path);
+    return problem.empty() ? problem : "\"" + name + "\" at '" + path + "': " + problem;
+}
+
+/// Log why the launch stops: `what`, made of the assets `names`, could not be loaded.
+bool launchStopsAt(engine::FileUtils& files, const std::string& what, std::initializer_list<const char*> names)
+{
+    std::string why;
+    for (const char* name : names) {
+        const std::string problem = fileProblem(files, name);
+        if (!problem.empty())
+            why += (why.empty() ? "" : "; ") + problem;
+    }
+    engine::log("AppDelegate: the launch failed: cannot load %s: %s", what.c_str(),
+                why.empty() ? "the file cannot be used" : why.c_str());
     return false;
 }
 
@@ -105,12 +128,11 @@ bool loadSheetAndFont(engine::FileUtils& files, engine::TextureCache* textures)
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SPRITE_SHEET);
     engine::Texture2D* sprites = textures ? textures->getTextureForKey(SPRITE_IMAGE) : nullptr;
     if (!sprites)
-        return missingAsset(files, std::string("the sprite sheet \"") + SPRITE_SHEET + "\" or its image \"" +
-                                       SPRITE_IMAGE + "\"");
+        return launchStopsAt(files, "the sprite sheet and its image", {SPRITE_SHEET, SPRITE_IMAGE});
     sprites->setAliasTexParameters();
     engine::Texture2D* font = textures->addImageFromPath(FONT_PAGE);
     if (!font)
-        return missingAsset(files, std::string("the font page \"") + FONT_PAGE + "\"");
+        return launchStopsAt(files, "the font page", {FONT_PAGE});
     font->setAliasTexParameters();
     return true;
 }
@@ -159,6 +181,15 @@ bool AppDelegate::claimProfile(engine::platform::FileLock& lock, const std::stri
     }
     engine::log("AppDelegate: runs without the profile lock; a second copy would not be noticed");
     return true;
+}
+
+int AppDelegate::removeLeftovers(const std::string& folder)
+{
+    const int removed = engine::platform::AtomicFileWriter::removeLeftovers(folder, ExSaveData::FILE_NAME) +
+                        engine::platform::registryRemoveLeftovers();
+    if (removed > 0)
+        engine::log("AppDelegate: removed %d temporary files left by an interrupted run", removed);
+    return removed;
 }
 
 bool AppDelegate::ensureFirstStaff(ExSaveData& store)

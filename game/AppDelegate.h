@@ -30,6 +30,13 @@ public:
     /// run: it cannot keep progress there either.
     static bool claimProfile(engine::platform::FileLock& lock, const std::string& folder);
 
+    /// Remove the temporary files that a killed run left in `folder` (the
+    /// writable folder, with its trailing separator) beside the save, and in
+    /// the settings store; one line says how many, when there were any. Only
+    /// while this copy holds the profile's lock: no other is writing there.
+    /// Returns how many were removed.
+    static int removeLeftovers(const std::string& folder);
+
     /// Give a store without staffs its first one (thunder, rank 1, no bonuses)
     /// and save it; every start saves, changed or not. Returns the save's result.
     static bool ensureFirstStaff(ExSaveData& store);

@@ -5,6 +5,7 @@
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/FileRead.h"
 #include "engine/platform/FileUtils.h"
+#include "game/JsonNesting.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -21,13 +22,15 @@
 
 namespace {
 
-constexpr const char SAVE_FILE_NAME[] = "save.dat";
 constexpr const char BACKUP_SUFFIX[] = ".bak";
 constexpr const char CORRUPT_SUFFIX[] = ".corrupt";
 // Damaged files are kept for inspection; past this many a folder is more likely being flooded.
 constexpr int MAX_KEPT_DAMAGED_FILES = 999;
 // The game's save is a few kilobytes; anything far larger is not one of ours.
 constexpr size_t MAX_SAVE_SIZE = 4 * 1024 * 1024;
+// The game's records nest three deep ({"MAGIC_DATA":[{...}]}); the parser
+// recurses once per level, so a deeper text is refused before it is parsed.
+constexpr int MAX_SAVE_NESTING = 32;
 
 enum class ReadResult { Missing, Loaded, Damaged };
 
@@ -39,7 +42,7 @@ const char* saveFileKey()
         return nullptr;
     const char* extension = files->getAssetExtension();
     const char* key = files->getAssetKey();
-    if (!extension || !*extension || !std::strstr(SAVE_FILE_NAME, extension) || !key || !*key)
+    if (!extension || !*extension || !std::strstr(ExSaveData::FILE_NAME, extension) || !key || !*key)
         return nullptr;
     return key;
 }
@@ -61,6 +64,8 @@ bool isJsonSpace(char c)
 /// returns false for invalid JSON, trailing bytes or another top-level type.
 bool parseObject(const std::string& path, const char* bytes, size_t size, picojson::object& members)
 {
+    if (!jsonNestsWithin(bytes, size, MAX_SAVE_NESTING))
+        ENGINE_FAIL(false, "%s nests too deep (more than %d levels)", path.c_str(), MAX_SAVE_NESTING);
     picojson::value document;
     std::string error;
     const char* end = bytes + size;
@@ -176,7 +181,7 @@ ExSaveData* ExSaveData::getInstance()
     static ExSaveData* instance = nullptr;
     if (!instance) {
         engine::FileUtils* files = engine::FileUtils::getInstance();
-        instance = createWithFile((files ? files->getWritablePath() : std::string()) + SAVE_FILE_NAME);
+        instance = createWithFile((files ? files->getWritablePath() : std::string()) + ExSaveData::FILE_NAME);
     }
     return instance;
 }
@@ -283,6 +288,11 @@ bool ExSaveData::save()
     if (_unreadableFile)
         ENGINE_FAIL(false, "%s could not be read; it is kept and the store is not saved", _path.c_str());
     std::string bytes = serialize();
+    // A file the next start would refuse is worse than none: it would lose
+    // the session to the backup without a word now.
+    if (bytes.size() > MAX_SAVE_SIZE)
+        ENGINE_FAIL(false, "the store is %zu bytes, over the %zu a save may have; %s is unchanged", bytes.size(),
+                    MAX_SAVE_SIZE, _path.c_str());
     if (const char* key = saveFileKey())
         encipher(bytes, key);
     engine::platform::AtomicFileWriter file(_path);

@@ -36,14 +36,18 @@ using ExSaveDataVector = std::vector<engine::RefPtr<ExSaveData>>;
 
 class ExSaveData : public engine::Ref {
 public:
+    /// The name of the save file in the writable folder.
+    static constexpr const char* FILE_NAME = "save.dat";
+
     /// The top-level store, loaded from "save.dat" in the writable folder on
     /// the first call and kept for the whole process (never released).
     static ExSaveData* getInstance();
 
     /// A new top-level store loaded from the file at `path` and saved back to
-    /// it. A file that cannot be read, deciphered or parsed, or that is not a
-    /// regular file (a link, FIFO or device is never read through), is renamed
-    /// to `path` + ".corrupt" and the backup `path` + ".bak" is tried, and set
+    /// it. A file that cannot be read, deciphered or parsed, that nests deeper
+    /// than a save ever does, or that is not a regular file (a link, FIFO or
+    /// device is never read through), is renamed to `path` + ".corrupt" and
+    /// the backup `path` + ".bak" is tried, and set
     /// aside in the same way when damaged, before the store starts empty (see
     /// `hasUnreadableFile` when a rename fails). The caller owns the one reference.
     static ExSaveData* createWithFile(const std::string& path);
@@ -89,7 +93,8 @@ public:
     /// Write the whole store to its file: a new temporary file in the same
     /// folder, created exclusively, is written, synced and renamed over the old
     /// file, whose last good content stays behind as ".bak". Returns false
-    /// (logged) when nothing could be written; the old file and the data in
+    /// (logged) when nothing could be written, or when the text would be larger
+    /// than a save that is read back may be; the old file and the data in
     /// memory stay as they were.
     bool save();
 

@@ -12,6 +12,8 @@ int main()
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (files && !AppDelegate::claimProfile(profileLock, files->getWritablePath()))
         return engine::Application::EXIT_LAUNCH_FAILED;
+    if (files && profileLock.isHeld())
+        AppDelegate::removeLeftovers(files->getWritablePath());
     AppDelegate app;
     return engine::Application::getInstance()->run();
 }

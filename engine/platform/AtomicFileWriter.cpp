@@ -3,11 +3,14 @@
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -23,10 +26,43 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+constexpr const char UNIQUE_PART[] = "XXXXXX";
+constexpr std::size_t UNIQUE_LENGTH = sizeof UNIQUE_PART - 1;
+
+/// ".NAME." for a target named `name`: what every temporary name of it starts with.
+std::string temporaryPrefix(const std::string& name)
+{
+    return "." + name.substr(0, MAX_NAME_IN_TEMPORARY) + ".";
+}
+
 std::string temporaryPattern(const std::string& path)
 {
     const std::string folder = folderOf(path);
-    return folder + "." + path.substr(folder.size(), MAX_NAME_IN_TEMPORARY) + ".XXXXXX";
+    return folder + temporaryPrefix(path.substr(folder.size())) + UNIQUE_PART;
+}
+
+/// Whether `name` is one `mkostemp` made from a pattern of the target `target`
+/// (of any target when it is empty): the prefix, then letters and digits only.
+bool isTemporaryName(const std::string& name, const std::string& target)
+{
+    if (name.size() <= UNIQUE_LENGTH)
+        return false;
+    const std::string prefix = name.substr(0, name.size() - UNIQUE_LENGTH);
+    const bool prefixFits = target.empty() ? prefix.size() > 2 && prefix.front() == '.' && prefix.back() == '.'
+                                           : prefix == temporaryPrefix(target);
+    // mkostemp draws from ASCII letters and digits, whatever the locale says is one.
+    return prefixFits && std::all_of(name.end() - UNIQUE_LENGTH, name.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+/// Remove the entry `name` of the open folder `fd` when it is a regular file;
+/// a link is looked at, never through.
+bool removeRegularFile(int fd, const char* name)
+{
+    struct stat info{};
+    return ::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           ::unlinkat(fd, name, 0) == 0;
 }
 
 // The new content is in place either way; a folder that cannot be synced
@@ -106,6 +142,24 @@ bool AtomicFileWriter::commit()
     _temporaryPath.clear();
     syncFolderOf(_path);
     return true;
+}
+
+int AtomicFileWriter::removeLeftovers(const std::string& folder, const std::string& target)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!entries) {
+        if (fd >= 0)
+            ::close(fd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (isTemporaryName(entry->d_name, target) && removeRegularFile(fd, entry->d_name))
+            ++removed;
+    }
+    ::closedir(entries);
+    return removed;
 }
 
 void AtomicFileWriter::discard()

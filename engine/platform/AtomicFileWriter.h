@@ -51,6 +51,15 @@ public:
     /// The file this writer replaces.
     const std::string& path() const { return _path; }
 
+    /// Remove from `folder` the temporary files that writers left behind when
+    /// their process was killed before `commit`: those made for the target
+    /// named `target` in that folder, or for any target when `target` is
+    /// empty. Only regular files of exactly this class's name shape go; a link
+    /// is never followed nor removed. Safe only while no other process may be
+    /// writing there (the caller holds the profile's lock). Returns how many
+    /// were removed; a folder that cannot be read has none.
+    static int removeLeftovers(const std::string& folder, const std::string& target = std::string());
+
 private:
     void discard();
 

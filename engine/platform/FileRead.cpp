@@ -30,35 +30,6 @@ bool readFully(int fd, unsigned char* buffer, size_t length)
     return true;
 }
 
-/// The size of the regular file open as `fd`, or -1 (logged) when it is not one
-/// that can be read whole.
-long long readableSize(int fd, const std::string& path)
-{
-    struct stat info{};
-    if (fstat(fd, &info) != 0)
-        ENGINE_FAIL(-1, "cannot query '%s': %s", path.c_str(), std::strerror(errno));
-    if (S_ISDIR(info.st_mode))
-        ENGINE_FAIL(-1, "'%s' is a folder", path.c_str());
-    if (static_cast<unsigned long long>(info.st_size) > MAX_WHOLE_FILE_SIZE)
-        ENGINE_FAIL(-1, "'%s' is larger than %zu bytes", path.c_str(), MAX_WHOLE_FILE_SIZE);
-    return info.st_size;
-}
-
-unsigned char* readOpenFile(int fd, const std::string& path, size_t* size)
-{
-    long long length = readableSize(fd, path);
-    if (length <= 0)
-        return nullptr;
-    auto* buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(length)));
-    if (!buffer)
-        ENGINE_FAIL(nullptr, "out of memory for '%s' (%lld bytes)", path.c_str(), length);
-    if (!readFully(fd, buffer, static_cast<size_t>(length))) {
-        std::free(buffer);
-        ENGINE_FAIL(nullptr, "cannot read '%s' to its end (%lld bytes)", path.c_str(), length);
-    }
-    *size = static_cast<size_t>(length);
-    return buffer;
-}
 const char* kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -70,6 +41,56 @@ const char* kindOf(mode_t mode)
     if (S_ISSOCK(mode))
         return "a socket";
     return "not a regular file";
+}
+
+/// Open `path` for reading, with `flags` besides. NOTE: O_NONBLOCK makes
+/// opening a FIFO return at once, where it would wait for a writer for ever;
+/// for the regular files that are then read it changes nothing.
+int openWithoutWaiting(const std::string& path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool isMissing(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+/// Why the file open as `fd` cannot be read whole, "" when it can: only a
+/// regular file with something in it, within the cap, can. `info` receives its status.
+std::string wholeFileProblemOf(int fd, struct stat& info)
+{
+    if (fstat(fd, &info) != 0)
+        return std::string("it cannot be queried: ") + std::strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return std::string("it is ") + kindOf(info.st_mode);
+    if (info.st_size == 0)
+        return "it is empty";
+    if (static_cast<unsigned long long>(info.st_size) > MAX_WHOLE_FILE_SIZE)
+        return "it is " + std::to_string(info.st_size) + " bytes, over " + std::to_string(MAX_WHOLE_FILE_SIZE);
+    return std::string();
+}
+
+unsigned char* readOpenFile(int fd, const std::string& path, size_t* size)
+{
+    struct stat info{};
+    const std::string problem = wholeFileProblemOf(fd, info);
+    if (!problem.empty())
+        ENGINE_FAIL(nullptr, "refused '%s': %s", path.c_str(), problem.c_str());
+    const auto length = static_cast<size_t>(info.st_size);
+    auto* buffer = static_cast<unsigned char*>(std::malloc(length));
+    if (!buffer)
+        ENGINE_FAIL(nullptr, "out of memory for '%s' (%zu bytes)", path.c_str(), length);
+    if (!readFully(fd, buffer, length)) {
+        std::free(buffer);
+        ENGINE_FAIL(nullptr, "cannot read '%s' to its end (%zu bytes)", path.c_str(), length);
+    }
+    *size = length;
+    return buffer;
 }
 
 /// Read `fd` to its end into `bytes`, but never more than `maxSize` + 1 bytes:
@@ -108,23 +129,32 @@ OwnFileStatus readOwnOpenFile(int fd, const std::string& path, size_t maxSize, s
 unsigned char* readWholeFile(const std::string& path, size_t* size)
 {
     *size = 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
+    const int fd = openWithoutWaiting(path, 0);
+    if (fd < 0) {
+        if (isMissing(errno))
+            return nullptr;
+        ENGINE_FAIL(nullptr, "cannot open '%s': %s", path.c_str(), std::strerror(errno));
+    }
     unsigned char* buffer = readOpenFile(fd, path, size);
     ::close(fd);
     return buffer;
 }
 
+std::string wholeFileProblem(const std::string& path)
+{
+    const int fd = openWithoutWaiting(path, 0);
+    if (fd < 0)
+        return isMissing(errno) ? "it is missing" : std::string("it cannot be opened: ") + std::strerror(errno);
+    struct stat info{};
+    const std::string problem = wholeFileProblemOf(fd, info);
+    ::close(fd);
+    return problem;
+}
+
 OwnFileStatus readOwnFile(const std::string& path, size_t maxSize, std::string& bytes)
 {
     bytes.clear();
-    // NOTE: O_NONBLOCK makes opening a FIFO return at once; for the regular
-    // files that are then read it changes nothing.
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openWithoutWaiting(path, O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT)
             return OwnFileStatus::MISSING;

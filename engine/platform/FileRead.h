@@ -1,6 +1,8 @@
 #pragma once
 /// Reading a whole file into memory in one buffer.
 ///
+/// `readWholeFile` is for assets and other outside files: a link is followed,
+/// but only a regular file at its end is read, and a FIFO is never waited on.
 /// `readOwnFile` is for the files the system wrote itself (the save, the
 /// settings store): it opens without blocking and without following a link,
 /// uses only what `fstat` calls a regular file, and takes a size cap from its
@@ -16,11 +18,18 @@ namespace engine::platform {
 constexpr size_t MAX_WHOLE_FILE_SIZE = 0x7FFFFFFF;
 
 /// Read the file at `path` whole into a new `malloc`ed buffer that the caller
-/// frees with `free`; `*size` receives its length. Returns null with `*size` 0
-/// when the file cannot be opened, is a folder, is empty, is larger than
-/// MAX_WHOLE_FILE_SIZE or cannot be read to its end (the last three are logged;
-/// a missing file is not, since callers probe for files this way).
+/// frees with `free`; `*size` receives its length. The path may be a link, but
+/// what it leads to is opened without waiting and used only when it is a
+/// regular file. Returns null with `*size` 0 when the file is missing, cannot
+/// be opened, is a FIFO, a device, a socket or a folder, is empty, is larger
+/// than MAX_WHOLE_FILE_SIZE or cannot be read to its end; each of these but a
+/// missing file is logged with the reason (callers probe for files this way).
 unsigned char* readWholeFile(const std::string& path, size_t* size);
+
+/// Why `readWholeFile` would refuse `path` ("it is missing", "it is a FIFO",
+/// "it is empty", ...), or "" when it would read it; logs nothing, never waits.
+/// For a caller that tells the player which of its files stopped it.
+std::string wholeFileProblem(const std::string& path);
 
 /// What `readOwnFile` found at its path.
 enum class OwnFileStatus {

@@ -3,6 +3,7 @@
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "game/JsonNesting.h"
 
 #include <exception>
 
@@ -13,30 +14,6 @@ constexpr int largestTable = 1 << 20;
 // A stage nests three deep ({"0": {"data": [[...]]}}); picojson recurses
 // once per level, so a deep text must be refused before it is parsed.
 constexpr int deepestNesting = 8;
-
-/// Whether brackets outside strings nest at most `limit` deep.
-bool nestsWithin(const std::string& text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    for (size_t k = 0; k < text.size(); ++k) {
-        const char c = text[k];
-        if (inString) {
-            if (c == '\\')
-                ++k;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -58,7 +35,7 @@ bool StageTable::initWithText(const std::string& text)
     _stages.clear();
     if (text.size() > static_cast<size_t>(largestTable))
         ENGINE_FAIL(false, "the table is %zu bytes, larger than %d", text.size(), largestTable);
-    if (!nestsWithin(text, deepestNesting))
+    if (!jsonNestsWithin(text.data(), text.size(), deepestNesting))
         ENGINE_FAIL(false, "the table nests too deep (more than %d levels)", deepestNesting);
     picojson::value table;
     std::string error;

@@ -1,12 +1,16 @@
 #include "game/AppDelegate.h"
 
 #include "engine/platform/posix/FileLock.h"
+#include "engine/platform/posix/RegistryValue.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +55,27 @@ TEST(AppDelegateProfileTest, OnlyTheFirstCopyOnAProfileRuns)
             EXPECT_TRUE(log.lines.empty());
         }
     }
+}
+
+TEST(AppDelegateLeftoversTest, TheSavesAndTheSettingsLeftoversGoWithOneLine)
+{
+    TempFolder data;
+    TempFolder settings;
+    engine::platform::setRegistryRoot(settings.path());
+    data.write(".save.dat.a1B2c3", "a whole save");
+    data.write(".save.dat.b1B2c3", "another");
+    data.write(".zorvelle.lock.a1B2c3", "not the save's");
+    settings.write("Key/.hide_gui.Qw12Er", "YES");
+    {
+        testing_support::LogCapture log;
+        EXPECT_EQ(AppDelegate::removeLeftovers(data.path() + "/"), 3);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"AppDelegate: removed 3 temporary files left by an interrupted run\n"});
+    }
+    EXPECT_TRUE(std::filesystem::exists(data.file(".zorvelle.lock.a1B2c3")));
+    testing_support::LogCapture log;
+    EXPECT_EQ(AppDelegate::removeLeftovers(data.path() + "/"), 0);
+    EXPECT_TRUE(log.lines.empty()) << "a clean start says nothing";
+    engine::platform::setRegistryRoot("");
 }
 
 } // namespace

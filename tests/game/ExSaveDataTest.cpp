@@ -38,6 +38,16 @@ std::string xorWithKey(std::string bytes)
     return bytes;
 }
 
+/// {"A":{"a":{"a":...1}}} with `depth` objects: the shape of an edited save
+/// that once made the parser recurse until the stack ran out.
+std::string nestedObjects(size_t depth)
+{
+    std::string text = R"({"A":)";
+    for (size_t level = 1; level < depth; ++level)
+        text += R"({"a":)";
+    return text + "1" + std::string(depth, '}');
+}
+
 bool exists(const std::string& path)
 {
     return std::filesystem::exists(path);
@@ -262,6 +272,7 @@ TEST_F(ExSaveDataTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty)
         {"empty file", ""},
         {"written without the key", FIRST_FILE},
         {"nested too deep", xorWithKey(R"({"A":)" + std::string(200, '[') + std::string(200, ']') + "}")},
+        {"objects nested too deep", xorWithKey(nestedObjects(50000))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +288,41 @@ TEST_F(ExSaveDataTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(xorWithKey(caseFolder.read("save.dat")), R"({"EQUIP_MAGIC":2})");
         EXPECT_EQ(caseFolder.read("save.dat.corrupt"), c.bytes) << "a save never overwrites it";
     }
+}
+
+TEST_F(ExSaveDataTest, ASaveNestedTooDeepGivesWayToTheBackupWithOneLine)
+{
+    writeSave(R"({"EQUIP_MAGIC":3})", "save.dat.bak");
+    writeSave(nestedObjects(50000));
+    testing_support::LogCapture log;
+    Store store = load();
+    EXPECT_EQ(store->getInt("EQUIP_MAGIC", 0), 3) << "the backup's content is used";
+    EXPECT_EQ(readSave("save.dat.corrupt"), nestedObjects(50000));
+    EXPECT_EQ(log.count("nests too deep"), 1u);
+    // Records of the game's own shape are well within the limit.
+    writeSave(R"({"MAGIC_DATA":[{"MAGIC_RANK":2}],"STAGE_DATA":[{"CLEAR_FLAG":true}]})");
+    EXPECT_EQ(load()->getArray("MAGIC_DATA").size(), 1u);
+}
+
+TEST_F(ExSaveDataTest, AStoreOverWhatReadingAcceptsIsNotWritten)
+{
+    // Reading takes a save of up to 4 MiB; one a byte longer is refused.
+    constexpr size_t READ_CAP = 4 * 1024 * 1024;
+    const std::string atTheCap = R"({")" + std::string(READ_CAP - 6, 'k') + R"(":1})";
+    ASSERT_EQ(atTheCap.size(), READ_CAP);
+    writeSave(atTheCap);
+    Store store = load();
+    ASSERT_EQ(store->serialize(), atTheCap) << "a save at the cap is read";
+    ASSERT_TRUE(store->save()) << "and written";
+    const std::string written = folder.read("save.dat");
+
+    store->setInt("EQUIP_MAGIC", 1);
+    testing_support::LogCapture log;
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(log.count("save.dat"), 1u) << "the refusal is logged, once";
+    EXPECT_EQ(folder.read("save.dat"), written) << "the old file stays";
+    EXPECT_EQ(store->getInt("EQUIP_MAGIC", 0), 1) << "the data stay in memory";
+    EXPECT_EQ(load()->serialize(), atTheCap) << "the next start reads the last save";
 }
 
 TEST_F(ExSaveDataTest, DamagedStartsInARowKeepEveryDamagedFile)

@@ -1,10 +1,12 @@
 #include "support/GameSession.h"
 
 #include "support/DisplayInputLock.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +133,21 @@ TEST(ZorvelleBinaryTest, FailedLaunchSaysWhyExitsWithOneAndLeavesTheSave)
         {"no display", [](GameSession& s) { s.setEnvironment("DISPLAY"); }, "DISPLAY"},
         {"no Texture folder", [](GameSession& s) { s.removeAsset("Texture"); }, "\"tp_sprites.dat\""},
         {"no font page", [](GameSession& s) { s.removeAsset("Texture/kana_0.dat"); }, "\"kana_0.dat\""},
+        // Refused at once, and the line says why: nothing is waited on or read for ever.
+        {"a FIFO as the sprite sheet",
+         [](GameSession& s) {
+             s.removeAsset("Texture/tp_sprites.dat");
+             ASSERT_EQ(mkfifo(s.assetPath("Texture/tp_sprites.dat").c_str(), 0600), 0);
+         },
+         "tp_sprites.dat': it is a FIFO"},
+        {"the sheet's image a link to a device",
+         [](GameSession& s) {
+             s.removeAsset("Texture/sprites.dat");
+             fs::create_symlink("/dev/zero", s.assetPath("Texture/sprites.dat"));
+         },
+         "sprites.dat': it is a device"},
+        {"an empty font page", [](GameSession& s) { s.writeAsset("Texture/kana_0.dat", ""); },
+         "kana_0.dat': it is empty"},
         {"an unreadable save in a read-only folder",
          [](GameSession& s) {
              s.runAsOrdinaryUser();
@@ -158,26 +175,65 @@ TEST(ZorvelleBinaryTest, FailedLaunchSaysWhyExitsWithOneAndLeavesTheSave)
     }
 }
 
+/// Whether `path` comes to exist while the game runs, within a minute.
+bool appears(const GameSession& session, const std::string& path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline && session.log().find("==ERROR") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return fs::exists(path);
+}
+
 TEST(ZorvelleBinaryTest, TheWindowShowsTheSplashWhiteWhileTheLaunchStillLoads)
 {
+    // The sanitizer's runtime refuses to start behind a preloaded library unless told not to check.
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    testing_support::ScopedEnvironment sanitizer(
+        "ASAN_OPTIONS", std::string(inherited ? inherited : "") + ":verify_asan_link_order=0");
     GameSession session;
-    // A named pipe as the sprite sheet holds the launch in its open until the
-    // test opens the other end; the pipe then reads empty and the launch fails.
-    const char SHEET[] = "Texture/tp_sprites.dat";
-    session.removeAsset(SHEET);
-    const std::string sheet = session.assetPath(SHEET);
-    ASSERT_EQ(mkfifo(sheet.c_str(), 0600), 0);
+    // The preloaded library holds the game in its open of the sprite sheet,
+    // the first asset of the launch, until the test opens the gate.
+    const std::string gate = session.file("gate");
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    session.setEnvironment("LD_PRELOAD=" ZV_HOLD_OPEN);
+    session.setEnvironment("ZV_HOLD_OPEN=" + session.assetPath("Texture/tp_sprites.dat"));
+    session.setEnvironment("ZV_HOLD_GATE=" + gate);
     ASSERT_TRUE(session.start());
     testing_support::GameWindow& window = session.waitForWindow();
     ASSERT_NE(window.id(), 0u) << session.log();
+    ASSERT_TRUE(appears(session, gate + ".held")) << session.log();
     const testing_support::Rgba whole = window.grab().averageOver(0, 0, 512, 320);
     EXPECT_GT(whole.r + whole.g + whole.b, 3 * 250) << "white, not black, before the splash is made";
+    EXPECT_EQ(session.log().find("AppDelegate: volumes"), std::string::npos) << "the launch was still held";
 
-    const int writer = open(sheet.c_str(), O_WRONLY | O_CLOEXEC);
+    const int writer = open(gate.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);
     close(writer);
-    EXPECT_EQ(session.waitForExit(), 1) << session.log();
-    EXPECT_NE(session.log().find("\"tp_sprites.dat\""), std::string::npos) << session.log();
+    EXPECT_TRUE(session.waitForLog("AppDelegate: volumes")) << session.log();
+    EXPECT_EQ(session.stop(), 0) << session.log();
+}
+
+// Assets read after the launch that are no files to read: each is refused at
+// once with a line, and the game goes on without that picture or sound.
+TEST(ZorvelleBinaryTest, LaterAssetsThatAreNoFilesAreRefusedAndTheGameGoesOn)
+{
+    GameSession session;
+    const char* const fifos[] = {"Data/sh_mosaicv.dat", "Sound/bgm_menu.dat"};
+    for (const char* asset : fifos) {
+        session.removeAsset(asset);
+        ASSERT_EQ(mkfifo(session.assetPath(asset).c_str(), 0600), 0);
+    }
+    session.removeAsset("Sound/bgm_game.dat");
+    fs::create_symlink("/dev/zero", session.assetPath("Sound/bgm_game.dat"));
+    ASSERT_TRUE(session.start());
+    ASSERT_NE(session.waitForWindow().id(), 0u) << session.log();
+    for (const char* asset : fifos)
+        EXPECT_TRUE(session.waitForLog("refused '" + session.assetPath(asset) + "': it is a FIFO")) << session.log();
+    EXPECT_TRUE(session.waitForLog("refused '" + session.assetPath("Sound/bgm_game.dat") + "': it is a device"))
+        << session.log();
+    EXPECT_TRUE(session.waitForLog("the logo is drawn plainly")) << session.log();
+    EXPECT_EQ(session.stop(), 0) << "the game still answers: " << session.log();
+    EXPECT_EQ(session.readSave(), FIRST_SAVE);
 }
 
 TEST(ZorvelleBinaryTest, ReadOnlySaveFolderRunsAndKeepsTheFile)
@@ -220,6 +276,40 @@ TEST(ZorvelleBinaryTest, ThingsPlantedInItsFoldersAreRefusedAndTheGameStillComes
     EXPECT_EQ(session.read("victim.dat"), victimBytes);
     EXPECT_NE(session.log().find("refused '" + session.savePath() + "'"), std::string::npos) << session.log();
     EXPECT_NE(session.log().find("refused '" + settings + "hide_gui'"), std::string::npos) << session.log();
+}
+
+// A kill between creating a temporary file and renaming it leaves the file
+// behind; the next copy that holds the profile removes what is its own.
+TEST(ZorvelleBinaryTest, TemporaryFilesLeftByAKilledRunAreRemovedAtTheNextStart)
+{
+    GameSession session;
+    const std::string settings =
+        session.file("config/zorvelle/registry/Software/Imagination Technologies/PVRVFRame/STARTUP/");
+    fs::create_directories(settings);
+    session.writeSave(FIRST_SAVE);
+    const std::string folder = session.saveFolder() + "/";
+    const std::string victim = session.file("victim.dat");
+    std::ofstream(victim) << "someone else's";
+    for (const std::string& leftover : {folder + ".save.dat.a1B2c3", folder + ".save.dat.ZZ9zz9", settings + ".hide_gui.Qw12Er"})
+        std::ofstream(leftover) << session.rawSave();
+    // Not of the shapes the game makes, or not a plain file: left alone.
+    const std::string kept[] = {folder + ".save.dat.tmp", folder + ".save.dat.a1B2c3d", folder + "save.dat.a1B2c3",
+                                folder + ".other.dat.a1B2c3", folder + ".save.dat.L1nk00"};
+    for (size_t k = 0; k + 1 < std::size(kept); ++k)
+        std::ofstream(kept[k]) << "x";
+    fs::create_symlink(victim, kept[std::size(kept) - 1]);
+
+    ASSERT_TRUE(session.start());
+    ASSERT_NE(session.waitForWindow().id(), 0u) << session.log();
+    EXPECT_EQ(session.stop(), 0) << session.log();
+    EXPECT_EQ(occurrences(session.log(), "AppDelegate: removed 3 temporary files"), 1u) << session.log();
+    EXPECT_FALSE(fs::exists(folder + ".save.dat.a1B2c3"));
+    EXPECT_FALSE(fs::exists(folder + ".save.dat.ZZ9zz9"));
+    EXPECT_FALSE(fs::exists(settings + ".hide_gui.Qw12Er"));
+    for (const std::string& path : kept)
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+    EXPECT_EQ(session.read("victim.dat"), "someone else's");
+    EXPECT_EQ(session.readSave(), FIRST_SAVE);
 }
 
 } // namespace

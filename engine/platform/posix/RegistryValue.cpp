@@ -5,6 +5,7 @@
 #include "engine/platform/posix/Folders.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 
@@ -96,6 +97,20 @@ bool registrySetString(const std::string& keyPath, const std::string& name, cons
     if (!keyFolder(keyPath, folder) || !isValidValueName(name))
         return false;
     return AtomicFileWriter::writeFile(folder + "/" + name, std::string(text.c_str(), text.size() + 1));
+}
+
+int registryRemoveLeftovers()
+{
+    const std::string root = registryRoot();
+    int removed = AtomicFileWriter::removeLeftovers(root);
+    std::error_code error;
+    // The iterator does not enter linked folders: only the store's own are cleaned.
+    for (std::filesystem::recursive_directory_iterator entry(root, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_directory(error) && !entry->is_symlink(error))
+            removed += AtomicFileWriter::removeLeftovers(entry->path().string());
+    }
+    return removed;
 }
 
 } // namespace engine::platform

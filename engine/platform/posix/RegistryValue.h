@@ -33,6 +33,12 @@ RegistryStatus registryQueryValue(const std::string& keyPath, const std::string&
 /// Store `text` and its terminating zero as the value `name` of `keyPath`.
 bool registrySetString(const std::string& keyPath, const std::string& name, const std::string& text);
 
+/// Remove the temporary files that writes of values left behind in the store's
+/// folders when their process was killed (see AtomicFileWriter::removeLeftovers;
+/// links are never followed). Only while no other process may be writing the
+/// store. Returns how many were removed.
+int registryRemoveLeftovers();
+
 /// Root folder of the store.
 std::string registryRoot();
 

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +124,80 @@ TEST(AtomicFileWriterTest, ThingsPlantedAtTheOldTemporaryNameAreLeftAlone)
     EXPECT_EQ(folder.read("save.dat"), "data");
     EXPECT_EQ(outside.read("victim"), "keep me");
     EXPECT_EQ(namesIn(folder), (std::set<std::string>{"save.dat", "save.dat.tmp", ".save.dat.tmp"}));
+}
+
+TEST(AtomicFileWriterTest, LeftoversOfAKilledWriterAreRemovedAndNothingElse)
+{
+    enum Kind { FILE, LINK, FIFO, FOLDER };
+    const struct {
+        const char* name;
+        Kind kind;
+        bool ofTheSave;  ///< removed when the save's leftovers are asked for
+        bool ofAnyTarget; ///< removed when every target's are
+    } cases[] = {
+        {".save.dat.a1B2c3", FILE, true, true},
+        {".save.dat.ZZZZZZ", FILE, true, true},
+        {".hide_gui.Qw12Er", FILE, false, true},
+        {".save.dat.tmp", FILE, false, false},
+        {".save.dat.a1B2c3d", FILE, false, false},
+        {".save.dat.a1B2-3", FILE, false, false},
+        {"save.dat.a1B2c3", FILE, false, false},
+        {".save.datXa1B2c3", FILE, false, false},
+        {"..a1B2c3", FILE, false, false},
+        {"save.dat", FILE, false, false},
+        {".save.dat.L1nk00", LINK, false, false},
+        {".save.dat.F1f000", FIFO, false, false},
+        {".save.dat.D1r000", FOLDER, false, false},
+    };
+    for (bool anyTarget : {false, true}) {
+        SCOPED_TRACE(anyTarget ? "any target" : "the save");
+        TempFolder outside;
+        const std::string victim = outside.write("victim", "keep me");
+        TempFolder folder;
+        std::set<std::string> staying;
+        int expected = 0;
+        for (const auto& c : cases) {
+            const std::string at = folder.file(c.name);
+            if (c.kind == FILE)
+                folder.write(c.name, "a whole copy of the save");
+            else if (c.kind == LINK)
+                fs::create_symlink(victim, at);
+            else if (c.kind == FIFO)
+                ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+            else
+                fs::create_directory(at);
+            if (anyTarget ? c.ofAnyTarget : c.ofTheSave)
+                ++expected;
+            else
+                staying.insert(c.name);
+        }
+        EXPECT_EQ(AtomicFileWriter::removeLeftovers(folder.path(), anyTarget ? "" : "save.dat"), expected);
+        EXPECT_EQ(namesIn(folder), staying);
+        EXPECT_EQ(outside.read("victim"), "keep me");
+    }
+}
+
+TEST(AtomicFileWriterTest, WhatAWriterKilledBeforeItsCommitLeftIsFoundByItsTargetsName)
+{
+    TempFolder folder;
+    // The longest names are cut short in the temporary name; the look-up cuts them alike.
+    for (const std::string& name : {std::string("save.dat"), std::string(250, 'n')}) {
+        SCOPED_TRACE(name.size());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto* file = new AtomicFileWriter(folder.file(name)); // never destroyed, as in a kill
+            _exit(file->open() && file->write("data", 4) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(namesIn(folder).size(), 1u) << "the temporary file stayed behind";
+        EXPECT_EQ(AtomicFileWriter::removeLeftovers(folder.path(), "x" + name), 0) << "another target's";
+        EXPECT_EQ(AtomicFileWriter::removeLeftovers(folder.path(), name), 1);
+        EXPECT_TRUE(namesIn(folder).empty());
+    }
+    EXPECT_EQ(AtomicFileWriter::removeLeftovers(folder.file("missing")), 0) << "no folder, nothing removed";
 }
 
 TEST(AtomicFileWriterTest, FailuresAreLoggedAndKeepTheOldState)

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -82,6 +84,117 @@ TEST(ReadOwnFileFifoTest, AFifoIsRefusedWithoutWaitingForAWriter)
     std::string bytes;
     EXPECT_TRUE(fifo.returnsWithoutAPartner([&] { status = readOwnFile(fifo.path(), CAP, bytes); }));
     EXPECT_EQ(status, OwnFileStatus::REFUSED);
+}
+
+using engine::platform::readWholeFile;
+
+/// The bytes `readWholeFile` gave for `path` ("" for none) and whether it gave any.
+std::pair<bool, std::string> readWhole(const std::string& path)
+{
+    size_t size = 99;
+    unsigned char* bytes = readWholeFile(path, &size);
+    std::pair<bool, std::string> read(bytes != nullptr, bytes ? std::string(reinterpret_cast<char*>(bytes), size) : "");
+    EXPECT_EQ(size, read.second.size());
+    std::free(bytes);
+    return read;
+}
+
+struct WholeFileCase {
+    const char* name;
+    std::string (*plant)(const TempFolder& folder);
+    const char* refusal; ///< what the one log line says; null when the bytes are read or nothing is there
+    std::string bytes;
+};
+
+// An asset may be a link (packagers use them), but what it leads to must be a
+// regular file with something in it.
+const WholeFileCase WHOLE_FILE_CASES[] = {
+    {"Regular", [](const TempFolder& f) { return f.write("value", "abc"); }, nullptr, "abc"},
+    {"LinkToARegularFile", [](const TempFolder& f) { return link(f, f.write("elsewhere", "abc")); }, nullptr, "abc"},
+    {"Missing", [](const TempFolder& f) { return f.file("value"); }, nullptr, ""},
+    {"InAMissingFolder", [](const TempFolder& f) { return f.file("nothing/value"); }, nullptr, ""},
+    {"DanglingLink", [](const TempFolder& f) { return link(f, f.file("nothing")); }, nullptr, ""},
+    {"Empty", [](const TempFolder& f) { return f.write("value", ""); }, "it is empty", ""},
+    {"LinkToDevZero", [](const TempFolder& f) { return link(f, "/dev/zero"); }, "it is a device", ""},
+    {"Device", [](const TempFolder&) { return std::string("/dev/null"); }, "it is a device", ""},
+    {"Folder",
+     [](const TempFolder& f) {
+         std::filesystem::create_directory(f.file("value"));
+         return f.file("value");
+     },
+     "it is a folder", ""},
+    {"OverTheCap",
+     [](const TempFolder& f) {
+         const std::string path = f.write("value", "");
+         std::filesystem::resize_file(path, engine::platform::MAX_WHOLE_FILE_SIZE + 1); // sparse: nothing is written
+         return path;
+     },
+     "it is 2147483648 bytes, over 2147483647", ""},
+};
+
+void PrintTo(const WholeFileCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadWholeFileTest : public ::testing::TestWithParam<WholeFileCase> {};
+
+TEST_P(ReadWholeFileTest, ReadsOnlyWhatLeadsToARegularFileAndSaysWhyNot)
+{
+    const WholeFileCase& c = GetParam();
+    TempFolder folder;
+    const std::string path = c.plant(folder);
+    testing_support::LogCapture log;
+    const auto [read, bytes] = readWhole(path);
+    EXPECT_EQ(read, !c.bytes.empty());
+    EXPECT_EQ(bytes, c.bytes);
+    if (c.refusal) {
+        EXPECT_EQ(log.count("refused '" + path + "': " + c.refusal), 1u) << "one line, naming the file and why";
+        EXPECT_EQ(log.lines.size(), 1u);
+    } else {
+        EXPECT_TRUE(log.lines.empty()) << "a file that is there is read; a missing one is only probed for";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWholeFileTest, ::testing::ValuesIn(WHOLE_FILE_CASES),
+                         [](const ::testing::TestParamInfo<WholeFileCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadWholeFileFifoTest, AFifoOrALinkToOneIsRefusedWithoutWaitingForAWriter)
+{
+    TempFolder folder;
+    PlantedFifo fifo(folder.file("sprites.dat"));
+    ASSERT_TRUE(fifo.isMade());
+    const std::string linked = link(folder, fifo.path());
+    for (const std::string& path : {fifo.path(), linked}) {
+        SCOPED_TRACE(path);
+        testing_support::LogCapture log;
+        std::pair<bool, std::string> read{true, ""};
+        EXPECT_TRUE(fifo.returnsWithoutAPartner([&] { read = readWhole(path); }));
+        EXPECT_FALSE(read.first);
+        EXPECT_EQ(log.count("refused '" + path + "': it is a FIFO"), 1u);
+    }
+}
+
+TEST(ReadWholeFileProblemTest, TellsWhyAFileCannotBeReadWhole)
+{
+    TempFolder folder;
+    PlantedFifo fifo(folder.file("fifo"));
+    ASSERT_TRUE(fifo.isMade());
+    const struct {
+        std::string path;
+        const char* problem;
+    } cases[] = {
+        {folder.write("regular", "abc"), ""},
+        {folder.file("missing"), "it is missing"},
+        {folder.write("empty", ""), "it is empty"},
+        {"/dev/zero", "it is a device"},
+        {fifo.path(), "it is a FIFO"},
+        {folder.path(), "it is a folder"},
+    };
+    testing_support::LogCapture log;
+    for (const auto& c : cases) {
+        std::string problem = "unset";
+        EXPECT_TRUE(fifo.returnsWithoutAPartner([&] { problem = engine::platform::wholeFileProblem(c.path); }));
+        EXPECT_EQ(problem, c.problem) << c.path;
+    }
+    EXPECT_TRUE(log.lines.empty()) << "asking is not refusing";
 }
 
 } // namespace

@@ -262,9 +262,11 @@ TEST_F(BMFontConfigurationTest, MissingOrEmptyFilesGiveNoConfiguration)
 {
     testing_support::LogCapture log;
     EXPECT_EQ(BMFontConfiguration::create("missing.fnt"), nullptr);
+    EXPECT_TRUE(log.lines.empty()) << "an ordinary miss is not logged";
     write("empty.fnt", "");
     EXPECT_EQ(BMFontConfiguration::create("empty.fnt"), nullptr);
-    EXPECT_TRUE(log.lines.empty()) << "an ordinary miss is not logged";
+    EXPECT_EQ(log.count("empty.fnt': it is empty"), 1u) << "an empty file is refused with its reason";
+    EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(BMFontConfiguration::getCachedConfiguration("missing.fnt"), nullptr);
     write("missing.fnt", "common lineHeight=3");
     EXPECT_NE(BMFontConfiguration::getCachedConfiguration("missing.fnt"), nullptr) << "a failure is not cached";

@@ -8,37 +8,33 @@
 #include "game/screens/MainMenuScene.h"
 #include "support/GameSession.h"
 #include "support/LogCapture.h"
+#include "support/OpenGate.h"
 #include "support/TempFolder.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using engine::Director;
 
-/// Music files that hold their thread: each is a named pipe, so the thread's
-/// open waits until `release` opens the other end (the read then finds an
-/// empty file and the thread ends without music, as for a missing file).
+/// Music files that hold their thread: the thread's open of one waits at a
+/// gate until `release` opens it (the file is then empty, and the thread ends
+/// without music, as for a missing file).
 class HeldMusic {
 public:
-    HeldMusic()
+    HeldMusic() : _gate(_folder.path() + "/")
     {
         for (const char* name : SplashScene::MUSIC_FILES)
-            mkfifo(_folder.file(name).c_str(), 0600);
+            _folder.write(name, "");
     }
-    ~HeldMusic() { release(); }
 
     HeldMusic(const HeldMusic&) = delete;
     HeldMusic& operator=(const HeldMusic&) = delete;
@@ -46,14 +42,8 @@ public:
     /// The folder to search first.
     const std::string& folder() const { return _folder.path(); }
 
-    /// Let every thread go: opened for reading and writing, a pipe never blocks.
-    void release()
-    {
-        if (_released.exchange(true))
-            return;
-        for (const char* name : SplashScene::MUSIC_FILES)
-            _ends.push_back(open(_folder.file(name).c_str(), O_RDWR | O_CLOEXEC));
-    }
+    /// Let every thread go.
+    void release() { _gate.open(); }
 
     /// Release from another thread after a pause, while the main thread waits for the music threads.
     std::thread releaseSoon()
@@ -64,12 +54,11 @@ public:
         });
     }
 
-    bool isReleased() const { return _released; }
+    bool isReleased() const { return _gate.isOpen(); }
 
 private:
     testing_support::TempFolder _folder;
-    std::atomic<bool> _released{false};
-    std::vector<int> _ends;
+    testing_support::OpenGate _gate; ///< opened before the folder goes
 };
 
 class SplashSceneTest : public screens_testing::MenuScreenFixture {

@@ -161,6 +161,28 @@ TEST_F(RegistryValueTest, ThingsAtTheOldTemporaryNameAreNeverWrittenThrough)
     EXPECT_EQ(value, std::string("NO\0", 3));
 }
 
+TEST_F(RegistryValueTest, LeftoversOfKilledWritesAreRemovedFromTheStoresOwnFoldersOnly)
+{
+    ASSERT_TRUE(engine::platform::registryCreateKey("Software\\Other\\"));
+    root.write(std::string(KEY_FOLDER) + "/.hide_gui.a1B2c3", "YES");
+    root.write("Software/Other/.value.Zz0000", "x");
+    root.write(".top.Ab1234", "x");
+    root.write(std::string(KEY_FOLDER) + "/hide_gui", YES_WITH_ZERO);
+    // A folder linked in from outside is not the store's own.
+    outside.write(".hide_gui.a1B2c3", "someone else's");
+    fs::create_directory_symlink(outside.path(), root.file("Software/Linked"));
+
+    EXPECT_EQ(engine::platform::registryRemoveLeftovers(), 3);
+    EXPECT_FALSE(fs::exists(valuePath(".hide_gui.a1B2c3")));
+    EXPECT_FALSE(fs::exists(root.file("Software/Other/.value.Zz0000")));
+    EXPECT_FALSE(fs::exists(root.file(".top.Ab1234")));
+    EXPECT_EQ(outside.read(".hide_gui.a1B2c3"), "someone else's");
+    std::string value;
+    EXPECT_EQ(query(value), RegistryStatus::Ok);
+    EXPECT_EQ(value, YES_WITH_ZERO);
+    EXPECT_EQ(engine::platform::registryRemoveLeftovers(), 0);
+}
+
 TEST_F(RegistryValueTest, ALinkAtTheValueIsReplacedNotWrittenThrough)
 {
     const std::string victim = outside.write("victim", "keep me");

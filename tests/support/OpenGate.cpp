@@ -1,0 +1,117 @@
+#include "support/OpenGate.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <sys/types.h>
+
+namespace testing_support {
+namespace {
+
+using OpenFunction = int (*)(const char*, int, ...);
+
+struct GateState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool shut = false;
+    std::string prefix;
+    int waiting = 0;
+};
+
+/// Made at its first use: an open may come before this file's statics are
+/// initialised (a preloading library's constructor, the runtime's own start).
+GateState& state()
+{
+    static GateState gate;
+    return gate;
+}
+
+void waitAtTheGate(const char* path)
+{
+    if (!path)
+        return;
+    GateState& gate = state();
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    if (!gate.shut || std::string(path).compare(0, gate.prefix.size(), gate.prefix) != 0)
+        return;
+    ++gate.waiting;
+    gate.changed.notify_all();
+    gate.changed.wait(lock, [&gate] { return !gate.shut; });
+    --gate.waiting;
+}
+
+mode_t modeArgument(int flags, va_list arguments)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
+int openReally(const char* function, const char* path, int flags, mode_t mode)
+{
+    auto real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, function));
+    return real ? real(path, flags, mode) : -1;
+}
+
+} // namespace
+
+OpenGate::OpenGate(std::string prefix)
+{
+    GateState& gate = state();
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.prefix = std::move(prefix);
+    gate.shut = true;
+}
+
+OpenGate::~OpenGate()
+{
+    open();
+}
+
+void OpenGate::open()
+{
+    GateState& gate = state();
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.shut = false;
+    gate.changed.notify_all();
+}
+
+bool OpenGate::isOpen() const
+{
+    GateState& gate = state();
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    return !gate.shut;
+}
+
+bool OpenGate::waitForWaiting(int count, double seconds) const
+{
+    GateState& gate = state();
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    return gate.changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [&gate, count] { return gate.waiting >= count; });
+}
+
+} // namespace testing_support
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = testing_support::modeArgument(flags, arguments);
+    va_end(arguments);
+    testing_support::waitAtTheGate(path);
+    return testing_support::openReally("open", path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = testing_support::modeArgument(flags, arguments);
+    va_end(arguments);
+    testing_support::waitAtTheGate(path);
+    return testing_support::openReally("open64", path, flags, mode);
+}
