@@ -58,7 +58,7 @@ const char PlayerPathFixture::FIRST_STAFF[] =
 
 void PlayerPathFixture::SetUp()
 {
-    ASSERT_TRUE(reader.init(FRAMES, PIECE_KINDS));
+    ASSERT_TRUE(reader.init(FRAMES, READ_KINDS));
     for (const std::string name : LOOKS) {
         const std::string path = name.find('/') == std::string::npos ? FRAMES + name : PLAIN_ASSETS + name;
         addLook(name, path, false);

@@ -63,8 +63,10 @@ protected:
     static constexpr float REST_X = 60, REST_Y = 160;
     /// Seconds a screen may take to show (sanitizer builds are slow).
     static constexpr double SCREEN_SECONDS = 30;
-    /// The plain piece kinds of the board reader (the first stages' count).
+    /// The plain piece kinds of the tests' own stage tables.
     static constexpr int PIECE_KINDS = 4;
+    /// The plain piece kinds the board reader tells apart: the shipped first stage's.
+    static constexpr int READ_KINDS = 6;
 
     /// The first staff every new save holds.
     static const char FIRST_STAFF[];
