@@ -143,6 +143,13 @@ bool BoardSimulator::runUntilSettled(long frameCap)
     });
 }
 
+bool BoardSimulator::runUntilEnded(long frameCap)
+{
+    if (_outcome != Outcome::playing)
+        return true;
+    return runUntil(frameCap, [this] { return _outcome != Outcome::playing; });
+}
+
 bool BoardSimulator::runUntilFinished(long frameCap)
 {
     return runUntil(frameCap,

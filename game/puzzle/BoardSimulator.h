@@ -78,6 +78,10 @@ public:
     /// `frameCap` frames. False when the cap was reached.
     bool runUntilSettled(long frameCap);
 
+    /// Run frames until the stage has ended (its result shows), at most
+    /// `frameCap` frames. False when the cap was reached.
+    bool runUntilEnded(long frameCap);
+
     /// Run frames until the stage has ended and its last cascades have run
     /// out, at most `frameCap` frames. False when the cap was reached.
     bool runUntilFinished(long frameCap);

@@ -68,8 +68,9 @@ bool PuzzleBoard::Fields::operator==(const Fields& other) const
     return pieces == other.pieces && cellMask == other.cellMask && seals == other.seals && blocks == other.blocks
         && state == other.state && score == other.score && moves == other.moves && kindCount == other.kindCount
         && staffType == other.staffType && staffParams == other.staffParams && lastFallTime == other.lastFallTime
-        && shuffleFailed == other.shuffleFailed && dragCell == other.dragCell && selectedCell == other.selectedCell
-        && dragFollowing == other.dragFollowing && dragSwapped == other.dragSwapped;
+        && dragCell == other.dragCell && selectedCell == other.selectedCell
+        && dragFollowing == other.dragFollowing && dragSwapped == other.dragSwapped
+        && dragSwapDone == other.dragSwapDone;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -92,7 +93,6 @@ bool PuzzleBoard::initWithStageData(int stageNumber, const StageData& stage, con
     _fields.state = BoardState::settingUp;
     _fields.score = 0;
     _fields.lastFallTime = 0;
-    _fields.shuffleFailed = false;
     _fields.moves = stage.moves + staff.params[Staff::extraMoves];
     _fields.kindCount = kinds;
     _fields.staffType = staff.type;
@@ -177,11 +177,11 @@ void PuzzleBoard::settleFrame(bool showHint)
 {
     checkMatches(true, -1, -1);
     dropAndRefill();
-    // A shuffle that found no move is not tried again on the same shape: its
-    // wave would go on for ever and keep the board from the rest that a turn
-    // and the loss wait for. Without a move left to play there is nothing to
-    // shuffle for at all.
-    if (!findPossibleMove(showHint) && _fields.moves > 0 && !_fields.shuffleFailed)
+    // A board whose shape no kinds can give a move is not shuffled: its wave
+    // would go on for ever and keep the board from the rest that a turn and
+    // the loss wait for. Any other board shuffles again each frame until a
+    // move comes. Without a move left to play there is nothing to shuffle for.
+    if (!findPossibleMove(showHint) && _fields.moves > 0 && shuffleCanMakeMove())
         shuffle();
 }
 
@@ -275,6 +275,10 @@ void PuzzleBoard::reportBonusRemoval(int index)
 
 bool PuzzleBoard::trySwap(int a, int b)
 {
+    // While the board settles after the last move, or runs its bonus pass, a
+    // swap would spend a move the player does not have.
+    if (!canSpendMove())
+        return false;
     if (blockKind(a) != BlockKind::none || blockKind(b) != BlockKind::none)
         return false;
     if (swapMakesLine(a, b)) {
@@ -331,6 +335,7 @@ bool PuzzleBoard::touchBegan(int cell)
     _fields.dragCell = -1;
     _fields.dragFollowing = false;
     _fields.dragSwapped = false;
+    _fields.dragSwapDone = false;
     if (cell < 0 || cell >= cellCount || _fields.blocks[cell] != BlockKind::none)
         return false;
     _fields.dragCell = cell;
@@ -339,7 +344,7 @@ bool PuzzleBoard::touchBegan(int cell)
 
 void PuzzleBoard::touchMoved(const engine::Point& fingerOffset)
 {
-    if (_fields.dragCell < 0)
+    if (_fields.dragCell < 0 || _fields.dragSwapDone)
         return;
     // Only whole design points of the finger's way count.
     const int dx = static_cast<int>(fingerOffset.x);
@@ -359,11 +364,16 @@ void PuzzleBoard::touchMoved(const engine::Point& fingerOffset)
         return;
     _fields.dragFollowing = false;
     _fields.dragSwapped = true;
-    swapByTouch(_fields.dragCell, indexOf(ti, tj));
+    // The pieces that a swap brought under the finger may line up again; a
+    // slow drag would then make a second move.
+    _fields.dragSwapDone = swapByTouch(_fields.dragCell, indexOf(ti, tj));
 }
 
 bool PuzzleBoard::swapByTouch(int a, int b)
 {
+    // Pieces that vanish or convert keep the size their animation gives them.
+    if (!canSpendMove())
+        return false;
     // A failed swap only bounces: nothing may stay grown or selected from before.
     resetAllPieces();
     const bool swapped = trySwap(a, b);
@@ -445,7 +455,7 @@ bool PuzzleBoard::rotate(Turn direction)
 {
     // A turn stops every piece at its end, so one that started while pieces
     // were busy would leave them busy for ever.
-    if (_fields.state != BoardState::playing || !isSettled())
+    if (!canSpendMove() || !isSettled())
         return false;
     _fields.state = BoardState::rotating;
     _view.runTurn(direction);
@@ -471,7 +481,6 @@ void PuzzleBoard::relayoutAfterRotation(Turn direction)
             setBlockKind(to, before.blocks[from]);
             setCellExists(to, before.cellMask[from]);
         }
-    _fields.shuffleFailed = false;
     _fields.state = BoardState::playing;
 }
 
@@ -792,8 +801,6 @@ void PuzzleBoard::giveKind(int from, int to)
 void PuzzleBoard::noteFall()
 {
     _fields.lastFallTime = _view.now();
-    // The board's shape changed: a shuffle may find a move again.
-    _fields.shuffleFailed = false;
 }
 
 void PuzzleBoard::refill(int i, int j)
@@ -859,28 +866,8 @@ bool PuzzleBoard::findMovesOnLine(const Line& line, bool showHint)
     }
     if (odd < 0)
         return false;
-    // The pieces beside the odd member, across the line, and the one beyond
-    // it along the line, could be swapped into its place.
-    const int oi = odd / boardSize;
-    const int oj = odd % boardSize;
     int candidates[3];
-    int count = 0;
-    const int step = odd == line.previous ? -1 : odd == line.next ? 1 : 0;
-    if (line.horizontal) {
-        if (line.j > 0)
-            candidates[count++] = indexOf(oi, line.j - 1);
-        if (line.j < boardSize - 1)
-            candidates[count++] = indexOf(oi, line.j + 1);
-        if ((step < 0 && line.i > 1) || (step > 0 && line.i < boardSize - 2))
-            candidates[count++] = indexOf(line.i + 2 * step, line.j);
-    } else {
-        if (line.i > 0)
-            candidates[count++] = indexOf(line.i - 1, oj);
-        if (line.i < boardSize - 1)
-            candidates[count++] = indexOf(line.i + 1, oj);
-        if ((step < 0 && line.j > 1) || (step > 0 && line.j < boardSize - 2))
-            candidates[count++] = indexOf(line.i, line.j + 2 * step);
-    }
+    const int count = swapPartners(line, odd, candidates);
     bool found = false;
     for (int k = 0; k < count; ++k) {
         const int partner = candidates[k];
@@ -894,6 +881,32 @@ bool PuzzleBoard::findMovesOnLine(const Line& line, bool showHint)
     return found;
 }
 
+int PuzzleBoard::swapPartners(const Line& line, int odd, int partners[3])
+{
+    // The pieces beside the odd member, across the line, and the one beyond
+    // it along the line, could be swapped into its place.
+    const int oi = odd / boardSize;
+    const int oj = odd % boardSize;
+    int count = 0;
+    const int step = odd == line.previous ? -1 : odd == line.next ? 1 : 0;
+    if (line.horizontal) {
+        if (line.j > 0)
+            partners[count++] = indexOf(oi, line.j - 1);
+        if (line.j < boardSize - 1)
+            partners[count++] = indexOf(oi, line.j + 1);
+        if ((step < 0 && line.i > 1) || (step > 0 && line.i < boardSize - 2))
+            partners[count++] = indexOf(line.i + 2 * step, line.j);
+    } else {
+        if (line.i > 0)
+            partners[count++] = indexOf(line.i - 1, oj);
+        if (line.i < boardSize - 1)
+            partners[count++] = indexOf(line.i + 1, oj);
+        if ((step < 0 && line.j > 1) || (step > 0 && line.j < boardSize - 2))
+            partners[count++] = indexOf(line.i, line.j + 2 * step);
+    }
+    return count;
+}
+
 void PuzzleBoard::wobbleMove(const Line& line, int odd, int partner)
 {
     startWobble(partner);
@@ -902,14 +915,62 @@ void PuzzleBoard::wobbleMove(const Line& line, int odd, int partner)
             startWobble(member);
 }
 
+bool PuzzleBoard::shuffleCanMakeMove() const
+{
+    for (int i = 0; i < boardSize; ++i)
+        for (int j = 0; j < boardSize; ++j) {
+            Line lines[2];
+            const int count = linesCentredAt(i, j, lines);
+            for (int k = 0; k < count; ++k)
+                for (int odd : {lines[k].previous, lines[k].centre, lines[k].next})
+                    if (shuffleCanMakeMoveAt(lines[k], odd))
+                        return true;
+        }
+    return false;
+}
+
+bool PuzzleBoard::shuffleCanMakeMoveAt(const Line& line, int odd) const
+{
+    if (isEmpty(odd) || blockKind(odd) != BlockKind::none)
+        return false;
+    // A shuffle gives plain pieces any plain kind and leaves specials as they are.
+    constexpr int anyPlainKind = noKind;
+    const auto kindAfterShuffle = [this](int index) {
+        const int kind = _fields.pieces[index].kind;
+        return PuzzleSpecials::isSpecial(kind) ? kind : anyPlainKind;
+    };
+    int others[2];
+    int count = 0;
+    for (int member : {line.previous, line.centre, line.next})
+        if (member != odd)
+            others[count++] = member;
+    if (isEmpty(others[0]) || isEmpty(others[1]))
+        return false;
+    int partners[3];
+    const int partnerCount = swapPartners(line, odd, partners);
+    for (int k = 0; k < partnerCount; ++k) {
+        const int partner = partners[k];
+        if (isEmpty(partner) || blockKind(partner) != BlockKind::none)
+            continue;
+        const int shared = kindAfterShuffle(partner);
+        if (kindAfterShuffle(others[0]) != shared || kindAfterShuffle(others[1]) != shared)
+            continue;
+        // The odd member must be able to differ from the three, or the line is one already.
+        const int oddKind = kindAfterShuffle(odd);
+        if (shared == anyPlainKind ? oddKind != anyPlainKind || _fields.kindCount >= 2 : oddKind != shared)
+            return true;
+    }
+    return false;
+}
+
 void PuzzleBoard::shuffle()
 {
     if (_fields.state == BoardState::playing)
         _view.shuffleStarted();
-    _fields.shuffleFailed = true;
-    for (int attempt = 0; attempt < shuffleTries && _fields.shuffleFailed; ++attempt) {
+    bool found = false;
+    for (int attempt = 0; attempt < shuffleTries && !found; ++attempt) {
         redrawPlainKinds();
-        _fields.shuffleFailed = !findPossibleMove(false);
+        found = findPossibleMove(false);
     }
     if (_fields.state == BoardState::settingUp) {
         for (int index = 0; index < cellCount; ++index)

@@ -92,11 +92,11 @@ public:
         int staffType = 1;
         std::array<int, 4> staffParams{};
         double lastFallTime = 0;
-        bool shuffleFailed = false; ///< the last shuffle found no move, and nothing has fallen or turned since
         int dragCell = -1;          ///< where the claimed touch began, -1 for none
         int selectedCell = -1;      ///< the tap selection, -1 for none
         bool dragFollowing = false; ///< the drag piece shows off its cell
         bool dragSwapped = false;   ///< the claimed touch's drag tried a swap
+        bool dragSwapDone = false;  ///< the claimed touch's swap happened: it makes no other
         bool operator==(const Fields& other) const;
     };
 
@@ -138,7 +138,11 @@ public:
 
     /// Swap the pieces of `a` and `b` when that makes a line, else bounce them
     /// and play a miss voice. True when the swap happened and cost a move.
+    /// Nothing at all, and false, outside play or with no move left.
     bool trySwap(int a, int b);
+
+    /// Whether a swap or a turn may start: in play, with a move left.
+    bool canSpendMove() const { return _fields.state == BoardState::playing && _fields.moves > 0; }
 
     /// The one test of a swap: whether exchanging the kinds of the pieces of
     /// `a` and `b` makes a line through either, counted as `checkMatches`
@@ -148,10 +152,12 @@ public:
 
     /// Reset every piece (scale 1.0, no selection, no wobble), try the swap
     /// as `trySwap` does and clear the selection: a swap by a drag or a tap.
+    /// Nothing at all when no swap may start.
     bool swapByTouch(int a, int b);
 
     /// A quarter turn, anticlockwise (left) or clockwise (right), costing a
-    /// move. Only on a settled board in play; false, and nothing spent, otherwise.
+    /// move. Only on a settled board in play with a move left; false, and
+    /// nothing spent, otherwise.
     bool rotateLeft();
     bool rotateRight();
 
@@ -171,6 +177,8 @@ public:
     /// The claimed touch's finger is `fingerOffset` (screen design points,
     /// y up) from where it began. Up to 16 points (|x| + |y|) the piece
     /// follows; from 17 on the piece is swapped toward the finger's main axis.
+    /// A swap the board refused is tried again by the next move; once one
+    /// happened, the touch moves nothing more.
     void touchMoved(const engine::Point& fingerOffset);
 
     /// The claimed touch ended, on the piece it began on when
@@ -224,8 +232,16 @@ public:
 
     /// New plain kinds until a move exists (ten tries at most), shown at once
     /// in state 0 and as a wave otherwise. When the ten tries find none, the
-    /// board does not shuffle again until a piece falls or the board turns.
+    /// last kinds stay and the next frame shuffles again.
     void shuffle();
+
+    /// Whether new plain kinds could ever give this board a move: some line of
+    /// three and a piece beside it, all with pieces, that could take one kind
+    /// while the line's odd member takes another, and neither of the pair to
+    /// swap under a block. Specials keep their kinds. The board shuffles only
+    /// when this holds: on a shape where no kinds make a move the shuffle's
+    /// wave would keep the board busy for ever.
+    bool shuffleCanMakeMove() const;
 
     /// The attack effect and voice, never the same voice twice in a row.
     void playAttackVoice();
@@ -334,10 +350,14 @@ private:
     static constexpr int heldUp = -2;        ///< ice or a vanishing piece stops the fall
     static constexpr int refillFromTop = -3; ///< nothing above: a new piece comes
     void giveKind(int from, int to);
-    /// A piece started falling: the time the hint counts from, and a shape a shuffle may try again.
+    /// A piece started falling: the time the hint counts from.
     void noteFall();
     void refill(int i, int j);
     bool findMovesOnLine(const Line& line, bool showHint);
+    /// The cells whose piece, swapped into the odd member `odd` of `line`,
+    /// would complete it; their count (at most 3).
+    static int swapPartners(const Line& line, int odd, int partners[3]);
+    bool shuffleCanMakeMoveAt(const Line& line, int odd) const;
     void wobbleMove(const Line& line, int odd, int partner);
     void redrawPlainKinds();
     void startShuffleWave();

@@ -77,33 +77,6 @@ void freeze(engine::Node* screen)
     }
 }
 
-/// The tag of a turn button's shake, so that a new one replaces the last.
-constexpr int REFUSAL_TAG = 0x7e0f;
-/// How far and how long a refused turn button shakes.
-constexpr float SHAKE_WIDTH = 4.0f;
-constexpr float SHAKE_STEP_SECONDS = 0.05f;
-
-/// A turn button answers its press: the activate sound when the board turns,
-/// otherwise silence and a short shake: no.
-void answerTurn(bool turned, engine::Ref* sender)
-{
-    auto* button = static_cast<ExMenuItem*>(sender);
-    if (turned) {
-        SoundManager::getInstance()->playSe("se_activate.dat", 1.0f, 0.0f, 1.0f);
-        return;
-    }
-    const engine::Point base = button->getBasePosition();
-    button->stopActionByTag(REFUSAL_TAG);
-    button->setPosition(base);
-    engine::Action* shake = engine::Sequence::create(
-        engine::MoveBy::create(SHAKE_STEP_SECONDS, engine::Point(SHAKE_WIDTH, 0)),
-        engine::MoveBy::create(2 * SHAKE_STEP_SECONDS, engine::Point(-2 * SHAKE_WIDTH, 0)),
-        engine::MoveBy::create(SHAKE_STEP_SECONDS, engine::Point(SHAKE_WIDTH, 0)), engine::Place::create(base),
-        nullptr);
-    shake->setTag(REFUSAL_TAG);
-    button->runAction(shake);
-}
-
 /// A black layer of `opacity` over the whole screen.
 engine::LayerColor* createDarkLayer(std::uint8_t opacity)
 {
@@ -138,7 +111,7 @@ bool PlayScene::initWithStage(int stageIndex)
     _cursor = addDrawnCursor(this, CURSOR_Z);
     if (!_cursor)
         return false;
-    addKeyReleaseListener(this, engine::EventKeyboard::KeyCode::KEY_BACKSPACE, [this] { leaveToMenu(); });
+    addKeyReleaseListener(this, engine::EventKeyboard::KeyCode::KEY_BACKSPACE, [this] { leaveByBackspace(); });
     SoundManager::getInstance()->stopBgm();
     runAction(engine::Sequence::create(engine::CallFunc::create([this] { runIntro(); }),
                                        engine::DelayTime::create(INTRO_SECONDS),
@@ -151,6 +124,15 @@ bool PlayScene::initWithStage(int stageIndex)
 void PlayScene::leaveToMenu()
 {
     leaveFor([] { return MainMenuScene::create(1); });
+}
+
+void PlayScene::leaveByBackspace()
+{
+    // The stage is won once its last seal has gone: a player who leaves
+    // during the bonus pass keeps the clear, the score so far and the staff.
+    if (!_leaving && _board->getBoard().getState() == PuzzleBoard::BoardState::cleared)
+        saveClear();
+    leaveToMenu();
 }
 
 void PlayScene::retry()
@@ -183,12 +165,13 @@ bool PlayScene::addScenery()
 bool PlayScene::addButtons()
 {
     PuzzleTable* board = _board;
-    ExMenuItem* left = createMenuButton("left", _area.at(36.0f, 36.0f),
-                                        [board](engine::Ref* sender) { answerTurn(board->rotateLeft(), sender); });
+    // Every press sounds, also one the board refuses (during the intro, while
+    // the board still moves).
+    ExMenuItem* left =
+        createMenuButton("left", _area.at(36.0f, 36.0f), [board](engine::Ref*) { board->rotateLeft(); });
     ExMenuItem* right = createMenuButton("right", _area.at(_area.width() - 36.0f, 36.0f),
-                                         [board](engine::Ref* sender) { answerTurn(board->rotateRight(), sender); });
-    // The buttons sound for themselves: a turn the board refuses must not sound accepted.
-    _buttons = left && right ? createSoundMenu({left, right}, ActivateSound::NONE) : nullptr;
+                                         [board](engine::Ref*) { board->rotateRight(); });
+    _buttons = left && right ? createSoundMenu({left, right}) : nullptr;
     if (!_buttons)
         return false;
     _buttons->setBaseEnabled(false);
@@ -318,8 +301,7 @@ void PlayScene::showClear()
     _heroine->setState(2);
     showResultTitle(CLEARED, engine::EaseBounceOut::create(engine::ScaleTo::createWithScale(1.0f, 2.0f)), nullptr);
 
-    const double score = finalScore();
-    const Staff reward = StaffGenerator::generate(static_cast<float>(score), static_cast<float>(_stage));
+    const Staff reward = saveClear();
     if (StaffCard* card = StaffCard::create(reward)) {
         card->setPosition(_area.centre() + engine::Point(0, -90));
         card->setScale(0.0f);
@@ -332,10 +314,19 @@ void PlayScene::showClear()
             }),
             engine::EaseBackOut::create(engine::ScaleTo::createWithScale(0.3f, 1.0f)), nullptr));
     }
+}
+
+Staff PlayScene::saveClear()
+{
+    if (_reward)
+        return *_reward;
+    const double score = finalScore();
+    _reward = StaffGenerator::generate(static_cast<float>(score), static_cast<float>(_stage));
     bool firstClear = false;
-    PlaySaves::recordClear(*ExSaveData::getInstance(), _stage, score, reward, firstClear);
+    PlaySaves::recordClear(*ExSaveData::getInstance(), _stage, score, *_reward, firstClear);
     if (firstClear)
         MenuQuestLayer::resetListOffset = true;
+    return *_reward;
 }
 
 void PlayScene::showGameOver()

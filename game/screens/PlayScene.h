@@ -10,7 +10,10 @@
 /// at any moment. Every board report becomes an effect on the screen.
 ///
 /// Saves: the stage stops being new at the set-up, and a clear records its
-/// flag, best score and staff before the dialog shows; leaving saves nothing.
+/// flag, best score and staff before the dialog shows. The stage is won as
+/// soon as its last seal goes: Backspace during the bonus pass that follows
+/// saves the clear with the score so far, as the result would; leaving at any
+/// other moment saves nothing.
 ///
 /// Ownership: the board, the heroine, the counters and every effect are the
 /// layer's children and go with it. The board's callbacks reach the layer
@@ -29,10 +32,12 @@
 #include "engine/base/Point.h"
 #include "engine/base/Size.h"
 #include "engine/core/Layer.h"
+#include "game/puzzle/Staff.h"
 #include "game/screens/VisibleArea.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace engine {
 class ActionInterval;
@@ -83,6 +88,10 @@ public:
     /// To the main menu's quest list through a 0.5 s fade through black.
     void leaveToMenu();
 
+    /// Backspace: a stage won and still in its bonus pass is saved as cleared
+    /// first, then the screen leaves for the quest list.
+    void leaveByBackspace();
+
     /// To a new screen of the same stage, the same way.
     void retry();
 
@@ -110,6 +119,9 @@ private:
 
     void showResult(bool cleared);
     void showClear();
+    /// The staff won: generated from the score so far, and saved with the
+    /// clear, the best score and the quest list's reset, on the first call only.
+    Staff saveClear();
     void showGameOver();
     /// "くりあ！" or "げーむおーばー": rises, grows by `growth`, fades in and
     /// spins about x; `afterRise` (may be null) runs when it has risen.
@@ -130,5 +142,6 @@ private:
     int _stage = 0;
     VisibleArea _area; ///< as it was at set-up
     std::unique_ptr<PlayEffects> _effects;
+    std::optional<Staff> _reward; ///< the staff won, once the clear is saved
     bool _leaving = false;
 };

@@ -5,6 +5,7 @@
 #include "game/puzzle/Staff.h"
 #include "game/puzzle/StageRules.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,9 @@ constexpr int MOST_TURNS = 40;
 // A board counts as still when it reads the same, cell for cell, for this
 // long: the quickest fall between two cells takes 0.1 s.
 constexpr double STILL_SECONDS = 0.5;
+// A seal counts as gone when no grab shows it for this long: an effect over
+// a cell's corners lasts 0.8 s at most.
+constexpr double SEAL_GONE_SECONDS = 1.2;
 // What a move may take to play out: after the last seal the bonus pass turns
 // every move left into cascades, which a sanitizer build plays slowly.
 constexpr double MOVE_SECONDS = 120;
@@ -54,7 +58,7 @@ const char PlayerPathFixture::FIRST_STAFF[] =
 
 void PlayerPathFixture::SetUp()
 {
-    ASSERT_TRUE(reader.init(FRAMES, PIECE_KINDS));
+    ASSERT_TRUE(reader.init(FRAMES, READ_KINDS));
     for (const std::string name : LOOKS) {
         const std::string path = name.find('/') == std::string::npos ? FRAMES + name : PLAIN_ASSETS + name;
         addLook(name, path, false);
@@ -186,12 +190,14 @@ bool PlayerPathFixture::waitForPlay()
            window->moveTo(REST_X, REST_Y);
 }
 
-BoardOutcome PlayerPathFixture::waitForBoard(const BoardReading& before, BoardReading& board)
+BoardOutcome PlayerPathFixture::waitForBoard(const BoardReading& before, BoardReading& board, bool untilWon)
 {
     BoardReading last;
     BoardReading latest;
     bool haveLast = false;
     Clock::time_point since;
+    bool sealSeen = true;
+    Clock::time_point sealGoneSince;
     BoardOutcome outcome = BoardOutcome::timedOut;
     const auto settled = [&](const WindowImage& image) {
         if (showsResult(image)) {
@@ -200,6 +206,14 @@ BoardOutcome PlayerPathFixture::waitForBoard(const BoardReading& before, BoardRe
         }
         const BoardReading now = reader.read(image, CENTRE_X, CENTRE_Y);
         latest = now;
+        const bool sealShown = std::any_of(now.seals.begin(), now.seals.end(), [](int level) { return level != 0; });
+        if (!sealShown && sealSeen)
+            sealGoneSince = Clock::now();
+        sealSeen = sealShown;
+        if (untilWon && !sealShown && secondsSince(sealGoneSince) >= SEAL_GONE_SECONDS) {
+            outcome = BoardOutcome::won;
+            return true;
+        }
         if (!now.isComplete() || now == before) {
             haveLast = false;
             return false;
@@ -246,14 +260,14 @@ void PlayerPathFixture::drag(int from, int to)
     EXPECT_TRUE(window->moveTo(REST_X, REST_Y));
 }
 
-BoardOutcome PlayerPathFixture::playStage(const StageData& stage)
+BoardOutcome PlayerPathFixture::playStage(const StageData& stage, bool untilWon)
 {
     BoardReading board;
     BoardReading before;
     before.kinds.fill(BoardReading::UNKNOWN);
     BoardSimulator::Swap swap{-1, -1};
     for (int turn = 0; turn < MOST_TURNS; ++turn) {
-        const BoardOutcome outcome = waitForBoard(before, board);
+        const BoardOutcome outcome = waitForBoard(before, board, untilWon);
         if (outcome != BoardOutcome::still) {
             if (outcome == BoardOutcome::timedOut)
                 ADD_FAILURE() << "turn " << turn << ": the board did not settle after the drag from cell " << swap.a

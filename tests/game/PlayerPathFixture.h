@@ -40,8 +40,9 @@ struct StageData;
 namespace testing_support {
 
 /// What the board showed after a move: a still board to play on, the stage's
-/// result (the dark layer over the play screen), or neither in time.
-enum class BoardOutcome { still, ended, timedOut };
+/// result (the dark layer over the play screen), no seal left while the board
+/// still plays (its bonus pass, when asked to stop there), or none in time.
+enum class BoardOutcome { still, ended, won, timedOut };
 
 class PlayerPathFixture : public ::testing::Test {
 protected:
@@ -62,8 +63,10 @@ protected:
     static constexpr float REST_X = 60, REST_Y = 160;
     /// Seconds a screen may take to show (sanitizer builds are slow).
     static constexpr double SCREEN_SECONDS = 30;
-    /// The plain piece kinds of the board reader (the first stages' count).
+    /// The plain piece kinds of the tests' own stage tables.
     static constexpr int PIECE_KINDS = 4;
+    /// The plain piece kinds the board reader tells apart: the shipped first stage's.
+    static constexpr int READ_KINDS = 6;
 
     /// The first staff every new save holds.
     static const char FIRST_STAFF[];
@@ -109,8 +112,10 @@ protected:
 
     // --- Playing ------------------------------------------------------------
 
-    /// Play `stage` on the screen until its result shows; the outcome.
-    BoardOutcome playStage(const StageData& stage);
+    /// Play `stage` on the screen until its result shows; the outcome. With
+    /// `untilWon`, stop as soon as the board shows no seal (the stage is won
+    /// and its bonus pass runs): `BoardOutcome::won`.
+    BoardOutcome playStage(const StageData& stage, bool untilWon = false);
 
     /// The save file as JSON; fails the test when it does not parse.
     picojson::value parsedSave();
@@ -126,8 +131,9 @@ private:
     void addLook(const std::string& name, const std::string& path, bool darkened);
 
     /// Grab until the board holds still and differs from `before` (the move
-    /// took), or the result shows; `board` gets the still board.
-    BoardOutcome waitForBoard(const BoardReading& before, BoardReading& board);
+    /// took), or the result shows, or with `untilWon` no seal shows; `board`
+    /// gets the still board.
+    BoardOutcome waitForBoard(const BoardReading& before, BoardReading& board, bool untilWon);
 
     /// The swap the stage bot would play on `board` of `stage`.
     static bool chooseSwap(const StageData& stage, const BoardReading& board, BoardSimulator::Swap& swap);

@@ -1,6 +1,7 @@
 // The other ways out of a stage with the real binary, on test stage tables
 // of one seal: a lost stage, its retry and its way back to the quest list,
-// and Backspace as soon as the play screen takes input and during a clear's result.
+// and Backspace as soon as the play screen takes input, during a won stage's
+// bonus pass and during a clear's result.
 
 #include "PlayerPathFixture.h"
 
@@ -31,14 +32,18 @@ constexpr float WANDER_LEFT = 20, WANDER_RIGHT = 90, WANDER_STEP = 2, WANDER_Y =
 // One move loses for sure; the stage bot takes a lone seal in a few of nine
 // (single digits: the test reads the counter's units alone).
 constexpr int LOSING_MOVES = 1, CLEARING_MOVES = 9;
+// The moves left after the lone seal turn into a bonus pass of many seconds:
+// time to read the screen, the save, and press Backspace.
+constexpr int LONG_BONUS_MOVES = 60;
 
 class ZorvelleStageEndsTest : public testing_support::PlayerPathFixture {
 protected:
-    /// A table of one stage: a full plain board of four kinds with a seal in the middle.
-    static std::string oneSealStageTable(int moves)
+    /// A table of `count` stages, each a full plain board of four kinds with a seal in the middle.
+    static std::string oneSealStageTable(int moves, int count = 1)
     {
         picojson::object table;
-        table["0"] = picojson::value(testing_support::plainStageJson(moves, PIECE_KINDS));
+        for (int stage = 0; stage < count; ++stage)
+            table[std::to_string(stage)] = picojson::value(testing_support::plainStageJson(moves, PIECE_KINDS));
         return picojson::value(table).serialize();
     }
 
@@ -200,6 +205,40 @@ TEST_F(ZorvelleStageEndsTest, BackspaceLeavesAsSoonAsThePlayScreenTakesInputAndD
     EXPECT_FALSE(saved[0].get("NEW_FLAG").evaluate_as_boolean()) << save.serialize();
     ASSERT_TRUE(saved[0].get("HIGH_SCORE").is<double>()) << save.serialize();
     EXPECT_GT(saved[0].get("HIGH_SCORE").get<double>(), 0) << save.serialize();
+    ASSERT_NO_FATAL_FAILURE(expectSaved(save.get("STAGE_DATA").serialize(), 2));
+    expectGeneratedStaff(save.get("MAGIC_DATA").get<picojson::array>()[1]);
+    EXPECT_EQ(session.stop(), 0) << session.log();
+}
+
+TEST_F(ZorvelleStageEndsTest, BackspaceDuringTheBonusPassKeepsTheWonStageItsScoreAndItsStaff)
+{
+    const std::string table = oneSealStageTable(LONG_BONUS_MOVES, 2);
+    StageTable stages;
+    StageData stage;
+    ASSERT_TRUE(stages.initWithText(table) && stages.getStage(0, stage));
+    session.writeAsset("Data/stage.dat", table);
+    ASSERT_TRUE(startToQuestList());
+    ASSERT_TRUE(chooseStage(0));
+    ASSERT_TRUE(waitForPlay());
+    ASSERT_EQ(playStage(stage, true), testing_support::BoardOutcome::won) << session.log();
+
+    // The bonus pass still runs: the result has saved nothing yet.
+    const picojson::value before = parsedSave();
+    ASSERT_EQ(before.get("STAGE_DATA").serialize(), R"([{"NEW_FLAG":false}])") << "pressed too late";
+    ASSERT_TRUE(window->key("BackSpace"));
+    ASSERT_TRUE(waitForScreen("quest-list-with-the-next-stage", [this](const WindowImage& image) {
+        const bool marks = (showsMark(image, "mark_clear.png", 0) && showsMark(image, "mark_new.png", 1)) ||
+                           (showsMark(image, "mark_clear.png", 1) && showsMark(image, "mark_new.png", 0));
+        return marks && showsQuestMode(image);
+    }));
+
+    const picojson::value save = parsedSave();
+    ASSERT_TRUE(save.get("STAGE_DATA").is<picojson::array>()) << save.serialize();
+    const picojson::array& saved = save.get("STAGE_DATA").get<picojson::array>();
+    ASSERT_GE(saved.size(), 1u) << save.serialize();
+    EXPECT_TRUE(saved[0].get("CLEAR_FLAG").evaluate_as_boolean()) << save.serialize();
+    ASSERT_TRUE(saved[0].get("HIGH_SCORE").is<double>()) << save.serialize();
+    EXPECT_GT(saved[0].get("HIGH_SCORE").get<double>(), 0) << "the score so far: " << save.serialize();
     ASSERT_NO_FATAL_FAILURE(expectSaved(save.get("STAGE_DATA").serialize(), 2));
     expectGeneratedStaff(save.get("MAGIC_DATA").get<picojson::array>()[1]);
     EXPECT_EQ(session.stop(), 0) << session.log();

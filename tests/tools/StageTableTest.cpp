@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <picojson.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace asset_files;
@@ -73,9 +74,15 @@ TEST_F(StageTableTest, ShippedTableHasACurveAndUsesEveryCellKind)
     for (int code = 0; code < 5; ++code)
         EXPECT_GT(codesSeen[code], 0) << "cell code " << code << " is used by some stage";
 
-    const picojson::value& first = stages().at("0");
-    const picojson::value& last = stages().at(std::to_string(stages().size() - 1));
-    EXPECT_LT(first.get("num").get<double>(), last.get("num").get<double>()) << "later stages have more kinds";
+    // The first stage has the fewest kinds, and some later one has more.
+    const double firstKinds = stages().at("0").get("num").get<double>();
+    double mostKinds = firstKinds;
+    for (size_t i = 1; i < stages().size(); ++i) {
+        const double kinds = stages().at(std::to_string(i)).get("num").get<double>();
+        EXPECT_GE(kinds, firstKinds) << "stage " << i;
+        mostKinds = std::max(mostKinds, kinds);
+    }
+    EXPECT_GT(mostKinds, firstKinds) << "later stages have more kinds";
 }
 
 TEST_F(StageTableTest, GoodEdgeCasesAreAccepted)

@@ -85,6 +85,23 @@ TEST(BoardSimulatorTest, ACopyPlaysOnLikeTheOriginal)
         EXPECT_EQ(copy.board().piece(index).kind, sim.board().piece(index).kind);
 }
 
+TEST(BoardSimulatorTest, RunningUntilTheEndStopsInTheFrameOfTheResult)
+{
+    // One move left: the turn spends it, and the next frame of play reports the loss.
+    StageData stage = mixedStage();
+    stage.moves = 1;
+    BoardSimulator sim;
+    ASSERT_TRUE(sim.initWithStageData(stage, Staff(), 3));
+    EXPECT_FALSE(sim.runUntilEnded(10)) << "nothing ends a board in play by itself";
+    EXPECT_EQ(sim.outcome(), BoardSimulator::Outcome::playing);
+    ASSERT_TRUE(sim.turn(PuzzleBoard::Turn::left));
+    ASSERT_TRUE(sim.runUntilEnded(60));
+    EXPECT_EQ(sim.outcome(), BoardSimulator::Outcome::lost);
+    const long ended = sim.frame();
+    EXPECT_TRUE(sim.runUntilEnded(60)) << "an ended stage has nothing more to wait for";
+    EXPECT_EQ(sim.frame(), ended);
+}
+
 TEST(BoardSimulatorTest, ASwapsCurveEndsTenFramesAfterItStarts)
 {
     // The timers follow the game's actions: a step to start, then 1/60 s a frame.

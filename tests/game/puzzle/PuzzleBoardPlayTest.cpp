@@ -244,6 +244,71 @@ TEST_F(PuzzleBoardPlayTest, BlocksAndBusyPiecesRefuseASwapAndChargeNothing)
     EXPECT_TRUE(busyPieces().empty());
 }
 
+TEST_F(PuzzleBoardPlayTest, NoSwapStartsWithoutAMoveLeftOrOutsidePlay)
+{
+    const struct {
+        const char* what;
+        BoardState state;
+        int moves;
+    } cases[] = {
+        {"the last move spent, the board still settling", BoardState::playing, 0},
+        {"the bonus pass", BoardState::cleared, 3},
+        {"a turn under way", BoardState::rotating, 3},
+        {"the stage over", BoardState::finished, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        board.setMoves(c.moves);
+        board.setState(c.state);
+        EXPECT_FALSE(board.trySwap(at(2, 1), at(2, 0)));
+        EXPECT_FALSE(board.swapByTouch(at(2, 1), at(2, 0)));
+        EXPECT_EQ(board.getMoves(), c.moves);
+        EXPECT_EQ(board.piece(at(2, 0)).kind, background(at(2, 0))) << "the kinds stay";
+        EXPECT_TRUE(busyPieces().empty());
+
+        // A touch claimed in play and dragged on once play has stopped.
+        SetUp();
+        board.setMoves(c.moves == 0 ? 0 : 1);
+        ASSERT_TRUE(board.touchBegan(at(2, 1)));
+        board.setMoves(c.moves);
+        board.setState(c.state);
+        board.touchMoved(Point(0, -20));
+        EXPECT_EQ(board.getMoves(), c.moves);
+        EXPECT_TRUE(busyPieces().empty());
+    }
+    SetUp();
+    board.setMoves(0);
+    EXPECT_FALSE(board.rotateLeft()) << "a turn is a move too";
+    EXPECT_TRUE(view.turns.empty());
+}
+
+TEST_F(PuzzleBoardPlayTest, ATouchMakesAtMostOneSwapButRetriesOneTheBoardRefused)
+{
+    board.piece(at(2, 0)).state = PieceState::moving; // still landing: the first attempt is refused
+    ASSERT_TRUE(board.touchBegan(at(2, 1)));
+    board.touchMoved(Point(0, -20));
+    EXPECT_EQ(board.getMoves(), 10);
+    board.onLanded(at(2, 0));
+    board.touchMoved(Point(0, -22));
+    EXPECT_EQ(board.getMoves(), 9) << "the refused swap runs once the pair is idle";
+
+    // The line resolves and refills; the same cells would make a line again.
+    settle();
+    placeAll({at(0, 0), at(1, 0), at(2, 1)}, 4);
+    place(at(2, 0), 0);
+    ASSERT_TRUE(board.swapMakesLine(at(2, 1), at(2, 0)));
+    board.touchMoved(Point(0, -25));
+    board.touchMoved(Point(0, -40));
+    EXPECT_EQ(board.getMoves(), 9) << "the finger kept moving: no second swap";
+    EXPECT_TRUE(busyPieces().empty());
+    board.touchEnded(false);
+
+    ASSERT_TRUE(board.touchBegan(at(2, 1)));
+    board.touchMoved(Point(0, -20));
+    EXPECT_EQ(board.getMoves(), 8) << "a new touch swaps again";
+}
+
 // ---------------------------------------------------------------- quarter turns
 
 TEST_F(PuzzleBoardPlayTest, ATurnLeftThenRightRestoresEveryCell)
@@ -387,23 +452,80 @@ TEST_F(PuzzleBoardPlayTest, TheLossComesOnABoardThatNeverHasAMove)
     EXPECT_EQ(view.ends, std::vector<bool>{false});
 }
 
-TEST_F(PuzzleBoardPlayTest, AShuffleThatFindsNoMoveLetsTheBoardRestForATurn)
+TEST_F(PuzzleBoardPlayTest, ABoardNoKindsCanGiveAMoveRestsUnshuffledForATurn)
 {
     keepOnly({at(0, 0), at(4, 4), at(8, 8)});
     board.setSealLevel(at(4, 4), 2);
     board.setMoves(2);
     settle();
-    EXPECT_EQ(view.shuffles, 1);
-    for (int frame = 0; frame < 10; ++frame)
-        view.nextFrame();
-    EXPECT_EQ(view.shuffles, 1) << "not again on the same shape";
+    EXPECT_EQ(view.shuffles, 0) << "no shuffle could help";
     ASSERT_TRUE(board.rotateLeft()) << "the board rests, so it can turn";
     settle();
-    EXPECT_EQ(view.shuffles, 2) << "the turned board tries again";
     ASSERT_TRUE(board.rotateLeft());
     settle();
     EXPECT_EQ(view.ends, std::vector<bool>{false}) << "the turns spent the moves";
-    EXPECT_EQ(view.shuffles, 2) << "and without a move left nothing shuffles";
+    EXPECT_EQ(view.shuffles, 0);
+}
+
+TEST_F(PuzzleBoardPlayTest, TheShuffleRunsOnlyWhereSomeKindsWouldGiveAMove)
+{
+    // A T: the one way to a move is (3, 4), (5, 4) and (4, 5) of one kind
+    // and (4, 4) of another, then (4, 5) swapped down.
+    const std::vector<int> tee = {at(3, 4), at(4, 4), at(5, 4), at(4, 5)};
+    const struct {
+        const char* what;
+        std::vector<int> cells;
+        std::vector<std::pair<int, int>> kinds; ///< cell and kind, besides the background
+        int netOn;                              ///< -1 for none
+        bool shuffles;
+    } cases[] = {
+        {"a lone line of three", {at(3, 4), at(4, 4), at(5, 4)}, {}, -1, false},
+        {"a line of two and a piece beside it", {at(3, 4), at(4, 4), at(4, 5)}, {}, -1, false},
+        {"the T", tee, {}, -1, true},
+        {"the T with a net on the piece to swap", tee, {}, at(4, 5), false},
+        {"the T with a net on the odd member", tee, {}, at(4, 4), false},
+        {"the T with a net on a member that stays", tee, {}, at(3, 4), true},
+        {"the T with a special to swap in", tee, {{at(4, 5), 10}}, -1, false},
+        {"the T with a special as the odd member", tee, {{at(4, 4), 10}}, -1, true},
+        {"the T with specials of two kinds around a plain piece", tee,
+         {{at(3, 4), 12}, {at(5, 4), 12}, {at(4, 5), 10}}, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        keepOnly(c.cells);
+        for (const auto& [cell, kind] : c.kinds)
+            place(cell, kind);
+        if (c.netOn >= 0)
+            board.setBlockKind(c.netOn, BlockKind::net);
+        ASSERT_FALSE(board.findPossibleMove(false));
+        const int before = view.shuffles;
+        board.update();
+        EXPECT_EQ(view.shuffles - before, c.shuffles ? 1 : 0);
+    }
+}
+
+TEST_F(PuzzleBoardPlayTest, AShuffleWhoseTenTriesFindNoMoveShufflesAgainTheNextFrame)
+{
+    const std::vector<int> tee = {at(3, 4), at(4, 4), at(5, 4), at(4, 5)};
+    // The first seed whose ten tries leave the T without a move or a line.
+    bool failedRound = false;
+    int before = 0;
+    for (std::uint32_t seed = 1; seed < 100 && !failedRound; ++seed) {
+        SetUp();
+        keepOnly(tee);
+        random.seed(seed);
+        before = view.shuffles;
+        board.update();
+        ASSERT_EQ(view.shuffles - before, 1);
+        view.finishAll();
+        const auto& p = board.fields().pieces;
+        const bool line = p[at(3, 4)].kind == p[at(4, 4)].kind && p[at(4, 4)].kind == p[at(5, 4)].kind;
+        failedRound = !line && !board.findPossibleMove(false);
+    }
+    ASSERT_TRUE(failedRound);
+    board.update();
+    EXPECT_EQ(view.shuffles - before, 2) << "nothing fell and nothing turned: the next frame shuffles again";
 }
 
 // ---------------------------------------------------------------- bonus pass

@@ -153,7 +153,7 @@ TEST_F(PlaySceneTest, TheIntroDarkensGreetsAndStartsPlayAfterTwoSeconds)
     EXPECT_EQ(label("すた～と！"), nullptr);
 }
 
-TEST_F(PlaySceneTest, ATurnButtonSoundsOnlyWhenTheBoardTurnsAndShakesWhenItCannot)
+TEST_F(PlaySceneTest, ATurnButtonSoundsOnEveryPressAndStaysInPlace)
 {
     testing_support::PlayedSounds sounds({"se_select.dat", "se_unselect.dat", "se_activate.dat"});
     ASSERT_TRUE(sounds.isReady());
@@ -167,14 +167,14 @@ TEST_F(PlaySceneTest, ATurnButtonSoundsOnlyWhenTheBoardTurnsAndShakesWhenItCanno
     frames(1);
     const int moves = play->getBoard()->getBoard().getMoves();
 
-    tap(base); // the intro still runs: no turn yet
+    tap(base); // the intro still runs: the board does not turn
     EXPECT_EQ(play->getBoard()->getState(), 0);
     EXPECT_EQ(play->getBoard()->getBoard().getMoves(), moves);
-    EXPECT_EQ(activated(), 0) << "a refused turn does not sound accepted";
-    frames(3);
-    EXPECT_NE(left->getPosition(), base) << "the button shakes its refusal";
-    advance(0.5f);
-    EXPECT_EQ(left->getPosition(), base) << "and comes to rest where it was";
+    EXPECT_EQ(activated(), 1) << "the press sounds all the same";
+    for (int frame = 0; frame < 10; ++frame) {
+        frames(1);
+        ASSERT_EQ(left->getPosition(), base) << "the button does not move, frame " << frame;
+    }
 
     advance(2.0f); // play has begun on a settled board
     sounds.clear();
@@ -183,7 +183,7 @@ TEST_F(PlaySceneTest, ATurnButtonSoundsOnlyWhenTheBoardTurnsAndShakesWhenItCanno
     EXPECT_EQ(play->getBoard()->getBoard().getMoves(), moves - 1);
     EXPECT_EQ(activated(), 1);
     frames(3);
-    EXPECT_EQ(left->getPosition(), base) << "an accepted turn does not shake";
+    EXPECT_EQ(left->getPosition(), base);
 }
 
 TEST_F(PlaySceneTest, TheMovesBumpOnceWhenTheBoardFirstReportsThem)
@@ -339,6 +339,36 @@ TEST_F(PlaySceneTest, BackspaceLeavesOnceAtAnyMoment)
     advance(0.6f);
     ASSERT_EQ(director->getRunningScene()->getChildrenCount(), 1u);
     EXPECT_NE(dynamic_cast<MainMenuScene*>(director->getRunningScene()->getChildren().at(0)), nullptr);
+    const ExSaveDataVector stages = savedStages();
+    ASSERT_EQ(stages.size(), 1u);
+    EXPECT_FALSE(stages[0]->getBool("CLEAR_FLAG", false)) << "a stage not won is not cleared by leaving";
+    EXPECT_EQ(readSaveFile()->getArray("MAGIC_DATA").size(), 1u);
+}
+
+TEST_F(PlaySceneTest, BackspaceDuringTheBonusPassKeepsTheWonStage)
+{
+    advance(2.3f);
+    play->getBoard()->onScore(700);
+    advance(0.6f);
+    // The last seal has gone: the board runs its bonus pass.
+    play->getBoard()->getBoard().setState(PuzzleBoard::BoardState::cleared);
+    pressBackspace();
+    EXPECT_TRUE(play->isLeaving());
+
+    const ExSaveDataVector stages = savedStages();
+    ASSERT_EQ(stages.size(), 1u);
+    EXPECT_TRUE(stages[0]->getBool("CLEAR_FLAG", false));
+    EXPECT_EQ(stages[0]->getInt("HIGH_SCORE", 0), 700) << "the score so far";
+    const ExSaveDataVector staffs = readSaveFile()->getArray("MAGIC_DATA");
+    ASSERT_EQ(staffs.size(), 2u) << "the staff won";
+    EXPECT_GE(staffs[1]->getInt("MAGIC_TYPE", 0), 1);
+    // (The quest list made for the way back has already taken the reset flag of a first clear.)
+    EXPECT_TRUE(childrenOfType<StaffCard>(20).empty()) << "no result on a screen being left";
+
+    advance(0.6f);
+    ASSERT_EQ(director->getRunningScene()->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<MainMenuScene*>(director->getRunningScene()->getChildren().at(0)), nullptr);
+    EXPECT_EQ(readSaveFile()->getArray("MAGIC_DATA").size(), 2u) << "saved once";
 }
 
 TEST_F(PlaySceneTest, LeavingFreezesTheScreenWhileItFadesOut)

@@ -78,7 +78,7 @@ TEST(StageBotTest, RunsEndAsTheirBoardsAllow)
         {"one seal, ten moves", testing_support::plainStageJson(10, 5), 60L * 60, true, false},
         {"all seals, one move", hopelessStage(), 60L * 60, false, false},
         {"no swap ever: turns spend the moves", checkerboardStage(10), 60L * 60, false, false},
-        {"no swap ever, and more turns than the cap allows", checkerboardStage(10), 60L * 10, false, true},
+        {"no swap ever, and more turns than the cap allows", checkerboardStage(10), 60L * 3, false, true},
     };
     for (const Case& c : cases) {
         const StageTable table = tableOf({c.stage});
@@ -90,6 +90,59 @@ TEST(StageBotTest, RunsEndAsTheirBoardsAllow)
         if (run.won) {
             EXPECT_GT(run.movesLeft, 0) << c.what;
         }
+    }
+}
+
+TEST(StageBotTest, TimesEachWaitAndCutsARunWhereItPassesABound)
+{
+    const StageTable table = tableOf({testing_support::plainStageJson(10, 5)});
+    StageBot::Run run;
+    ASSERT_TRUE(StageBot(StageBot::Bounds()).play(table, 0, 1, run));
+    ASSERT_TRUE(run.won);
+    EXPECT_FALSE(run.capped);
+    EXPECT_FALSE(run.stranded);
+    // A swap's curve, the line's fade and a fall at the least.
+    EXPECT_GT(run.longestMove, 30);
+    EXPECT_LE(run.longestMove, 15 * 60);
+    EXPECT_GT(run.bonusPass, 60) << "at least one conversion's second";
+    EXPECT_GT(run.game, run.bonusPass + run.longestMove);
+
+    const struct {
+        const char* what;
+        long move, bonusPass;
+    } cases[] = {
+        {"half a second a move", 30, 60L * 60},
+        {"half a second for the bonus pass", 15L * 60, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageBot::Bounds bounds;
+        bounds.move = c.move;
+        bounds.bonusPass = c.bonusPass;
+        ASSERT_TRUE(StageBot(bounds).play(table, 0, 1, run));
+        EXPECT_TRUE(run.capped);
+        EXPECT_FALSE(run.won) << "a cut run counts as lost";
+        EXPECT_EQ(run.longestMove > c.move || run.bonusPass > c.bonusPass, true);
+        EXPECT_LE(run.longestMove, c.move + 1) << "cut one frame past the bound";
+        EXPECT_LE(run.bonusPass, c.bonusPass + 1);
+    }
+}
+
+TEST(StageBotTest, NamesABoardLeftWithMovesAndNoSwap)
+{
+    const struct {
+        const char* what;
+        picojson::object stage;
+        bool stranded;
+    } cases[] = {
+        {"a full board", testing_support::plainStageJson(10, 5), false},
+        {"cells that never line up", checkerboardStage(3), true},
+    };
+    for (const auto& c : cases) {
+        const StageTable table = tableOf({c.stage});
+        StageBot::Run run;
+        ASSERT_TRUE(StageBot(StageBot::Bounds()).play(table, 0, 1, run)) << c.what;
+        EXPECT_EQ(run.stranded, c.stranded) << c.what;
     }
 }
 
@@ -144,9 +197,10 @@ protected:
         return code;
     }
 
-    int runTable(const std::vector<picojson::object>& stages, const std::string& seeds)
+    int runTable(const std::vector<picojson::object>& stages, const std::string& seeds,
+                 const std::string& staffSeeds = "1")
     {
-        return run({folder.write("table.json", tableText(stages)), folder.file("rates.txt"), seeds});
+        return run({folder.write("table.json", tableText(stages)), folder.file("rates.txt"), seeds, staffSeeds});
     }
 
     /// The table's rows after its heading: stage number, runs and wins of each.
@@ -159,7 +213,8 @@ protected:
         std::string line;
         std::getline(in, line);
         std::vector<Row> out;
-        while (std::getline(in, line)) {
+        // The staffs' figures follow the stages' rows after a blank line.
+        while (std::getline(in, line) && !line.empty()) {
             std::istringstream fields(line);
             Row row{};
             std::string name;
@@ -192,12 +247,14 @@ TEST_F(StageBotProgramTest, WritesARowPerStageAndNamesEveryStageNeverWon)
     EXPECT_EQ(rows().size(), 2u);
 }
 
-TEST_F(StageBotProgramTest, NamesARunThatPassesTheFrameCap)
+TEST_F(StageBotProgramTest, NamesARunThatKeepsThePlayerWaitingOrStranded)
 {
-    // A turn and the shuffle after it take some three seconds: a thousand
-    // of them pass the program's ten minutes.
-    EXPECT_EQ(runTable({checkerboardStage(1000)}, "1"), 1);
-    EXPECT_NE(log.find("stage 0 seed 1 passed the frame cap: lost"), std::string::npos) << log;
+    // A turn takes half a second: three thousand of them pass a game's twenty
+    // minutes, and each is all a board without a swap leaves to play.
+    EXPECT_EQ(runTable({checkerboardStage(3000)}, "1", "0"), 1);
+    EXPECT_NE(log.find("stage 0 seed 1 with the plain staff: the game ran past 1200 s"), std::string::npos) << log;
+    EXPECT_NE(log.find("stage 0 seed 1 with the plain staff: a board with moves left and no swap"), std::string::npos)
+        << log;
 }
 
 TEST_F(StageBotProgramTest, UsageAndUnreadableTables)
