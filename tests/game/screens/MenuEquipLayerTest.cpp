@@ -12,7 +12,9 @@
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/ExTableView.h"
+#include "support/PlayedSounds.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -131,6 +133,12 @@ TEST_F(MenuEquipLayerTest, ThrowingAwayEquipsTheStaffInItsPlaceOrTheNewLast)
 TEST_F(MenuEquipLayerTest, TheLastStaffIsKeptAndTheQuestionOnlyCloses)
 {
     ASSERT_NE(show(), nullptr);
+    {
+        testing_support::PlayedSounds sounds({"se_unselect.dat", "se_activate.dat"});
+        ASSERT_TRUE(sounds.isReady());
+        layer->dumpStaff();
+        EXPECT_THAT(sounds.names(), testing::ElementsAre("se_unselect.dat"));
+    }
     throwAwayThroughTheDialog();
     EXPECT_EQ(layer->getStaffCount(), 1);
     int count = 0;
