@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 namespace {
+
+// Ten different words, so that taking fewer, more or them in another order
+// seeds another engine.
+const std::vector<std::uint32_t> SEED_WORDS = {3u, 1u, 4u, 1592653589u, 2u, 718281828u, 31415u, 0xffffffffu, 0u, 27u};
 
 class GameRandomTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::platform::setFixedRandomSeed(7u);
+        engine::platform::setFixedRandomSeeds(SEED_WORDS);
         initRandom();
     }
     void TearDown() override { engine::platform::setFixedRandomSeed(std::nullopt); }
@@ -21,14 +26,12 @@ protected:
 
 TEST_F(GameRandomTest, InitRandomSeedsTheTwisterWithTenSeedsInOrder)
 {
-    std::array<std::uint32_t, 10> seeds;
-    seeds.fill(7u);
-    std::seed_seq sequence(seeds.begin(), seeds.end());
+    std::seed_seq sequence(SEED_WORDS.begin(), SEED_WORDS.end());
     std::mt19937 expected(sequence);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(puzzleRandomEngine()(), expected()) << "draw " << i;
 
-    initRandom();
+    initRandom(); // the fixed source starts over: the same ten words again
     expected.seed(sequence);
     EXPECT_EQ(puzzleRandomEngine()(), expected()) << "the same seed replays the same game";
 }

@@ -4,19 +4,21 @@
 #include <cstdlib>
 #include <mutex>
 #include <random>
+#include <utility>
 
 namespace engine::platform {
 namespace {
 std::mutex seedMutex;
-std::optional<uint32_t> fixedSeed;
+std::vector<uint32_t> fixedSeeds;
+size_t nextFixedSeed = 0;
 } // namespace
 
 uint32_t randomSeed()
 {
     {
         std::lock_guard<std::mutex> lock(seedMutex);
-        if (fixedSeed)
-            return *fixedSeed;
+        if (!fixedSeeds.empty())
+            return fixedSeeds[nextFixedSeed++ % fixedSeeds.size()];
     }
     std::random_device device;
     return device();
@@ -24,8 +26,14 @@ uint32_t randomSeed()
 
 void setFixedRandomSeed(std::optional<uint32_t> seed)
 {
+    setFixedRandomSeeds(seed ? std::vector<uint32_t>{*seed} : std::vector<uint32_t>{});
+}
+
+void setFixedRandomSeeds(std::vector<uint32_t> seeds)
+{
     std::lock_guard<std::mutex> lock(seedMutex);
-    fixedSeed = seed;
+    fixedSeeds = std::move(seeds);
+    nextFixedSeed = 0;
 }
 
 SeedFromEnvironment useFixedRandomSeedFromEnvironment()

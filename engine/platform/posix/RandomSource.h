@@ -3,14 +3,20 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace engine::platform {
 
-/// A value from the system's random device, or the fixed seed when one is set.
+/// A value from the system's random device, or the next fixed seed when some are set.
 uint32_t randomSeed();
 
-/// Make `randomSeed` answer `seed` (tests); std::nullopt restores the device.
+/// Make `randomSeed` answer `seed` every time (tests); std::nullopt restores the device.
 void setFixedRandomSeed(std::optional<uint32_t> seed);
+
+/// Make `randomSeed` answer `seeds` in turn, from the first again after the
+/// last (tests that tell the values of one reseeding apart); an empty list
+/// restores the device.
+void setFixedRandomSeeds(std::vector<uint32_t> seeds);
 
 /// Name of the environment variable that fixes the seed for a whole run.
 constexpr const char* FIXED_SEED_VARIABLE = "ZV_RANDOM_SEED";

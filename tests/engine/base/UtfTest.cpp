@@ -22,6 +22,8 @@ TEST(UtfTest, Utf8ToUtf16)
     const Case cases[] = {
         {"two-byte character", "a\xC3\xA9", -1, u"a\u00E9"},
         {"three-byte character", "\xE3\x81\x82", -1, u"\u3042"},
+        {"the first and last character of each length's lead bytes", "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBD", -1,
+         u"\u0080\u07FF\u0800\uFFFD"},
         {"above U+FFFF becomes a pair", "\xF0\x9F\x98\x80!", -1, u"\U0001F600!"},
         {"empty", "", -1, u""},
         {"length cuts before a character", "a\xC3\xA9", 2, u"a"},

@@ -28,6 +28,18 @@ TEST_F(RandomSourceTest, FixedSeedIsAnsweredUntilCleared)
     EXPECT_TRUE(varied);
 }
 
+TEST_F(RandomSourceTest, FixedSeedsAreAnsweredInTurnAndThenFromTheFirstAgain)
+{
+    engine::platform::setFixedRandomSeeds({5u, 6u, 7u});
+    randomSeed();
+    engine::platform::setFixedRandomSeeds({10u, 20u, 30u});
+    for (std::uint32_t expected : {10u, 20u, 30u, 10u, 20u})
+        EXPECT_EQ(randomSeed(), expected) << "a new list starts at its first value";
+    setFixedRandomSeed(9u);
+    EXPECT_EQ(randomSeed(), 9u);
+    EXPECT_EQ(randomSeed(), 9u);
+}
+
 TEST_F(RandomSourceTest, EnvironmentFixesOnlyAPlainDecimalSeed)
 {
     using Found = engine::platform::SeedFromEnvironment;

@@ -180,4 +180,25 @@ TEST_F(LabelLayoutTest, ATextTallerThanTheBoxIsCutAtTheLastWholeLine)
     engine::GlyphAtlasRegistry::releaseFontAtlas(atlas);
 }
 
+TEST_F(LabelLayoutTest, TwoLinesInABoxStartAtItsTopItsMiddleOrTheirOwnHeight)
+{
+    engine::FontAtlas* atlas = engine::GlyphAtlasRegistry::getFNTAtlas("small.fnt");
+    ASSERT_NE(atlas, nullptr);
+    // Two lines of 16 in a box of 40: the pen starts at 40, (40 + 32) / 2 or 32; A hangs 2 below it.
+    const struct {
+        LabelLayout::VAlignment alignment;
+        float firstY;
+    } cases[] = {{LabelLayout::TOP, 38.0f}, {LabelLayout::MIDDLE, 34.0f}, {LabelLayout::BOTTOM, 30.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        LabelLayout layout;
+        layout.setText({u'A', u'\n', u'A'}, atlas->getFont());
+        EXPECT_TRUE(layout.createLetters(*atlas, LabelLayout::Metrics{16.0f, 1.0f, 40, c.alignment}));
+        ASSERT_EQ(layout.getLetters().size(), 3u);
+        EXPECT_EQ(layout.getLetters()[0].position.y, c.firstY);
+        EXPECT_EQ(layout.getLetters()[2].position.y, c.firstY - 16.0f);
+    }
+    engine::GlyphAtlasRegistry::releaseFontAtlas(atlas);
+}
+
 } // namespace

@@ -170,6 +170,24 @@ TEST_F(TableViewTest, OffsetsFindTheirCellsAndTheBordersTheFirstOneProbed)
     EXPECT_EQ(table->getDescription(), "<TableView | Tag = -1>");
 }
 
+TEST_F(TableViewTest, AZoomedRowShowsOnlyTheCellsTheViewCovers)
+{
+    // Cells 250 wide in a view 500 wide, scrolled a little: at scale 1 the
+    // view spans cells 0 to 2; at scale 2 it covers only 250 of the container,
+    // cells 0 and 1.
+    RowSource source(10);
+    TableView* table = makeTable(&source, Size(500, 100));
+    table->setDirection(ScrollView::Direction::HORIZONTAL);
+    table->reloadData();
+    table->setContentOffset(Point(-20, 0));
+    EXPECT_THAT(shownIndices(table), ElementsAre(0, 1, 2));
+    table->getContainer()->setScale(2.0f);
+    table->setContentOffset(Point(-30, 0));
+    std::vector<int> shown = shownIndices(table);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_THAT(shown, ElementsAre(0, 1));
+}
+
 TEST_F(TableViewTest, TopDownPutsIndexZeroAtTheTop)
 {
     RowSource source({10, 20, 30});

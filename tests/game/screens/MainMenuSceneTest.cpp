@@ -101,6 +101,29 @@ TEST_F(MainMenuSceneTest, EachModeStartsWithItsLayerItsButtonDisabledAndTheHeroi
     EXPECT_EQ(MainMenuScene::create(-1), nullptr);
 }
 
+TEST_F(MainMenuSceneTest, TheQuitButtonWaitsASecondAndAHalfThenSpinsIntoItsCorner)
+{
+    MainMenuScene* menu = showMenu(MainMenuScene::TITLE);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(dynamic_cast<MenuTopLayer*>(menu->getContentLayer()), nullptr);
+    const std::vector<ExMenu*> menus = childrenOf<ExMenu>(menu->getContentLayer());
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0]->getLocalZOrder(), 10);
+    ASSERT_EQ(menus[0]->getChildrenCount(), 1u);
+    auto* quit = dynamic_cast<ExMenuItem*>(menus[0]->getChildren().at(0));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->getBasePosition(), Point(32, 32));
+    EXPECT_FLOAT_EQ(quit->getSelectedScale(), 1.2f);
+    EXPECT_EQ(quit->getPosition(), Point(-100, -100));
+    advance(1.45);
+    EXPECT_EQ(quit->getPosition(), Point(-100, -100)) << "still waiting at 1.45 s";
+    EXPECT_EQ(quit->getRotation(), 0.0f);
+    advance(0.6);
+    EXPECT_NEAR(quit->getPositionX(), 32, 0.01);
+    EXPECT_NEAR(quit->getPositionY(), 32, 0.01);
+    EXPECT_FLOAT_EQ(quit->getRotation(), -360.0f) << "one turn the other way from the title button's";
+}
+
 TEST_F(MainMenuSceneTest, TheButtonsFlyInAndTheAnimatingTimeEndsAfterTwoSeconds)
 {
     MainMenuScene* menu = showMenu(MainMenuScene::TITLE);

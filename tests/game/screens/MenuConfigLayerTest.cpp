@@ -2,8 +2,10 @@
 
 #include "MenuScreenFixture.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/ControlSlider.h"
 #include "game/GameHelpers.h"
 #include "game/SoundManager.h"
@@ -107,6 +109,41 @@ TEST_F(MenuConfigLayerTest, SlidersStartAtTheSavedVolumesAndMissingOnesAtTheRigh
     EXPECT_FLOAT_EQ(sound->getVoiceVolume(), 0.3f);
     layer->removeFromParent();
     EXPECT_TRUE(unset(*readSaveFile(), "BGM_VOLUME")) << "a volume was written without a change";
+}
+
+TEST_F(MenuConfigLayerTest, TheWindowHoldsTheTitleAndTheThreeRowsTopToBottom)
+{
+    const std::vector<ControlSlider*> sliders = show();
+    ASSERT_EQ(sliders.size(), 3u);
+    engine::Node* window = sliders[0]->getParent();
+    ASSERT_NE(window, nullptr);
+    const engine::Director* director = engine::Director::getInstance();
+    const Point centre = director->getVisibleOrigin() +
+                         Point(director->getVisibleSize().width * 0.5f, director->getVisibleSize().height * 0.5f);
+    EXPECT_EQ(window->getPosition(), centre + Point(-70, 0));
+    EXPECT_EQ(window->getContentSize(), engine::Size(250, 250));
+
+    std::vector<engine::Label*> labels;
+    for (engine::Node* child : window->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child))
+            labels.push_back(label);
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[0]->getString(), "おんりょう");
+    EXPECT_EQ(labels[0]->getPosition(), Point(125, 225));
+    EXPECT_EQ(labels[0]->getAnchorPoint(), Point(0.5f, 0.5f));
+    // Music, effects and voices at +60, 0 and -60 from the window's middle.
+    const struct {
+        const char* caption;
+        float y;
+    } rows[] = {{"BGM", 185}, {"SE", 125}, {"VOICE", 65}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(rows[k].caption);
+        EXPECT_EQ(labels[k + 1]->getString(), rows[k].caption);
+        EXPECT_EQ(labels[k + 1]->getPosition(), Point(75, rows[k].y));
+        EXPECT_EQ(labels[k + 1]->getAnchorPoint(), Point(1.0f, 0.5f));
+        EXPECT_EQ(sliders[k]->getParent(), window);
+        EXPECT_EQ(sliders[k]->getPosition(), Point(165, rows[k].y));
+    }
 }
 
 TEST_F(MenuConfigLayerTest, DraggingTheMusicThumbLeftSilencesTheMusicAndSavesOnRelease)

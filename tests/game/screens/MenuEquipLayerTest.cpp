@@ -7,13 +7,14 @@
 #include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
-#include "game/GameHelpers.h"
 #include "game/screens/StaffCard.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/ExMenu.h"
 #include "game/ui/ExMenuItem.h"
 #include "game/ui/ExTableView.h"
+#include "support/PlayedSounds.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -132,6 +133,12 @@ TEST_F(MenuEquipLayerTest, ThrowingAwayEquipsTheStaffInItsPlaceOrTheNewLast)
 TEST_F(MenuEquipLayerTest, TheLastStaffIsKeptAndTheQuestionOnlyCloses)
 {
     ASSERT_NE(show(), nullptr);
+    {
+        testing_support::PlayedSounds sounds({"se_unselect.dat", "se_activate.dat"});
+        ASSERT_TRUE(sounds.isReady());
+        layer->dumpStaff();
+        EXPECT_THAT(sounds.names(), testing::ElementsAre("se_unselect.dat"));
+    }
     throwAwayThroughTheDialog();
     EXPECT_EQ(layer->getStaffCount(), 1);
     int count = 0;
@@ -148,9 +155,7 @@ TEST_F(MenuEquipLayerTest, TheQuestionNamesTheEquippedStaffAndCancelKeepsIt)
     advance(0.3);
     ASSERT_NE(dialog(), nullptr);
     // Staff 1: type 2 (storm), rank 2.
-    EXPECT_EQ(dialog()->getText()->getString(),
-              ansiToUtf8("\x82\xa0\x82\xe7\x82\xb5\x82\xcc\x82\xc2\x82\xa6 Lv.2\n"
-                         "\x82\xf0\x82\xb7\x82\xc4\x82\xdc\x82\xb7\x82\xa9\x81H"));
+    EXPECT_EQ(dialog()->getText()->getString(), "あらしのつえ Lv.2\nをすてますか？");
     tap(Point(2, 2));
     advance(0.5);
     EXPECT_EQ(dialog(), nullptr);
@@ -169,7 +174,7 @@ TEST_F(MenuEquipLayerTest, TouchingAStaffEquipsItSavesAndTintsItsWindow)
     EXPECT_EQ(savedEquippedRank(), 3);
     EXPECT_EQ(cellWindow(2)->getColor(), EQUIPPED);
     EXPECT_EQ(cellWindow(0)->getColor(), WHITE);
-    EXPECT_EQ(details().at(0), ansiToUtf8("\x82\xd9\x82\xcc\x82\xa8\x82\xcc\x82\xc2\x82\xa6")); // ほのおのつえ
+    EXPECT_EQ(details().at(0), "ほのおのつえ");
 }
 
 TEST_F(MenuEquipLayerTest, TheDetailsShowOneLinePerBonusAndNoneForAPlainStaff)
@@ -183,12 +188,9 @@ TEST_F(MenuEquipLayerTest, TheDetailsShowOneLinePerBonusAndNoneForAPlainStaff)
     rich->setInt("MAGIC_PARAM4", 2);
     store()->setArray("MAGIC_DATA", staffs);
     ASSERT_NE(show(), nullptr);
-    EXPECT_EQ(details(), (std::vector<std::string>{ansiToUtf8("\x82\xa2\x82\xa9\x82\xc3\x82\xbf\x82\xcc\x82\xc2\x82\xa6"),
-                                                   "Lv.1", ""})); // いかづちのつえ
+    EXPECT_EQ(details(), (std::vector<std::string>{"いかづちのつえ", "Lv.1", ""}));
     layer->showStaff(false, 1);
-    EXPECT_EQ(details().at(2),
-              ansiToUtf8("\x82\xb1\x82\xa4\x82\xc7\x82\xa4\x82\xa9\x82\xa2\x82\xb7\x82\xa4\t +3 \n"
-                         "\x82\xcd\x82\xb6\x82\xdf\x82\xa9\x82\xe7\x83W\x83" "F\x83\x80" "2\x82\xb1\x82\xc2\x82\xa2\x82\xa9 \n"));
+    EXPECT_EQ(details().at(2), "こうどうかいすう\t +3 \nはじめからジェム2こついか \n");
     layer->showStaff(false, 2); // beyond the list
     EXPECT_EQ(layer->getEquippedIndex(), 1);
 }

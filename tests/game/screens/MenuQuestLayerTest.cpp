@@ -10,7 +10,6 @@
 #include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
-#include "game/GameHelpers.h"
 #include "game/screens/ModalShade.h"
 #include "game/screens/PlayScene.h"
 #include "game/ui/Dialog.h"
@@ -31,11 +30,6 @@
 namespace {
 
 using engine::Point;
-
-std::string highScoreCaption()
-{
-    return ansiToUtf8("\x83n\x83" "C\x83X\x83R\x83" "A"); // ハイスコア
-}
 
 class MenuQuestLayerTest : public screens_testing::MenuScreenFixture {
 protected:
@@ -171,7 +165,7 @@ TEST_F(MenuQuestLayerTest, ACellShowsNameHighScoreAndTheNewMarkOverTheClearMark)
             else if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
                 mark = sprite;
         }
-        EXPECT_EQ(texts, (std::vector<std::string>{"s" + std::to_string(c.index), highScoreCaption()}));
+        EXPECT_EQ(texts, (std::vector<std::string>{"s" + std::to_string(c.index), "ハイスコア"}));
         ASSERT_NE(mark, nullptr);
         if (c.mark) {
             EXPECT_TRUE(mark->isVisible());
@@ -243,7 +237,7 @@ TEST_F(MenuQuestLayerTest, CancellingTheQuestionFadesTheShadeAndFreesTheMenus)
     advance(0.3);
     EXPECT_EQ(sceneChildren<engine::LayerColor>()[0]->getOpacity(), 128);
     EXPECT_EQ(sceneChildren<Dialog>()[0]->getText()->getString(),
-              "s0" + ansiToUtf8(" \x82\xf0\n\x83v\x83\x8c\x83" "C\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H"));
+              "s0 を\nプレイしますか？");
     tap(Point(5, 5)); // outside the dialog: its cancel
     EXPECT_TRUE(menu->isEnabled());
     advance(0.2);
@@ -256,25 +250,35 @@ TEST_F(MenuQuestLayerTest, CancellingTheQuestionFadesTheShadeAndFreesTheMenus)
 
 TEST_F(MenuQuestLayerTest, MoreThanFiftyStaffsStartNoStageAndDismissingTheMessageFreesTheMenus)
 {
+    const struct {
+        const char* how;
+        bool ok; ///< its OK button, else a touch outside
+    } cases[] = {{"OK", true}, {"a touch outside", false}};
     storeStaffs(51, 0);
     ASSERT_NE(show(), nullptr);
-    layer->onStageTouched(table(), 0);
-    advance(0.3);
-    Dialog* question = sceneChildren<Dialog>().at(0);
-    tapDialogOk(question);
-    advance(0.3);
-    ASSERT_EQ(sceneChildren<Dialog>().size(), 1u) << "the message replaces the question";
-    Dialog* message = sceneChildren<Dialog>()[0];
-    EXPECT_NE(message, question);
-    EXPECT_NE(message->getText()->getString().find("50"), std::string::npos);
-    EXPECT_FLOAT_EQ(message->getText()->getScale(), 0.75f);
-    EXPECT_FALSE(menu->isEnabled());
-    EXPECT_EQ(shades(), 1u);
-    tap(Point(5, 5));
-    advance(0.5);
-    EXPECT_TRUE(menu->isEnabled());
-    EXPECT_EQ(shades(), 0u);
-    EXPECT_EQ(director->getRunningScene(), scene);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        layer->onStageTouched(table(), 0);
+        advance(0.3);
+        Dialog* question = sceneChildren<Dialog>().at(0);
+        tapDialogOk(question);
+        advance(0.3);
+        ASSERT_EQ(sceneChildren<Dialog>().size(), 1u) << "the message replaces the question";
+        Dialog* message = sceneChildren<Dialog>()[0];
+        EXPECT_NE(message, question);
+        EXPECT_EQ(message->getText()->getString(), "まほうのつえが おおすぎです\n50こまでへらしてください");
+        EXPECT_FLOAT_EQ(message->getText()->getScale(), 0.75f);
+        EXPECT_EQ(message->getMenu()->getChildrenCount(), 1u) << "OK only";
+        EXPECT_FALSE(menu->isEnabled());
+        EXPECT_EQ(shades(), 1u);
+        // The one button sits in the middle of the window.
+        tap(c.ok ? message->getWindow()->convertToWorldSpace(Point(250 * 0.5f, 150 * 0.25f)) : Point(5, 5));
+        advance(0.5);
+        EXPECT_TRUE(menu->isEnabled());
+        EXPECT_EQ(shades(), 0u);
+        EXPECT_TRUE(sceneChildren<Dialog>().empty());
+        EXPECT_EQ(director->getRunningScene(), scene);
+    }
 }
 
 TEST_F(MenuQuestLayerTest, FiftyStaffsStartTheStageThroughAFade)

@@ -162,6 +162,8 @@ TEST_F(SplashSceneTest, CountsTheMosaicDownAndFadesToTheTitleAfterThreeSeconds)
     EXPECT_EQ(size[1], HEIGHT);
 
     advance(0.5);
+    EXPECT_EQ(splash->getMosaicLevel(), 1) << "the last two steps, at 2.475 s and 2.5 s, leave it at 1";
+    EXPECT_EQ(uniformInt("u_mosaicLevel"), 1);
     EXPECT_FALSE(splash->isFinished()) << "2.98 s";
     EXPECT_EQ(runningFade(), nullptr);
     advance(0.05);

@@ -1,19 +1,24 @@
 // The splash and the main menu as the real game shows them, driven with real
 // X input and read back from screenshots.
+#include "support/FrameLook.h"
 #include "support/GameSession.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
+using testing_support::FrameLook;
 using testing_support::GameSession;
 using testing_support::GameWindow;
 using testing_support::WindowImage;
 
 constexpr double WAIT_SECONDS = 30.0;
+
+const std::string FRAMES = std::string(ZV_BINARY_DIR) + "/assets-plain/frames/";
 
 bool isWhite(const testing_support::Rgba& pixel)
 {
@@ -65,8 +70,22 @@ bool heroineAt(const WindowImage& image, float x, float y)
     return contrast(image, x, y) > 60;
 }
 
+/// Whether `look` shows upright, texel for texel, within a point of design
+/// point (x, y) (a sprite's edges fall between window pixels): a button that
+/// still flies in or spins does not.
+bool standsAt(const FrameLook& look, const WindowImage& image, float x, float y)
+{
+    for (float dx = -1.0f; dx <= 1.0f; dx += 0.5f)
+        for (float dy = -1.0f; dy <= 1.0f; dy += 0.5f)
+            if (look.texelDistanceAt(image, x + dx, y + dy) < FrameLook::SHOWN_TOLERANCE)
+                return true;
+    return false;
+}
+
 class StartScreensBinaryTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(quitButton.initWithFile(FRAMES + "btn_end_up.png")); }
+
     GameWindow& start()
     {
         EXPECT_TRUE(session.start());
@@ -89,6 +108,7 @@ protected:
     }
 
     GameSession session;
+    FrameLook quitButton;
 };
 
 TEST_F(StartScreensBinaryTest, TheSplashSharpensThenFadesToTheTitle)
@@ -143,7 +163,10 @@ TEST_F(StartScreensBinaryTest, TheQuitButtonEndsTheGame)
 {
     GameWindow& window = start();
     ASSERT_TRUE(showsMenu(reachTitle(window))) << session.log();
-    window.click(32, 32);
+    const float quitX = 32, quitY = 32;
+    const auto inPlace = [&](const WindowImage& image) { return standsAt(quitButton, image, quitX, quitY); };
+    ASSERT_TRUE(inPlace(window.waitForImage(inPlace, WAIT_SECONDS))) << "the quit button in place\n" << session.log();
+    window.click(quitX, quitY);
     EXPECT_EQ(session.waitForExit(), 0) << session.log();
 }
 

@@ -20,7 +20,12 @@ TEST_F(BezierByTest, FollowsTheCubicFromTheStart)
     Node* node = makeNode();
     node->setPosition(Point(100, 100));
     BezierBy* curve = BezierBy::create(1.0f, BezierConfig{Point(80, 0), Point(0, 40), Point(80, 40)});
-    drive(curve, node, {0.0f, 0.5f});
+    drive(curve, node, {0.0f, 0.25f});
+    // A quarter in, the first control point weighs three times the second:
+    // 3·0.25·0.5625·c1 + 3·0.0625·0.75·c2 + 0.015625·end
+    EXPECT_FLOAT_EQ(node->getPosition().x, 100 + 0.140625f * 80 + 0.015625f * 80);
+    EXPECT_FLOAT_EQ(node->getPosition().y, 100 + 0.421875f * 40 + 0.140625f * 40);
+    curve->step(0.25f);
     // 3·0.5·0.25·c1 + 3·0.25·0.5·c2 + 0.125·end
     EXPECT_FLOAT_EQ(node->getPosition().x, 100 + 0.375f * 80 + 0.125f * 80);
     EXPECT_FLOAT_EQ(node->getPosition().y, 100 + 0.375f * 40 + 0.375f * 40);
