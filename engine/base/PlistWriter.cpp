@@ -25,11 +25,11 @@ tinyxml2::XMLElement* writePlistDict(const ValueMap& dictionary, tinyxml2::XMLDo
 {
     tinyxml2::XMLElement* element = document->NewElement("dict");
     for (const auto& [key, value] : dictionary) {
-        tinyxml2::XMLElement* valueElement = writePlistValue(value, document);
-        if (!valueElement)
-            continue; // a key without its value would file the next value under it
+        // A value without a form still leaves its key: the reader takes the
+        // next key in its place, so the bare key reads back as nothing.
         element->InsertEndChild(textElement("key", key, document));
-        element->InsertEndChild(valueElement);
+        if (tinyxml2::XMLElement* valueElement = writePlistValue(value, document))
+            element->InsertEndChild(valueElement);
     }
     return element;
 }
