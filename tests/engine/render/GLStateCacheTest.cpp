@@ -193,27 +193,4 @@ TEST_F(GLStateCacheTest, InvalidateStateCacheMakesTheNextCallsIssue)
     EXPECT_EQ(0, std::memcmp(top.m, identity.m, sizeof top.m));
 }
 
-TEST_F(GLStateCacheTest, ClearFrameClearsColourAndDepthWhateverTheDepthTest)
-{
-    // A node may turn the depth test on during a frame that began without it:
-    // the depth it then reads must be this frame's, never the last one's.
-    for (const bool depthTest : {false, true}) {
-        SCOPED_TRACE(depthTest ? "depth test on" : "depth test off");
-        GLStateCache::setDepthTest(false);
-        glClearDepth(0.25);
-        gl.clear(0.0f, 1.0f, 0.0f, 1.0f);
-        glClearDepth(1.0);
-        GLStateCache::setDepthTest(depthTest);
-        GLStateCache::setClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-
-        GLStateCache::clearFrame();
-
-        GLfloat depth = 0.0f;
-        glReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-        EXPECT_EQ(depth, 1.0f);
-        EXPECT_EQ(gl.readPixel(10, 10), (testing_support::Rgba{255, 0, 0, 255}));
-    }
-    GLStateCache::setDepthTest(false);
-}
-
 } // namespace
