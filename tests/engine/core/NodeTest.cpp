@@ -795,7 +795,7 @@ TEST_F(NodeTest, ColourCascadesToTheChildren)
     EXPECT_EQ(parent->getDisplayedColor(), Color3B(128, 255, 0));
 }
 
-TEST_F(NodeTest, TurningCascadeOpacityOffRestoresTheRealOpacities)
+TEST_F(NodeTest, TurningCascadeOpacityOffKeepsWhatTheParentCascadesAndRestoresTheChildren)
 {
     Probe* grandparent = make("grandparent");
     Probe* parent = make("parent");
@@ -810,7 +810,7 @@ TEST_F(NodeTest, TurningCascadeOpacityOffRestoresTheRealOpacities)
     ASSERT_EQ(child->getDisplayedOpacity(), 100);
 
     parent->setCascadeOpacityEnabled(false);
-    EXPECT_EQ(parent->getDisplayedOpacity(), 255);
+    EXPECT_EQ(parent->getDisplayedOpacity(), 128) << "its grandparent still cascades to it";
     EXPECT_EQ(child->getDisplayedOpacity(), 200);
 }
 
