@@ -88,7 +88,7 @@ void ShaderCache::loadDefaultPrograms()
 {
     const std::vector<ProgramRecipe>& recipes = builtinRecipes();
     for (std::size_t i = 0; i < recipes.size(); ++i)
-        _programs.emplace(recipes[i].key, Entry{i});
+        _programs.emplace(recipes[i].key, Entry{i, RefPtr<GLProgram>(), false});
 }
 
 void ShaderCache::destroyInstance()
