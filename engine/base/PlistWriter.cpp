@@ -6,6 +6,8 @@ namespace engine {
 namespace {
 /// The shortest general form with `digits` significant digits, whatever the
 /// process locale; 9 digits bring a float back exactly, 17 a double.
+/// NOTE: not a fixed notation with six decimals, which writes 1e-8 as 0: a
+/// real written here reads back equal.
 std::string realText(double value, int digits)
 {
     char buffer[64];

@@ -49,6 +49,9 @@ std::int64_t rowBytes(int width, const Info& info)
     return static_cast<std::int64_t>(width) * info.bitsPerPixel / 8;
 }
 
+// NOTE: each compressed format needs the driver's support for its own family
+// (PVRTC, S3TC); support for another family does not let it through, since GL
+// would refuse the upload or draw garbage.
 bool isCompressedFamilySupported(Format format)
 {
     const Configuration* configuration = Configuration::getInstance();
