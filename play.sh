@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build="$root/build/release"
-"$root/scripts/setup.sh" "$build" Release -DZV_BUILD_TESTS=OFF
+# Warnings stay warnings here, whatever the folder was configured with before.
+"$root/scripts/setup.sh" "$build" Release -DZV_BUILD_TESTS=OFF -DZV_WARNINGS_AS_ERRORS=OFF
 
 # The game finds its Texture, Sound and Data folders under its working folder.
 cd "$build/assets"

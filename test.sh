@@ -7,7 +7,8 @@ build="$root/build/test"
 "$root/scripts/setup.sh"
 # Every include points down the layers (the build refuses the rest as well).
 "$root/scripts/check_includes.py" "$root"
-"$root/scripts/setup.sh" "$build" Debug -DZV_SANITIZE=ON
+# A new warning fails the run (-Werror on the project's own targets).
+"$root/scripts/setup.sh" "$build" Debug -DZV_SANITIZE=ON -DZV_WARNINGS_AS_ERRORS=ON
 
 export ALSOFT_DRIVERS=null
 # The initialisation-order checks catch a static table read before it is built.

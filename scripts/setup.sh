@@ -24,9 +24,9 @@ install_missing_packages() {
 configure_and_build() {
   local build_dir=$1 build_type=$2
   shift 2
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@" >/dev/null
-  fi
+  # Configured every time, so that a folder made before takes the settings
+  # given now (-DZV_WARNINGS_AS_ERRORS=ON from test.sh, say); it is cheap.
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@" >/dev/null
   cmake --build "$build_dir" -- -j"$(nproc)"
 }
 

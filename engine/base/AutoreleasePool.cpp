@@ -20,7 +20,10 @@ AutoreleasePool::AutoreleasePool(std::string name)
 
 AutoreleasePool::~AutoreleasePool()
 {
-    clear();
+    // No later clear will come: what the releases autorelease meanwhile lands
+    // here again, and goes before the pool does.
+    while (!_managedObjects.empty())
+        clear();
     PoolManager::getInstance()->pop();
 }
 

@@ -19,7 +19,8 @@ public:
     AutoreleasePool(const AutoreleasePool&) = delete;
     AutoreleasePool& operator=(const AutoreleasePool&) = delete;
 
-    /// Clears the pool, then pops it from the PoolManager.
+    /// Clears the pool until it stays empty (what the releases autorelease
+    /// goes too), then pops it from the PoolManager.
     ~AutoreleasePool();
 
     /// Take over one reference to `object` (no retain).

@@ -6,6 +6,8 @@ namespace engine {
 namespace {
 /// The shortest general form with `digits` significant digits, whatever the
 /// process locale; 9 digits bring a float back exactly, 17 a double.
+/// NOTE: not a fixed notation with six decimals, which writes 1e-8 as 0: a
+/// real written here reads back equal.
 std::string realText(double value, int digits)
 {
     char buffer[64];
@@ -25,11 +27,11 @@ tinyxml2::XMLElement* writePlistDict(const ValueMap& dictionary, tinyxml2::XMLDo
 {
     tinyxml2::XMLElement* element = document->NewElement("dict");
     for (const auto& [key, value] : dictionary) {
-        tinyxml2::XMLElement* valueElement = writePlistValue(value, document);
-        if (!valueElement)
-            continue; // a key without its value would file the next value under it
+        // A value without a form still leaves its key: the reader takes the
+        // next key in its place, so the bare key reads back as nothing.
         element->InsertEndChild(textElement("key", key, document));
-        element->InsertEndChild(valueElement);
+        if (tinyxml2::XMLElement* valueElement = writePlistValue(value, document))
+            element->InsertEndChild(valueElement);
     }
     return element;
 }

@@ -39,14 +39,17 @@ bool parsePair(const std::string& text, float& first, float& second)
     return true;
 }
 
-// Position of the third "}" after `from`, or npos.
-std::string::size_type findThirdClosingBrace(const std::string& text, std::string::size_type from)
+// Position of the third "}" of the text, or npos. The count starts at the
+// text's beginning, not at the first "{": a stray "}" in front spoils the form.
+std::string::size_type findThirdClosingBrace(const std::string& text)
 {
-    std::string::size_type position = from;
+    std::string::size_type position = std::string::npos;
+    std::string::size_type from = 0;
     for (int found = 0; found < 3; ++found) {
-        position = text.find('}', position + 1);
+        position = text.find('}', from);
         if (position == std::string::npos)
             return position;
+        from = position + 1;
     }
     return position;
 }
@@ -54,10 +57,8 @@ std::string::size_type findThirdClosingBrace(const std::string& text, std::strin
 bool parseRectParts(const std::string& text, Point& origin, Size& size)
 {
     std::string::size_type open = text.find('{');
-    if (open == std::string::npos)
-        return false;
-    std::string::size_type close = findThirdClosingBrace(text, open);
-    if (close == std::string::npos)
+    std::string::size_type close = findThirdClosingBrace(text);
+    if (open == std::string::npos || close == std::string::npos || close < open)
         return false;
     // {x,y},{w,h}: split at the first comma after the point's closing brace.
     std::string inner = text.substr(open + 1, close - open - 1);

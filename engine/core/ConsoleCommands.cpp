@@ -58,8 +58,10 @@ bool readResolution(const std::string& argument, int* width, int* height, int* p
     std::istringstream in(argument);
     if (!(in >> *width >> *height >> *policy))
         return false;
+    // Policy 5, "no policy set", is one a caller may name too: it scales as
+    // independent axes do.
     return *width > 0 && *height > 0 && *policy >= 0
-        && *policy <= static_cast<int>(GLViewProtocol::ResolutionPolicy::FIXED_WIDTH);
+        && *policy <= static_cast<int>(GLViewProtocol::ResolutionPolicy::UNSET);
 }
 
 // Parse every piece from index 1 on; false unless all of them are numbers.

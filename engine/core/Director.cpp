@@ -136,9 +136,10 @@ void Director::handDownToLowerLayers()
 {
     Touch::setLocationConverter([this](const Point& point) { return convertToGL(point); });
     Texture2D::setContentScaleFactor(_contentScaleFactor);
-    GLProgram::setTimeSource([this] {
-        return static_cast<float>(static_cast<double>(_totalFrames) * _animationInterval);
-    });
+    // NOTE: the shaders' time still advances by whole frames, not by the clock,
+    // but as the sum of each frame's own interval: the frame count times the
+    // current interval would jump when the interval changes (a pause, a resume).
+    GLProgram::setTimeSource([this] { return static_cast<float>(_shaderTime); });
     _textureCache->setTickScheduler(_scheduler.get());
     GLViewProtocol::setGraphics(_viewGraphics.get());
 }
@@ -328,6 +329,7 @@ void Director::renderFrame()
     popMatrix();
 
     ++_totalFrames;
+    _shaderTime += _animationInterval;
     if (_openGLView)
         _openGLView->swapBuffers();
     if (_displayStats && _stats)

@@ -268,6 +268,8 @@ private:
     bool _displayStats = false;
     bool _paused = false;
     unsigned int _totalFrames = 0;
+    /// The shaders' time: each drawn frame adds the interval it was drawn at.
+    double _shaderTime = 0.0;
     RefPtr<Scene> _runningScene;
     Scene* _nextScene = nullptr;
     bool _sendCleanupToScene = false;

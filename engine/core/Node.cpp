@@ -1238,9 +1238,11 @@ void Node::updateCascadeOpacity()
     updateDisplayedOpacity(inherit ? _parent->getDisplayedOpacity() : 255);
 }
 
+// The node keeps its own displayed opacity, as with colour: it is what its
+// parent cascades to it, and turning this node's cascade off changes only
+// what the node hands down.
 void Node::disableCascadeOpacity()
 {
-    _displayedOpacity = _realOpacity;
     for (Node* child : _children)
         child->updateDisplayedOpacity(255);
 }

@@ -380,7 +380,8 @@ protected:
     /// Recompute the displayed opacity from the parent's when the parent
     /// cascades opacity, else from 255.
     virtual void updateCascadeOpacity();
-    /// Restore the own displayed opacity and give the children theirs back.
+    /// Give the children their own opacities back; the node keeps what its
+    /// parent cascades to it.
     virtual void disableCascadeOpacity();
     /// Recompute the displayed colour from the parent's when the parent
     /// cascades colour, else from white.

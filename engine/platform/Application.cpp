@@ -110,6 +110,9 @@ void Application::setDefaultMainLoopHost(MainLoopHost* host)
     defaultHost = host;
 }
 
+// NOTE: sleeping until shortly before the frame is due, rather than only
+// yielding: yielding alone keeps a whole core busy while nothing moves, and
+// the frames come at the same moments either way.
 void Application::waitForNextFrame(int64_t now)
 {
     const auto spinTicks = static_cast<int64_t>(static_cast<double>(platform::counterFrequency()) * SPIN_SECONDS);

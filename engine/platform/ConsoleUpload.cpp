@@ -111,8 +111,12 @@ void ConsoleUpload::takeDataByte(char byte)
         return;
     }
     _groups.push_back(byte);
-    if (_groups.size() % 4 == 0 && (_padded || _groups.size() >= GROUP_FLUSH_SIZE))
+    if (_groups.size() % 4 != 0)
+        return;
+    // Each group of four decodes on its own: padding ends its group, not the upload.
+    if (_padded || _groups.size() >= GROUP_FLUSH_SIZE)
         (void)writeGroups();
+    _padded = false;
 }
 
 void ConsoleUpload::finish()

@@ -71,7 +71,7 @@ private:
     std::string _name;
     std::unique_ptr<platform::AtomicFileWriter> _file; ///< while the data arrives
     std::string _groups;
-    bool _padded = false;
+    bool _padded = false; ///< the group being read has had its "="
     std::size_t _written = 0;
     State _state = State::NAME;
     std::string _answer;

@@ -37,8 +37,8 @@ public:
     /// Requested name -> full path.
     using PathCache = std::unordered_map<std::string, std::string>;
 
-    /// The singleton; the first call makes a FileUtilsWin32 and initialises it.
-    /// Null when that initialisation fails.
+    /// The singleton, never null; the first call makes a FileUtilsWin32 and
+    /// initialises it.
     static FileUtils* getInstance();
 
     /// Delete the singleton and forget it; the next getInstance makes a new one.

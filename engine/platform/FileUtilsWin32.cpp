@@ -25,11 +25,14 @@ const std::string& processDefaultRoot()
 }
 } // namespace
 
+// Without a default folder the layer still comes up: relative names then
+// resolve against whatever the working folder is, and absolute ones as ever.
+// Its callers take the layer for granted.
 bool FileUtilsWin32::init()
 {
     _defaultRoot = processDefaultRoot();
     if (_defaultRoot.empty())
-        ENGINE_FAIL(false, "the current folder cannot be read");
+        logFailure(__PRETTY_FUNCTION__, __FILE__, __LINE__, "the current folder cannot be read; no default folder");
     return FileUtils::init();
 }
 

@@ -17,7 +17,8 @@ public:
     bool fileExists(const std::string& path) const override;
 
     /// Sets the default root (computed once per process from the current
-    /// folder), then the base lists. False when the current folder cannot be read.
+    /// folder), then the base lists; true. When the current folder cannot be
+    /// read there is no default root, and that is logged.
     [[nodiscard]] bool init() override;
 
     /// As the base, after turning every "\" into "/" in all three texts.

@@ -163,6 +163,8 @@ void GLView::resetAttachedViewport()
     setViewportInPoints(0.0f, 0.0f, size.width, size.height);
 }
 
+// NOTE: the window library's errors are logged rather than ignored: the log
+// is how a player learns why no window opened.
 void GLView::onError(int code, const char* description)
 {
     log("GLFW error %d: %s", code, description ? description : "");

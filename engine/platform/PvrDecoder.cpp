@@ -63,11 +63,29 @@ LevelBlocks pvrtcBlocks(bool twoBitsPerPixel, int64_t width, int64_t height)
     return twoBitsPerPixel ? LevelBlocks{32, width / 8, height / 4} : LevelBlocks{16, width / 4, height / 4};
 }
 
-// Level size in bytes; each way counts at least two blocks.
+// Level size in bytes as the file lays it out; each way counts at least two blocks.
 int64_t levelSize(const LevelBlocks& blocks, int bitsPerPixel)
 {
     return std::max<int64_t>(blocks.across, 2) * std::max<int64_t>(blocks.down, 2) *
            (blocks.blockSize * bitsPerPixel / 8);
+}
+
+// A level's size in the file, and the bytes its upload reads: PVRTC always
+// reads the two-by-two blocks, other formats only the level's own pixels.
+struct LevelSizes {
+    int64_t laidOut;
+    int64_t read;
+};
+
+LevelSizes pixelLevel(int64_t width, int64_t height, int bitsPerPixel)
+{
+    return {levelSize(LevelBlocks{1, width, height}, bitsPerPixel), width * height * bitsPerPixel / 8};
+}
+
+LevelSizes pvrtcLevel(bool twoBitsPerPixel, int64_t width, int64_t height, int bitsPerPixel)
+{
+    const int64_t size = levelSize(pvrtcBlocks(twoBitsPerPixel, width, height), bitsPerPixel);
+    return {size, size};
 }
 
 bool isPowerOfTwo(uint32_t n)
@@ -75,24 +93,26 @@ bool isPowerOfTwo(uint32_t n)
     return n != 0 && (n & (n - 1)) == 0;
 }
 
-// Copies the payload and records `sizeOfLevel(width, height)` levels until
-// `done(level, offset)`. A level that does not fit in the first `levelBytes`
-// fails the read: cut short, its upload would read past the level.
-template <typename SizeOfLevel, typename Done>
+// Copies the payload and records `sizesOfLevel(width, height)` levels until
+// `done(level)` or the first `levelBytes` are used up. A level is cut to what
+// is left of them, and fails the read only when its upload would read past it.
+template <typename SizesOfLevel, typename Done>
 bool readLevels(const unsigned char* payload, int64_t payloadLength, int64_t levelBytes, DecodedImage& out,
-                const char* decoder, SizeOfLevel sizeOfLevel, Done done)
+                const char* decoder, SizesOfLevel sizesOfLevel, Done done)
 {
     if (!out.copyPayload(payload, payloadLength, decoder))
         return false;
     int64_t width = out.width;
     int64_t height = out.height;
     int64_t offset = 0;
-    for (int level = 0; !done(level, offset); ++level) {
-        int64_t size = 0;
-        if (!sizeOfLevel(width, height, size))
+    for (int level = 0; offset < levelBytes && !done(level); ++level) {
+        LevelSizes sizes{};
+        if (!sizesOfLevel(width, height, sizes))
             return false;
-        if (size > levelBytes - offset)
-            ENGINE_FAIL(false, "%s mipmap level %d passes the end of the data", decoder, level);
+        const int64_t size = std::min(sizes.laidOut, levelBytes - offset);
+        if (size < sizes.read)
+            ENGINE_FAIL(false, "%s mipmap level %d holds %lld bytes, its upload reads %lld", decoder, level,
+                        static_cast<long long>(size), static_cast<long long>(sizes.read));
         if (!out.addMipmap(offset, size, decoder))
             return false;
         offset += size;
@@ -131,15 +151,15 @@ bool decodePvrV2(const unsigned char* bytes, ssize_t length, const TextureSuppor
     out.height = static_cast<int>(height);
     return readLevels(
         bytes + PVR_HEADER_LENGTH, length - PVR_HEADER_LENGTH, levelBytes, out, "pvr",
-        [&](int64_t w, int64_t h, int64_t& size) {
+        [&](int64_t w, int64_t h, LevelSizes& sizes) {
             if (pixelType == V2_BGRA8888 && !support.bgra8888)
                 ENGINE_FAIL(false, "BGRA8888 is not supported");
             const bool pvrtc = pixelType == V2_PVRTC_2BPP || pixelType == V2_PVRTC_4BPP;
-            const LevelBlocks blocks = pvrtc ? pvrtcBlocks(pixelType == V2_PVRTC_2BPP, w, h) : LevelBlocks{1, w, h};
-            size = levelSize(blocks, info->bitsPerPixel);
+            sizes = pvrtc ? pvrtcLevel(pixelType == V2_PVRTC_2BPP, w, h, info->bitsPerPixel)
+                          : pixelLevel(w, h, info->bitsPerPixel);
             return true;
         },
-        [levelBytes](int, int64_t offset) { return offset >= levelBytes; });
+        [](int) { return false; });
 }
 
 bool decodePvrV3(const unsigned char* bytes, ssize_t length, const TextureSupport& support, DecodedImage& out)
@@ -171,15 +191,14 @@ bool decodePvrV3(const unsigned char* bytes, ssize_t length, const TextureSuppor
     const int64_t payloadLength = length - PVR_HEADER_LENGTH - metadataLength;
     return readLevels(
         bytes + PVR_HEADER_LENGTH + metadataLength, payloadLength, payloadLength, out, "pvr",
-        [&](int64_t w, int64_t h, int64_t& size) {
+        [&](int64_t w, int64_t h, LevelSizes& sizes) {
             if (pixelFormat == V3_BGRA8888 && !support.bgra8888)
                 ENGINE_FAIL(false, "BGRA8888 is not supported");
             const bool twoBits = pixelFormat == V3_PVRTC_2BPP_RGB || pixelFormat == V3_PVRTC_2BPP_RGBA;
-            const LevelBlocks blocks = pvrtc ? pvrtcBlocks(twoBits, w, h) : LevelBlocks{1, w, h};
-            size = levelSize(blocks, info->bitsPerPixel);
+            sizes = pvrtc ? pvrtcLevel(twoBits, w, h, info->bitsPerPixel) : pixelLevel(w, h, info->bitsPerPixel);
             return true;
         },
-        [levels](int level, int64_t) { return level >= static_cast<int>(levels); });
+        [levels](int level) { return level >= static_cast<int>(levels); });
 }
 
 bool decodePvr(const unsigned char* bytes, ssize_t length, const TextureSupport& support, DecodedImage& out)

@@ -83,14 +83,12 @@ void enableVertexAttribs(unsigned int flags)
 
 void clearFrame()
 {
-    // NOTE: 2D frames never read depth. Clearing it alone would make the
-    // software rasteriser rewrite every depth-stencil word around the stencil
-    // bits; depth and stencil are cleared together, and only when depth is
-    // tested. Clipping resets its own stencil layer before it draws.
-    if (glIsEnabled(GL_DEPTH_TEST) == GL_TRUE)
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    else
-        glClear(GL_COLOR_BUFFER_BIT);
+    // NOTE: depth is cleared every frame, whether or not the depth test is on
+    // now: a node may turn it on mid-frame and must not read the last frame's
+    // depth. Stencil goes with it: the software rasteriser clears the packed
+    // depth-stencil words fastest whole, and clipping resets its own stencil
+    // layer before it draws anyway.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void setClearColor(float red, float green, float blue, float alpha)

@@ -45,8 +45,8 @@ void blendFunc(unsigned int source, unsigned int destination);
 /// disable the others, each only when its recorded state differs.
 void enableVertexAttribs(unsigned int flags);
 
-/// Clear the frame: the colour buffer to the clear colour, and the depth and
-/// stencil buffers only while the depth test is on.
+/// Clear the frame: the colour buffer to the clear colour, the depth and the
+/// stencil buffers too, whatever the depth test's state.
 void clearFrame();
 
 /// The colour `clearFrame` fills the colour buffer with.

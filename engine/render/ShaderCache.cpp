@@ -88,7 +88,7 @@ void ShaderCache::loadDefaultPrograms()
 {
     const std::vector<ProgramRecipe>& recipes = builtinRecipes();
     for (std::size_t i = 0; i < recipes.size(); ++i)
-        _programs.emplace(recipes[i].key, Entry{i});
+        _programs.emplace(recipes[i].key, Entry{i, RefPtr<GLProgram>(), false});
 }
 
 void ShaderCache::destroyInstance()
@@ -108,6 +108,8 @@ GLProgram* ShaderCache::getProgram(const std::string& key)
     if (found == _programs.end())
         return nullptr;
     Entry& entry = found->second;
+    // NOTE: a program that fails to build is not cached: the key answers null,
+    // and the failure is logged once, rather than a program that cannot draw.
     if (!entry.tried) {
         entry.tried = true;
         entry.program = buildProgram(builtinRecipes()[entry.recipe]);

@@ -49,6 +49,9 @@ std::int64_t rowBytes(int width, const Info& info)
     return static_cast<std::int64_t>(width) * info.bitsPerPixel / 8;
 }
 
+// NOTE: each compressed format needs the driver's support for its own family
+// (PVRTC, S3TC); support for another family does not let it through, since GL
+// would refuse the upload or draw garbage.
 bool isCompressedFamilySupported(Format format)
 {
     const Configuration* configuration = Configuration::getInstance();
@@ -194,6 +197,17 @@ bool Texture2D::initWithImageAndFormat(Image* image, PixelFormat format)
     const int limit = maxTextureSize();
     if (width > limit || height > limit)
         ENGINE_FAIL(false, "the image is %d x %d, larger than the maximum texture size %d", width, height, limit);
+    const bool uploaded = uploadImage(image, format, width, height);
+    // Mipmapped and compressed images too: a premultiplied PVR file is one of them.
+    if (image->hasPremultiplyInfo())
+        _hasPremultipliedAlpha = image->isPremultipliedAlpha();
+    else
+        _hasPremultipliedAlpha = image->getFileType() == Image::Format::PVR && pvrImagesHavePremultipliedAlpha;
+    return uploaded;
+}
+
+bool Texture2D::uploadImage(Image* image, PixelFormat format, int width, int height)
+{
     const PixelFormat imageFormat = image->getRenderFormat();
     if (image->getMipmapCount() > 1)
         return initWithMipmaps(image->getMipmaps(), image->getMipmapCount(), imageFormat, width, height);
@@ -202,12 +216,7 @@ bool Texture2D::initWithImageAndFormat(Image* image, PixelFormat format)
         return initWithMipmaps(&level, 1, imageFormat, width, height);
     }
     const PixelFormat target = format == PixelFormat::NONE ? defaultAlphaPixelFormat : format;
-    const bool uploaded = uploadConverted(image->getData(), image->getDataLength(), imageFormat, target, width, height);
-    if (image->hasPremultiplyInfo())
-        _hasPremultipliedAlpha = image->isPremultipliedAlpha();
-    else
-        _hasPremultipliedAlpha = image->getFileType() == Image::Format::PVR && pvrImagesHavePremultipliedAlpha;
-    return uploaded;
+    return uploadConverted(image->getData(), image->getDataLength(), imageFormat, target, width, height);
 }
 
 bool Texture2D::initWithData(const void* data, int dataLength, PixelFormat format, int pixelsWide, int pixelsHigh,

@@ -146,6 +146,9 @@ private:
     void recordUpload(PixelFormat format, int pixelsWide, int pixelsHigh, int count);
     bool uploadConverted(const unsigned char* data, int dataLength, PixelFormat from, PixelFormat to, int pixelsWide,
                          int pixelsHigh);
+    /// The image's levels as they are, or its pixels converted to `format`
+    /// (NONE: the default alpha pixel format).
+    bool uploadImage(Image* image, PixelFormat format, int width, int height);
 
     PixelFormat _pixelFormat = PixelFormat::AUTO;
     int _pixelsWide = 0;

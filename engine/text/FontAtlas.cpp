@@ -41,8 +41,9 @@ bool FontAtlas::getLetterDefinition(char16_t character, AtlasLetter& letter) con
     GlyphStats::addLookup();
     auto found = _letters.find(character);
     if (found == _letters.end()) {
-        // A label reads the size and advance even of a missing letter: none of them may be stale.
-        letter = AtlasLetter();
+        // The rest of the definition is the caller's: a label lays a missing
+        // letter out from a fresh one.
+        letter.valid = false;
         return false;
     }
     letter = found->second;

@@ -52,8 +52,7 @@ public:
     void addLetterDefinition(const AtlasLetter& letter);
 
     /// A known character: its definition (valid or not) copied to `letter`,
-    /// true. A missing one: `letter` cleared to a zero-sized, invalid
-    /// definition, false.
+    /// true. A missing one: only `letter`'s valid flag cleared, false.
     bool getLetterDefinition(char16_t character, AtlasLetter& letter) const;
 
     /// Store `texture` (retained) as page `page`, replacing an earlier one.

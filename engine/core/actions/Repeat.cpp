@@ -18,6 +18,8 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times)
         return false;
     if (!initWithDuration(action->getDuration() * static_cast<float>(times)))
         return false;
+    // NOTE: an instant inner action runs `times` times too, not one time
+    // fewer: Repeat(CallFunc, 3) calls it three times, the count asked for.
     _times = times;
     _total = 0;
     _innerIsInstant = dynamic_cast<ActionInstant*>(action) != nullptr;

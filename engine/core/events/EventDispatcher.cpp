@@ -191,6 +191,9 @@ void EventDispatcher::unregister(EventListener* listener)
     dropClaimedTouches(listener);
 }
 
+// NOTE: a removed listener forgets the touches it claimed. They are not
+// retained, so kept they could dangle once the touch is over, and a listener
+// added again would get the moves and the end of a touch it did not begin.
 void EventDispatcher::dropClaimedTouches(EventListener* listener)
 {
     if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)

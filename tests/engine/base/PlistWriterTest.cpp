@@ -86,7 +86,7 @@ TEST_F(PlistWriterTest, DocumentHasTheStandardPreambleAndIndentation)
     EXPECT_NE(text.find("\n        <key>k</key>\n        <integer>1</integer>\n"), std::string::npos) << text;
 }
 
-TEST_F(PlistWriterTest, ValuesWithoutAFormWriteNoKey)
+TEST_F(PlistWriterTest, ValuesWithoutAFormWriteABareKey)
 {
     engine::ValueMapIntKey byNumber;
     byNumber[1] = Value(1);
@@ -101,9 +101,15 @@ TEST_F(PlistWriterTest, ValuesWithoutAFormWriteNoKey)
     map["kept"] = Value("yes");
     std::string text;
     ValueMap back = roundTrip(map, &text);
-    EXPECT_EQ(text.find("<key>byte</key>"), std::string::npos);
-    EXPECT_EQ(text.find("<key>none</key>"), std::string::npos);
-    EXPECT_EQ(text.find("<key>numbers</key>"), std::string::npos);
+    for (const char* key : {"byte", "none", "numbers"}) {
+        const std::string bare = std::string("<key>") + key + "</key>";
+        const std::size_t at = text.find(bare);
+        ASSERT_NE(at, std::string::npos) << key << "\n" << text;
+        // Whatever follows a bare key is the next key or the end of its dict, never a value.
+        const std::size_t next = text.find('<', at + bare.size());
+        EXPECT_TRUE(text.compare(next, 5, "<key>") == 0 || text.compare(next, 7, "</dict>") == 0) << key;
+    }
+    // The reader files the next value under the next key, so a bare key reads back as nothing.
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back["kept"].toString(), "yes");
     ASSERT_EQ(back["list"].viewVector().size(), 1u) << "items without a form are skipped";

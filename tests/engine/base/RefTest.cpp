@@ -150,6 +150,20 @@ TEST_F(RefTest, DestroyingTheManagerReleasesPooledObjectsOnce)
     EXPECT_EQ(fresh->getStackSize(), 2u);
 }
 
+TEST_F(RefTest, DestroyingTheManagerReleasesWhatDestructorsAutoreleaseMeanwhile)
+{
+    // The last clear of all, at the Director's tear-down, has no next frame to wait for.
+    auto* outer = new Counted(&destroyed, "outer");
+    outer->onDestroy = [this] {
+        auto* inner = new Counted(&destroyed, "inner");
+        inner->onDestroy = [this] { (new Counted(&destroyed, "innermost"))->autorelease(); };
+        inner->autorelease();
+    };
+    outer->autorelease();
+    engine::PoolManager::destroyInstance();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"outer", "inner", "innermost"}));
+}
+
 #ifndef NDEBUG
 TEST(RefDeathTest, ReleaseDuringItsOwnDestructionIsCaughtInDebugBuilds)
 {

@@ -61,6 +61,10 @@ TEST(TextParsingTest, Rectangles)
         {"{{0,0},{64}}", Rect::ZERO},       // a bad size too
         {"{0,0},{64,32}}", Rect::ZERO},     // without the outer brace the point loses its own
         {"}}}", Rect::ZERO},
+        // The closing braces count from the start of the text, not from the first "{".
+        {"}{{1,2},{3,4}}", Rect::ZERO},
+        {"}}}{{1,2},{3,4}}", Rect::ZERO},
+        {"{{1,2},{3,4}}}", Rect(1, 2, 3, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -154,7 +154,8 @@ TEST_F(ConsoleCommandsTest, ResolutionReadsThreeIntegersAndRefusesWhatTheViewCan
         {"0 768 2", engine::Size::ZERO, Policy::UNSET},
         {"1024 -768 2", engine::Size::ZERO, Policy::UNSET},
         {"1024 768 -1", engine::Size::ZERO, Policy::UNSET},
-        {"1024 768 5", engine::Size::ZERO, Policy::UNSET},
+        {"1024 768 5", engine::Size(1024, 768), Policy::UNSET},
+        {"1024 768 6", engine::Size::ZERO, Policy::UNSET},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);

@@ -459,7 +459,7 @@ private:
     engine::CustomCommand _probe;
 };
 
-TEST_F(DirectorViewTest, FrameClearsDepthAndStencilOnlyWhileTheDepthTestIsOn)
+TEST_F(DirectorViewTest, FrameClearsDepthAndStencilWhateverTheDepthTest)
 {
     DepthStencilProbeScene* scene = DepthStencilProbeScene::create();
     director->runWithScene(scene);
@@ -474,8 +474,9 @@ TEST_F(DirectorViewTest, FrameClearsDepthAndStencilOnlyWhileTheDepthTestIsOn)
             glEnable(GL_DEPTH_TEST);
         director->runFrame();
         glDisable(GL_DEPTH_TEST);
-        EXPECT_FLOAT_EQ(scene->depth, depthTest ? 1.0f : 0.25f) << "depth test " << depthTest;
-        EXPECT_EQ(scene->stencil, depthTest ? 0 : 7) << "depth test " << depthTest;
+        // A node that turns the depth test on mid-frame reads this frame's depth.
+        EXPECT_FLOAT_EQ(scene->depth, 1.0f) << "depth test " << depthTest;
+        EXPECT_EQ(scene->stencil, 0) << "depth test " << depthTest;
     }
 }
 

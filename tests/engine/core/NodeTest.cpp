@@ -826,7 +826,7 @@ TEST_F(NodeTest, CascadedColourAndOpacityAreTruncated)
     EXPECT_EQ(child->getDisplayedOpacity(), 149);
 }
 
-TEST_F(NodeTest, TurningCascadeOpacityOffRestoresTheRealOpacities)
+TEST_F(NodeTest, TurningCascadeOpacityOffKeepsWhatTheParentCascadesAndRestoresTheChildren)
 {
     Probe* grandparent = make("grandparent");
     Probe* parent = make("parent");
@@ -841,7 +841,7 @@ TEST_F(NodeTest, TurningCascadeOpacityOffRestoresTheRealOpacities)
     ASSERT_EQ(child->getDisplayedOpacity(), 100);
 
     parent->setCascadeOpacityEnabled(false);
-    EXPECT_EQ(parent->getDisplayedOpacity(), 255);
+    EXPECT_EQ(parent->getDisplayedOpacity(), 128) << "its grandparent still cascades to it";
     EXPECT_EQ(child->getDisplayedOpacity(), 200);
 }
 

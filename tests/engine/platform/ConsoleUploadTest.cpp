@@ -75,8 +75,10 @@ TEST_F(ConsoleUploadTest, StoresTheDecodedBytesAndAnswersOnlyThePrompt)
     EXPECT_EQ(read("b.txt"), "abc");
     EXPECT_EQ(client->ask("upload c.txt YWI"), "") << "a last group without padding counts as padded";
     EXPECT_EQ(read("c.txt"), "ab");
+    EXPECT_EQ(client->ask("upload d.txt TQ==TWE="), "") << "each group of four decodes on its own";
+    EXPECT_EQ(read("d.txt"), "MMa");
     EXPECT_EQ(tree(), (std::set<std::string>{writable.substr(0, writable.size() - 1), writable + "a.txt",
-                                             writable + "b.txt", writable + "c.txt"}));
+                                             writable + "b.txt", writable + "c.txt", writable + "d.txt"}));
 }
 
 TEST_F(ConsoleUploadTest, ARefusedUploadLeavesNoFileAndTheOldOneUntouched)
@@ -98,7 +100,6 @@ TEST_F(ConsoleUploadTest, ARefusedUploadLeavesNoFileAndTheOldOneUntouched)
         {"upload " + std::string(256, 'n'), "upload: invalid name\n"},
         {"upload a.txt YW!j", "upload: bad data\n"},
         {"upload a.txt Y===", "upload: bad data\n"},
-        {"upload a.txt YQ==YQ==", "upload: bad data\n"},
         {"upload a.txt YWJjZ", "upload: bad data\n"},
         {"upload a.txt " + base64(std::string((17u << 20), 'z')), "upload: too large\n"},
     };

@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/FileUtilsWin32.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,28 @@ TEST_F(FileUtilsTest, SingletonLivesUntilDestroyed)
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->getSearchPaths(), std::vector<std::string>{root});
     EXPECT_EQ(files->getResolutionOrder(), std::vector<std::string>{""});
+}
+
+/// In a process whose working folder is gone, start the file layer: exits
+/// with 0 when it comes up without a default folder and says so.
+[[noreturn]] void startWithoutAWorkingFolder()
+{
+    char folder[] = "/tmp/zorvelle-gone-XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0 || rmdir(folder) != 0)
+        _exit(2);
+    testing_support::LogCapture log;
+    FileUtils* started = FileUtils::getInstance();
+    const bool good = started && started->getSearchPaths() == std::vector<std::string>{""}
+        && started->getResolutionOrder() == std::vector<std::string>{""}
+        && log.contains("the current folder cannot be read");
+    _exit(good ? 0 : 1);
+}
+
+TEST(FileUtilsStartTest, AnUnreadableWorkingFolderStillGivesTheLayer)
+{
+    // The default folder is taken once a process: the check needs one of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startWithoutAWorkingFolder(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileUtilsTest, DefaultRootIsTheFirstWorkingFolder)

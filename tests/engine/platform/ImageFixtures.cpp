@@ -313,9 +313,12 @@ void putBigEndian32(Bytes& bytes, size_t offset, uint32_t value)
     putBigEndian16(bytes, offset + 2, value & 0xFFFF);
 }
 
+// NOTE: not `insert` at the end: g++ 12 at -O3 takes that, after a vector
+// made at a fixed size, for a copy past its bounds (-Warray-bounds).
 void append(Bytes& bytes, const Bytes& more)
 {
-    bytes.insert(bytes.end(), more.begin(), more.end());
+    bytes.reserve(bytes.size() + more.size());
+    std::copy(more.begin(), more.end(), std::back_inserter(bytes));
 }
 
 } // namespace image_fixtures

@@ -58,6 +58,44 @@ TEST(PvrDecoderTest, Version2KeepsLevelsUntilTheDataLengthIsUsed)
     EXPECT_EQ(out.data[79], 79);
 }
 
+TEST(PvrDecoderTest, LevelsSmallerThanTwoByTwoBlocksAreCutWhereTheDataEnds)
+{
+    // A level counts at least 2 × 2 blocks, cut to what is left of the data; a
+    // cut level is kept as long as it holds what its upload reads.
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::vector<int> levels; // lengths; empty: refused
+    };
+    const Case cases[] = {
+        {"v2 4 x 4 with its 2 x 2 and 1 x 1 levels", pvrV2(4, 4, 0x12, Bytes(84, 0)), {64, 16, 4}},
+        {"v2 4 x 1", pvrV2(4, 1, 0x12, Bytes(16, 0)), {16}},
+        {"v2 1 x 1 cut short", pvrV2(1, 1, 0x12, Bytes(3, 0)), {}},
+        {"v3 4 x 4 with its 2 x 2 and 1 x 1 levels", pvrV3(0, V3_RGBA8888, 4, 4, 3, {}, Bytes(84, 0)), {64, 16, 4}},
+        {"v3 4 x 1", pvrV3(0, V3_RGBA8888, 4, 1, 1, {}, Bytes(16, 0)), {16}},
+        {"v3 levels past the data's end", pvrV3(0, V3_RGBA8888, 4, 4, 3, {}, Bytes(80, 0)), {64, 16}},
+        {"v3 1 x 1 cut short", pvrV3(0, V3_RGBA8888, 4, 4, 3, {}, Bytes(83, 0)), {}},
+        // PVRTC uploads read the 2 × 2 blocks whatever the level's size.
+        {"v3 PVRTC level of 4 x 4", pvrV3(0, 2, 8, 8, 2, {}, Bytes(64, 0)), {32, 32}},
+        {"v3 PVRTC level cut short", pvrV3(0, 2, 8, 8, 2, {}, Bytes(48, 0)), {}},
+    };
+    for (const Case& c : cases) {
+        DecodedImage out;
+        const bool decoded = engine::decodePvr(c.file.data(), c.file.size(), everything(), out);
+        ASSERT_EQ(decoded, !c.levels.empty()) << c.name;
+        if (!decoded)
+            continue;
+        std::vector<int> lengths;
+        int offset = 0;
+        for (int i = 0; i < out.mipmapCount; ++i) {
+            EXPECT_EQ(out.mipmaps[i].address, out.data + offset) << c.name << ", level " << i;
+            lengths.push_back(out.mipmaps[i].length);
+            offset += out.mipmaps[i].length;
+        }
+        EXPECT_EQ(lengths, c.levels) << c.name;
+    }
+}
+
 TEST(PvrDecoderTest, Version2MapsEveryPixelTypeWithItsLevelSize)
 {
     struct Case {
@@ -220,8 +258,9 @@ TEST(PvrDecoderTest, EveryTruncationFails)
         return engine::decodePvr(bytes.data(), bytes.size(), everything(), out);
     };
     EXPECT_EQ(truncationsThatDecode(pvrV2(4, 4, 0x12, Bytes(80, 0)), decode), std::vector<size_t>());
+    // Cut right after its first level, a version 3 file keeps that level alone.
     EXPECT_EQ(truncationsThatDecode(pvrV3(0x02, V3_RGBA8888, 4, 4, 2, Bytes(8, 0), Bytes(80, 0)), decode),
-              std::vector<size_t>());
+              std::vector<size_t>{52 + 8 + 64});
 }
 
 } // namespace

@@ -34,6 +34,11 @@ Bytes words(std::initializer_list<uint16_t> values)
     return out;
 }
 
+// NOTE: g++ 12 at -O3 takes the clean-up of this table (cases holding two
+// vectors each) for a read of members never built (-Wmaybe-uninitialized);
+// every member is built, and the warning says nothing about the test.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(TgaDecoderTest, ReadsEachTypeAndDepthIntoItsFormat)
 {
     struct Case {
@@ -69,6 +74,8 @@ TEST(TgaDecoderTest, ReadsEachTypeAndDepthIntoItsFormat)
         EXPECT_FALSE(out.premultiplied) << c.name;
     }
 }
+
+#pragma GCC diagnostic pop
 
 TEST(TgaDecoderTest, RejectsOtherTypesDepthsAndShortData)
 {

@@ -360,6 +360,23 @@ TEST_F(GLProgramTest, TimeFollowsTheFrameCountAndRandomTheEngineGenerator)
     director->release();
 }
 
+TEST_F(GLProgramTest, TimeAddsEachFrameItsOwnIntervalSoAChangeOfIntervalDoesNotJump)
+{
+    RefPtr<GLProgram> program = buildProgram(vertexUsing("u_Time").c_str(), WHITE_FRAGMENT);
+    ASSERT_TRUE(program);
+    Director* director = Director::getInstance();
+    for (int frame = 0; frame < 60; ++frame)
+        director->runFrame();
+    director->setAnimationInterval(1.0 / 30.0);
+    for (int frame = 0; frame < 30; ++frame)
+        director->runFrame();
+
+    // One second at 1/60 and one at 1/30: two seconds, not 90 frames of 1/30.
+    program->setBuiltinUniforms();
+    EXPECT_THAT(uniformValues(*program, "u_Time", 4), testing::Pointwise(testing::FloatEq(), {0.2f, 2.0f, 4.0f, 8.0f}));
+    director->release();
+}
+
 TEST_F(GLProgramTest, SamplerUsesTextureUnitZero)
 {
     RefPtr<GLProgram> program = buildProgram(

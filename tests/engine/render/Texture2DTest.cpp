@@ -404,6 +404,66 @@ TEST_F(Texture2DImageTest, TakesThePremultipliedFlagFromTheImage)
     }
 }
 
+// A 2 x 2 RGBA8888 PVR file with its 1 x 1 level: version 3 carries its own
+// premultiplied flag (0x02), version 2 none.
+Bytes mipmappedPvr(int version, std::uint32_t flags)
+{
+    auto put32 = [](Bytes& bytes, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    const std::size_t payload = 2 * 2 * 4 + 1 * 1 * 4;
+    Bytes file(52, 0);
+    if (version == 3) {
+        const std::uint8_t v3Version[] = {0x50, 0x56, 0x52, 0x03};
+        std::copy(v3Version, v3Version + 4, file.begin());
+        put32(file, 4, flags);
+        put32(file, 8, 'r' | 'g' << 8 | 'b' << 16 | 'a' << 24);
+        put32(file, 12, 0x08080808);
+        put32(file, 24, 2);
+        put32(file, 28, 2);
+        put32(file, 44, 2);
+    } else {
+        put32(file, 0, 52);
+        put32(file, 4, 2);
+        put32(file, 8, 2);
+        put32(file, 16, 0x12);
+        put32(file, 20, static_cast<std::uint32_t>(payload));
+        const char tag[] = "PVR!";
+        std::copy(tag, tag + 4, file.begin() + 44);
+    }
+    file.resize(52 + payload, 0x80);
+    return file;
+}
+
+TEST_F(Texture2DImageTest, MipmappedImagesKeepTheirPremultipliedFlag)
+{
+    const struct {
+        const char* what;
+        int version;
+        std::uint32_t flags;
+        bool pvrSetting;
+        bool premultiplied;
+    } cases[] = {
+        {"version 3, flagged", 3, 0x02, false, true},
+        {"version 3, not flagged", 3, 0, true, false},
+        {"version 2 under the premultiplied-PVR setting", 2, 0, true, true},
+        {"version 2 without it", 2, 0, false, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const Bytes file = mipmappedPvr(test.version, test.flags);
+        image = RefPtr<Image>::adopt(new Image());
+        ASSERT_TRUE(image->initWithImageData(file.data(), static_cast<ssize_t>(file.size())));
+        ASSERT_EQ(image->getMipmapCount(), 2);
+        Texture2D::setPVRImagesHavePremultipliedAlpha(test.pvrSetting);
+        ASSERT_TRUE(texture->initWithImage(image.get()));
+        EXPECT_TRUE(texture->hasMipmaps());
+        EXPECT_EQ(texture->hasPremultipliedAlpha(), test.premultiplied);
+    }
+    Texture2D::setPVRImagesHavePremultipliedAlpha(false);
+}
+
 TEST_F(Texture2DImageTest, RefusesNoImageAndImagesBeyondTheMaximumSize)
 {
     EXPECT_FALSE(texture->initWithImage(nullptr));

@@ -59,12 +59,17 @@ TEST_F(FontAtlasTest, LetterDefinitionsAreStoredReplacedAndMissing)
     letter = stale();
     EXPECT_FALSE(atlas->getLetterDefinition(u'c', letter));
     EXPECT_FALSE(letter.valid);
-    EXPECT_EQ(letter.width, 0.0f);
-    EXPECT_EQ(letter.height, 0.0f);
-    EXPECT_EQ(letter.offsetX, 0.0f);
-    EXPECT_EQ(letter.offsetY, 0.0f);
-    EXPECT_EQ(letter.xAdvance, 0);
-    EXPECT_EQ(letter.U, 0.0f);
+    // A miss clears the valid flag alone: the rest is the caller's own.
+    EXPECT_EQ(letter.character, u'Z');
+    EXPECT_EQ(letter.U, 1.0f);
+    EXPECT_EQ(letter.V, 2.0f);
+    EXPECT_EQ(letter.width, 3.0f);
+    EXPECT_EQ(letter.height, 4.0f);
+    EXPECT_EQ(letter.offsetX, 5.0f);
+    EXPECT_EQ(letter.offsetY, 6.0f);
+    EXPECT_EQ(letter.page, 7);
+    EXPECT_EQ(letter.xAdvance, 8);
+    EXPECT_EQ(letter.clipBottom, 9);
     atlas->release();
 }
 
