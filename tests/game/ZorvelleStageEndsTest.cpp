@@ -47,6 +47,15 @@ protected:
         return picojson::value(table).serialize();
     }
 
+    /// Gives the game `table` as its stage table, reads the table's first
+    /// stage into `stage`, and goes from the launch into that stage.
+    bool enterFirstStageOf(const std::string& table, StageData& stage)
+    {
+        StageTable stages;
+        session.writeAsset("Data/stage.dat", table);
+        return stages.initWithText(table) && stages.getStage(0, stage) && startToQuestList() && chooseStage(0);
+    }
+
     /// The digit the moves counter shows (it holds single digits here), or -1.
     int shownMoves(const WindowImage& image, bool darkened) const
     {
@@ -171,13 +180,8 @@ TEST_F(ZorvelleStageEndsTest, ALostStageRetriesWithItsMovesBackOrLeavesWithOnlyI
 
 TEST_F(ZorvelleStageEndsTest, BackspaceLeavesAsSoonAsThePlayScreenTakesInputAndDuringTheResultWithTheClearSaved)
 {
-    const std::string table = oneSealStageTable(CLEARING_MOVES);
-    StageTable stages;
     StageData stage;
-    ASSERT_TRUE(stages.initWithText(table) && stages.getStage(0, stage));
-    session.writeAsset("Data/stage.dat", table);
-    ASSERT_TRUE(startToQuestList());
-    ASSERT_TRUE(chooseStage(0));
+    ASSERT_TRUE(enterFirstStageOf(oneSealStageTable(CLEARING_MOVES), stage));
     ASSERT_TRUE(waitForScreen("play-screen", [this](const WindowImage& image) {
         return showsPlayScreenFromItsIntro(image, CLEARING_MOVES);
     }));
@@ -212,13 +216,8 @@ TEST_F(ZorvelleStageEndsTest, BackspaceLeavesAsSoonAsThePlayScreenTakesInputAndD
 
 TEST_F(ZorvelleStageEndsTest, BackspaceDuringTheBonusPassKeepsTheWonStageItsScoreAndItsStaff)
 {
-    const std::string table = oneSealStageTable(LONG_BONUS_MOVES, 2);
-    StageTable stages;
     StageData stage;
-    ASSERT_TRUE(stages.initWithText(table) && stages.getStage(0, stage));
-    session.writeAsset("Data/stage.dat", table);
-    ASSERT_TRUE(startToQuestList());
-    ASSERT_TRUE(chooseStage(0));
+    ASSERT_TRUE(enterFirstStageOf(oneSealStageTable(LONG_BONUS_MOVES, 2), stage));
     ASSERT_TRUE(waitForPlay());
     ASSERT_EQ(playStage(stage, true), testing_support::BoardOutcome::won) << session.log();
 

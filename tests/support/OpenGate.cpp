@@ -45,13 +45,12 @@ void waitAtTheGate(const char* path)
     --gate.waiting;
 }
 
-mode_t modeArgument(int flags, va_list arguments)
+/// `function` of the C library, after the gate: the mode is read only where
+/// the flags say a mode was passed.
+int gatedOpen(const char* function, const char* path, int flags, va_list arguments)
 {
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
-}
-
-int openReally(const char* function, const char* path, int flags, mode_t mode)
-{
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+    waitAtTheGate(path);
     auto real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, function));
     return real ? real(path, flags, mode) : -1;
 }
@@ -100,18 +99,16 @@ extern "C" int open(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = testing_support::modeArgument(flags, arguments);
+    const int descriptor = testing_support::gatedOpen("open", path, flags, arguments);
     va_end(arguments);
-    testing_support::waitAtTheGate(path);
-    return testing_support::openReally("open", path, flags, mode);
+    return descriptor;
 }
 
 extern "C" int open64(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t mode = testing_support::modeArgument(flags, arguments);
+    const int descriptor = testing_support::gatedOpen("open64", path, flags, arguments);
     va_end(arguments);
-    testing_support::waitAtTheGate(path);
-    return testing_support::openReally("open64", path, flags, mode);
+    return descriptor;
 }
