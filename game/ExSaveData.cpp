@@ -135,19 +135,28 @@ bool setAside(const std::string& path)
 
 /// The members of the store at `path`: the file, else its backup, else none.
 /// `stuck` tells whether a damaged file or backup could not be set aside.
+/// A missing file beside a backup is no new profile: a kill can come after a
+/// damaged file was set aside and before the next save put one in its place.
 picojson::object loadMembers(const std::string& path, bool& stuck)
 {
     picojson::object members;
-    if (readStoreFile(path, members) != ReadResult::Damaged)
+    const ReadResult fileRead = readStoreFile(path, members);
+    if (fileRead == ReadResult::Loaded)
         return members;
-    stuck = !setAside(path);
+    if (fileRead == ReadResult::Damaged)
+        stuck = !setAside(path);
     const std::string backup = path + BACKUP_SUFFIX;
     members.clear();
     const ReadResult backupRead = readStoreFile(backup, members);
     if (backupRead == ReadResult::Loaded) {
-        engine::log("ExSaveData: restored the store from %s", backup.c_str());
+        if (fileRead == ReadResult::Missing)
+            engine::log("ExSaveData: %s is missing; restored the store from %s", path.c_str(), backup.c_str());
+        else
+            engine::log("ExSaveData: restored the store from %s", backup.c_str());
         return members;
     }
+    if (fileRead == ReadResult::Missing && backupRead == ReadResult::Missing)
+        return picojson::object();
     // The next save would replace a backup that stays in place.
     if (backupRead == ReadResult::Damaged && !setAside(backup))
         stuck = true;

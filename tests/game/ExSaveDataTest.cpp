@@ -304,6 +304,27 @@ TEST_F(ExSaveDataTest, ASaveNestedTooDeepGivesWayToTheBackupWithOneLine)
     EXPECT_EQ(load()->getArray("MAGIC_DATA").size(), 1u);
 }
 
+// A kill after a damaged save was set aside, before the next save commits,
+// leaves the backup alone: that is still the player's progress.
+TEST_F(ExSaveDataTest, AMissingSaveBesideAGoodBackupIsRestoredFromIt)
+{
+    const std::string progress = R"({"EQUIP_MAGIC":1,"MAGIC_DATA":[{"MAGIC_RANK":3},{"MAGIC_RANK":5}],)"
+                                 R"("STAGE_DATA":[{"CLEAR_FLAG":true,"HIGH_SCORE":900}]})";
+    writeSave(progress, "save.dat.bak");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        testing_support::LogCapture log;
+        Store store = load();
+        EXPECT_EQ(store->serialize(), progress);
+        EXPECT_EQ(log.count("restored the store from " + path() + ".bak"), start == 1 ? 1u : 0u);
+        EXPECT_EQ(log.count("ExSaveData"), start == 1 ? 1u : 0u) << "one line says so, none when all is well";
+        ASSERT_TRUE(startUp(store.get()));
+        EXPECT_EQ(readSave(), progress);
+        EXPECT_EQ(readSave("save.dat.bak"), progress);
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"save.dat", "save.dat.bak"})) << "nothing is set aside";
+}
+
 TEST_F(ExSaveDataTest, AStoreOverWhatReadingAcceptsIsNotWritten)
 {
     // Reading takes a save of up to 4 MiB; one a byte longer is refused.
