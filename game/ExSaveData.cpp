@@ -166,16 +166,15 @@ picojson::object loadMembers(const std::string& path, bool& stuck)
 
 /// Keep the current file at `path` as `backup` before it is replaced.
 /// A hard link keeps the file itself in place, so a save is present at every
-/// moment. Only a regular file is kept: a link there was never our save.
+/// moment, and it takes the backup's name in one step, so a backup is too.
+/// Only a regular file is kept: a link there was never our save.
 void keepBackup(const std::string& path, const std::string& backup)
 {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return;
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
-        engine::log("ExSaveData: cannot replace %s (%s)", backup.c_str(), std::strerror(errno));
-    else if (::link(path.c_str(), backup.c_str()) != 0)
-        engine::log("ExSaveData: cannot keep %s as %s (%s)", path.c_str(), backup.c_str(), std::strerror(errno));
+    if (!engine::platform::AtomicFileWriter::replaceWithLink(path, backup))
+        engine::log("ExSaveData: cannot keep %s as %s", path.c_str(), backup.c_str());
 }
 
 } // namespace
@@ -201,6 +200,13 @@ ExSaveData* ExSaveData::createWithFile(const std::string& path)
     auto* store = new ExSaveData(loadMembers(path, stuck), path);
     store->_unreadableFile = stuck;
     return store;
+}
+
+int ExSaveData::removeLeftovers(const std::string& folder)
+{
+    using engine::platform::AtomicFileWriter;
+    return AtomicFileWriter::removeLeftovers(folder, FILE_NAME) +
+           AtomicFileWriter::removeLeftovers(folder, std::string(FILE_NAME) + BACKUP_SUFFIX);
 }
 
 ExSaveData* ExSaveData::createEmpty()
