@@ -49,7 +49,10 @@ public:
     /// device is never read through), is renamed to `path` + ".corrupt" and
     /// the backup `path` + ".bak" is tried, and set
     /// aside in the same way when damaged, before the store starts empty (see
-    /// `hasUnreadableFile` when a rename fails). The caller owns the one reference.
+    /// `hasUnreadableFile` when a rename fails). A missing file beside a
+    /// readable backup is restored from the backup too, with a log line: a
+    /// kill may have come before the first save after such a restore. The
+    /// caller owns the one reference.
     static ExSaveData* createWithFile(const std::string& path);
 
     /// Remove the temporary files that saves killed before their end left in
@@ -98,7 +101,8 @@ public:
 
     /// Write the whole store to its file: a new temporary file in the same
     /// folder, created exclusively, is written, synced and renamed over the old
-    /// file, whose last good content stays behind as ".bak". Returns false
+    /// file, whose last good content takes the name ".bak" in one step, so
+    /// that a kill at any moment leaves a save and a backup. Returns false
     /// (logged) when nothing could be written, or when the text would be larger
     /// than a save that is read back may be; the old file and the data in
     /// memory stay as they were.

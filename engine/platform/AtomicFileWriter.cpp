@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <random>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
