@@ -15,12 +15,18 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DZV_FUZZ=ON -DZV_SANITIZE=ON -DZV_BUILD_TESTS=OFF >/dev/null
 fi
+# clang warns of things g++ lets pass: a new warning fails this build as it
+# fails test.sh's (set every time, so that a folder made before takes it too).
+cmake "$build" -DZV_WARNINGS_AS_ERRORS=ON >/dev/null
 
 # libFuzzer tries inputs of at most 4,096 bytes unless told otherwise (or
 # the corpus's largest); these readers take far longer files, and their
 # nesting limits lie beyond that, so each may grow up to one byte past its
 # reader's own cap (the save's 4 MiB, the stage table's 1 MiB) or well past
-# the depth at which a property list is refused.
+# the depth at which a property list is refused. -max_len is only a ceiling:
+# libFuzzer's length control keeps new inputs near the longest one it holds,
+# and it drops at start a seed that adds no coverage (the deep ones), so
+# these targets turn it off and keep every seed.
 declare -A max_len=(
   [SaveDataFuzz]=$((4 * 1024 * 1024 + 1))
   [StageTableFuzz]=$((1024 * 1024 + 1))
@@ -47,7 +53,7 @@ for name in "${names[@]}"; do
   # New inputs go to the first folder; the committed corpus is only read.
   # The targets' own log lines are dropped; libFuzzer's and the sanitizers' reports are not.
   if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -close_fd_mask=3 \
-      ${max_len[$name]:+-max_len=${max_len[$name]}} -artifact_prefix="$crashes/" "$work" "$root/fuzz/corpus/$name"; then
+      ${max_len[$name]:+-max_len=${max_len[$name]} -len_control=0 -keep_seed=1} -artifact_prefix="$crashes/" "$work" "$root/fuzz/corpus/$name"; then
     crashed+=("$name")
   fi
 done

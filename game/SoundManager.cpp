@@ -260,8 +260,12 @@ unsigned int SoundManager::loadBuffer(const std::string& name)
         return 0;
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const engine::Data data = files ? files->readFileAsData(name) : engine::Data();
-    if (data.isEmpty())
-        ENGINE_FAIL(0, "cannot read %s", name.c_str());
+    if (data.isEmpty()) {
+        // A file that is there but was refused has been logged by the file layer, once.
+        if (!files || !files->fileExists(name))
+            ENGINE_FAIL(0, "cannot read %s: it is missing", name.c_str());
+        return 0;
+    }
     Pcm pcm;
     return decodeVorbis(data, name, pcm) ? makeBuffer(pcm) : 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/platform/FileRead.h"
 
 #include "engine/base/Fail.h"
+#include "engine/base/StringFormat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace engine::platform {
 namespace {
@@ -75,19 +77,26 @@ std::string wholeFileProblemOf(int fd, struct stat& info)
     return std::string();
 }
 
-unsigned char* readOpenFile(int fd, const std::string& path, size_t* size)
+/// Null, with `problem` set to `line` (the file and why it was not read).
+unsigned char* notRead(std::string& problem, std::string line)
+{
+    problem = std::move(line);
+    return nullptr;
+}
+
+unsigned char* readOpenFile(int fd, const std::string& path, size_t* size, std::string& problem)
 {
     struct stat info{};
-    const std::string problem = wholeFileProblemOf(fd, info);
-    if (!problem.empty())
-        ENGINE_FAIL(nullptr, "refused '%s': %s", path.c_str(), problem.c_str());
+    const std::string refusal = wholeFileProblemOf(fd, info);
+    if (!refusal.empty())
+        return notRead(problem, formatString("refused '%s': %s", path.c_str(), refusal.c_str()));
     const auto length = static_cast<size_t>(info.st_size);
     auto* buffer = static_cast<unsigned char*>(std::malloc(length));
     if (!buffer)
-        ENGINE_FAIL(nullptr, "out of memory for '%s' (%zu bytes)", path.c_str(), length);
+        return notRead(problem, formatString("out of memory for '%s' (%zu bytes)", path.c_str(), length));
     if (!readFully(fd, buffer, length)) {
         std::free(buffer);
-        ENGINE_FAIL(nullptr, "cannot read '%s' to its end (%zu bytes)", path.c_str(), length);
+        return notRead(problem, formatString("cannot read '%s' to its end (%zu bytes)", path.c_str(), length));
     }
     *size = length;
     return buffer;
@@ -126,16 +135,15 @@ OwnFileStatus readOwnOpenFile(int fd, const std::string& path, size_t maxSize, s
 }
 } // namespace
 
-unsigned char* readWholeFile(const std::string& path, size_t* size)
+unsigned char* readWholeFile(const std::string& path, size_t* size, std::string& problem)
 {
     *size = 0;
+    problem.clear();
     const int fd = openWithoutWaiting(path, 0);
-    if (fd < 0) {
-        if (isMissing(errno))
-            return nullptr;
-        ENGINE_FAIL(nullptr, "cannot open '%s': %s", path.c_str(), std::strerror(errno));
-    }
-    unsigned char* buffer = readOpenFile(fd, path, size);
+    if (fd < 0)
+        return isMissing(errno) ? nullptr
+                                : notRead(problem, formatString("cannot open '%s': %s", path.c_str(), std::strerror(errno)));
+    unsigned char* buffer = readOpenFile(fd, path, size, problem);
     ::close(fd);
     return buffer;
 }

@@ -22,9 +22,12 @@ constexpr size_t MAX_WHOLE_FILE_SIZE = 0x7FFFFFFF;
 /// what it leads to is opened without waiting and used only when it is a
 /// regular file. Returns null with `*size` 0 when the file is missing, cannot
 /// be opened, is a FIFO, a device, a socket or a folder, is empty, is larger
-/// than MAX_WHOLE_FILE_SIZE or cannot be read to its end; each of these but a
-/// missing file is logged with the reason (callers probe for files this way).
-unsigned char* readWholeFile(const std::string& path, size_t* size);
+/// than MAX_WHOLE_FILE_SIZE or cannot be read to its end. Logs nothing:
+/// `problem` receives the line that names the file and says why ("refused
+/// '...': it is empty"), for the caller to log once however often the file
+/// is asked for; it is "" after a read and for a missing file (callers probe
+/// for files this way).
+unsigned char* readWholeFile(const std::string& path, size_t* size, std::string& problem);
 
 /// Why `readWholeFile` would refuse `path` ("it is missing", "it is a FIFO",
 /// "it is empty", ...), or "" when it would read it; logs nothing, never waits.

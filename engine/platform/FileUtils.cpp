@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include "engine/base/Fail.h"
+#include "engine/base/Log.h"
 #include "engine/base/PlistWriter.h"
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/DictMaker.h"
@@ -124,10 +125,35 @@ bool FileUtils::isEnciphered(const std::string& name) const
     return !_assetExtension.empty() && !_assetKey.empty() && name.find(_assetExtension) != std::string::npos;
 }
 
+unsigned char* FileUtils::readResolved(const std::string& name, size_t* size)
+{
+    const std::string path = resolvePath(name);
+    std::string problem;
+    unsigned char* bytes = platform::readWholeFile(path, size, problem);
+    noteReadProblem(path, problem);
+    return bytes;
+}
+
+void FileUtils::noteReadProblem(const std::string& path, const std::string& problem)
+{
+    {
+        std::lock_guard<std::mutex> lock(_readProblemMutex);
+        if (problem.empty()) {
+            _loggedReadProblems.erase(path);
+            return;
+        }
+        std::string& logged = _loggedReadProblems[path];
+        if (logged == problem)
+            return;
+        logged = problem;
+    }
+    log("FileUtils: %s", problem.c_str());
+}
+
 Data FileUtils::readDeciphered(const std::string& name)
 {
     size_t size = 0;
-    unsigned char* bytes = platform::readWholeFile(resolvePath(name), &size);
+    unsigned char* bytes = readResolved(name, &size);
     Data data;
     if (!bytes)
         return data;
@@ -152,7 +178,7 @@ Data FileUtils::readFileAsData(const std::string& name)
 unsigned char* FileUtils::readFileBytes(const std::string& name, const char* /*mode*/, ssize_t* size)
 {
     size_t length = 0;
-    unsigned char* bytes = platform::readWholeFile(resolvePath(name), &length);
+    unsigned char* bytes = readResolved(name, &length);
     *size = static_cast<ssize_t>(length);
     return bytes;
 }

@@ -180,8 +180,21 @@ private:
     std::string cachedPath(const std::string& name) const;
     void cachePath(const std::string& name, const std::string& fullPath);
 
+    /// Read the file `name` resolves to whole, undeciphered (null when it is
+    /// missing or refused); a refusal is logged as `noteReadProblem` says.
+    unsigned char* readResolved(const std::string& name, size_t* size);
+    /// Log `problem` (the line naming `path` and why it was not read) unless it
+    /// is the line already logged for that path: every label of a screen asks
+    /// for the same font page, every play for the same music, and one refused
+    /// file is one line. "" (read, or missing) forgets the path, so a later
+    /// refusal of it is logged again.
+    void noteReadProblem(const std::string& path, const std::string& problem);
+
     PathCache _fullPathCache;
     mutable std::mutex _cacheMutex;
+    /// Full path -> the read problem last logged for it.
+    std::unordered_map<std::string, std::string> _loggedReadProblems;
+    std::mutex _readProblemMutex;
     std::string _assetKey;
     std::string _assetExtension;
 };

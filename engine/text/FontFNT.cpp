@@ -2,6 +2,7 @@
 
 #include "engine/base/Fail.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/FontAtlas.h"
 
@@ -12,11 +13,9 @@ FontFNT* FontFNT::create(const std::string& fntFilePath, const Point& imageOffse
     BMFontConfiguration* configuration = BMFontConfiguration::getCachedConfiguration(fntFilePath);
     if (!configuration)
         ENGINE_FAIL(nullptr, "no font description in \"%s\"", fntFilePath.c_str());
-    Director* director = Director::getInstance();
-    if (!director->getTextureCache()->addImageFromPath(configuration->getAtlasName()))
-        ENGINE_FAIL(nullptr, "page image \"%s\" of \"%s\" cannot be loaded", configuration->getAtlasName().c_str(),
-                    fntFilePath.c_str());
-    const float scale = director->getContentScaleFactor();
+    if (!loadPage(*configuration))
+        return nullptr;
+    const float scale = Director::getInstance()->getContentScaleFactor();
     auto* font = new FontFNT(configuration, Point(imageOffset.x / scale, imageOffset.y / scale));
     font->autorelease();
     return font;
@@ -34,6 +33,15 @@ FontFNT::FontFNT(BMFontConfiguration* configuration, const Point& imageOffset)
 
 FontFNT::~FontFNT() = default;
 
+Texture2D* FontFNT::loadPage(const BMFontConfiguration& configuration)
+{
+    const std::string& path = configuration.getAtlasName();
+    Texture2D* page = Director::getInstance()->getTextureCache()->addImageFromPath(path);
+    if (!page && !FileUtils::getInstance()->fileExists(path))
+        ENGINE_FAIL(nullptr, "page image \"%s\" is missing", path.c_str());
+    return page;
+}
+
 FontAtlas* FontFNT::createFontAtlas()
 {
     if (_configuration->getDefinitionCount() == 0 || _configuration->getCharacterSet().empty() ||
@@ -41,13 +49,12 @@ FontAtlas* FontFNT::createFontAtlas()
         ENGINE_FAIL(nullptr, "the font of \"%s\" defines %zu characters and line height %d",
                     _configuration->getAtlasName().c_str(), _configuration->getCharacterSet().size(),
                     _configuration->getCommonHeight());
-    Director* director = Director::getInstance();
-    Texture2D* page = director->getTextureCache()->addImageFromPath(_configuration->getAtlasName());
+    Texture2D* page = loadPage(*_configuration);
     if (!page)
-        ENGINE_FAIL(nullptr, "page image \"%s\" cannot be loaded", _configuration->getAtlasName().c_str());
+        return nullptr;
     auto* atlas = new FontAtlas(this);
     atlas->setCommonLineHeight(static_cast<float>(_configuration->getCommonHeight()));
-    const float scale = director->getContentScaleFactor();
+    const float scale = Director::getInstance()->getContentScaleFactor();
     _configuration->forEachDefinition([&](const BMFontConfiguration::CharDefinition& definition) {
         atlas->addLetterDefinition(letterOf(definition, scale));
     });

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class Texture2D;
+
 class FontFNT : public Font {
 public:
     /// The font of description `fntFilePath`, its characters moved on the page
@@ -50,6 +52,11 @@ public:
 
 private:
     FontFNT(BMFontConfiguration* configuration, const Point& imageOffset);
+
+    /// The page image of `configuration` from the texture cache; null when it
+    /// cannot be loaded, which is logged here only when the file is missing
+    /// (the file layer and the image decoder say why they refused one).
+    static Texture2D* loadPage(const BMFontConfiguration& configuration);
 
     /// The atlas letter of `definition`: its rectangle in points, moved by the image offset.
     AtlasLetter letterOf(const BMFontConfiguration::CharDefinition& definition, float scale) const;

@@ -126,7 +126,8 @@ engine::extension::TableViewCell* MenuEquipLayer::staffCell(engine::extension::T
     }
     engine::Label* name = makeKanaLabel(ansiToUtf8(StaffCard::staffName(staff.type)), engine::Point(0, 0),
                                         engine::Point(52, 20), 0.75f);
-    cell->addChild(name);
+    if (name)
+        cell->addChild(name);
     if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(StaffCard::staffIcon(staff.type))) {
         icon->setPosition(engine::Point(36, 28));
         cell->addChild(icon);
@@ -135,7 +136,8 @@ engine::extension::TableViewCell* MenuEquipLayer::staffCell(engine::extension::T
         makeKanaLabel(engine::formatString("Lv.%d", staff.rank), engine::Point(1, 0), engine::Point(200, 20), 0.5f);
     if (name && rank)
         StaffCard::keepRankClearOfName(*name, *rank, CELL_WINDOW.width - StaffCard::INNER_MARGIN);
-    cell->addChild(rank);
+    if (rank)
+        cell->addChild(rank);
 
     while (_windows.size() < static_cast<size_t>(index) + 1)
         _windows.pushBack(engine::Node::create());

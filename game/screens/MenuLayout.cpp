@@ -1,6 +1,5 @@
 #include "game/screens/MenuLayout.h"
 
-#include "engine/base/Fail.h"
 #include "engine/core/actions/ActionEase.h"
 #include "engine/core/actions/MoveBy.h"
 #include "engine/text/Label.h"
@@ -19,9 +18,10 @@ const engine::Size CELL_SIZE(250.0f, 56.0f);
 engine::Label* makeKanaLabel(const std::string& text, const engine::Point& anchor, const engine::Point& position,
                              float scale)
 {
+    // Why the font cannot be used has been logged where it was found.
     engine::Label* label = engine::Label::createWithBMFont(KANA_FONT, text);
     if (!label)
-        ENGINE_FAIL(nullptr, "the font %s is missing", KANA_FONT);
+        return nullptr;
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     label->setScale(scale);

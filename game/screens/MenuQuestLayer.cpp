@@ -73,7 +73,8 @@ bool MenuQuestLayer::init()
     restoreListOffset();
     addChild(_list);
 
-    addChild(makeKanaLabel(progressText(), engine::Point(1, 0), area.at(60, 6)));
+    if (engine::Label* progress = makeKanaLabel(progressText(), engine::Point(1, 0), area.at(60, 6)))
+        addChild(progress);
     slideInFromLeft(this);
     return true;
 }
@@ -127,7 +128,9 @@ engine::extension::TableViewCell* MenuQuestLayer::stageCell(engine::extension::T
         window->setPosition(engine::Point(125, 28));
         cell->addChild(window);
     }
-    cell->addChild(makeKanaLabel(_names[static_cast<size_t>(index)], engine::Point(0, 0), engine::Point(20, 20), 0.75f));
+    if (engine::Label* name =
+            makeKanaLabel(_names[static_cast<size_t>(index)], engine::Point(0, 0), engine::Point(20, 20), 0.75f))
+        cell->addChild(name);
     if (engine::Label* caption =
             makeKanaLabel(ansiToUtf8(HIGH_SCORE_CAPTION), engine::Point(0, 0), engine::Point(140, 10), 0.5f)) {
         caption->setColor(engine::Color3B(255, 255, 128));

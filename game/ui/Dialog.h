@@ -55,6 +55,8 @@ protected:
     Dialog() = default;
 
 private:
+    // The plain `init` stays out of reach: only the full one makes a usable object.
+    using engine::Node::init;
     [[nodiscard]] bool init(const std::string& text, int kind, unsigned width, unsigned height, float textScale);
     [[nodiscard]] bool addButtons(int kind, const engine::Size& size);
     void listenToTouches();

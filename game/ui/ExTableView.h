@@ -89,6 +89,8 @@ protected:
     ExTableView() = default;
 
 private:
+    // The plain `init` stays out of reach: only the full one makes a usable object.
+    using engine::Layer::init;
     [[nodiscard]] bool init(int cellCount, const engine::Size& viewSize, const engine::Size& cellSize,
                             CellFactory factory);
     void onWheel(const engine::EventMouse* event);

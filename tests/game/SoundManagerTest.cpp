@@ -2,6 +2,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "support/ChildProcess.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
@@ -208,6 +209,18 @@ TEST_F(SoundManagerTest, FilesThatAreNotWholeVorbisStreamsFailCleanly)
         EXPECT_EQ(size % 4, 0);
         alDeleteBuffers(1, &buffer);
     }
+}
+
+TEST_F(SoundManagerTest, ARefusedMusicFileIsLoggedOnceHoweverOftenItIsAskedFor)
+{
+    // The splash's thread preloads the music, then the title plays it; each play tries the load again.
+    const std::string music = folder.write("bgm_title.dat", "");
+    testing_support::LogCapture log;
+    sound->preloadBgm(music);
+    sound->playBgm(music);
+    sound->playBgm(music);
+    EXPECT_EQ(log.count("refused '" + music + "': it is empty"), 1u) << "the refusal, naming the file and why";
+    EXPECT_EQ(log.lines.size(), 1u) << "nothing else repeats it";
 }
 
 TEST_F(SoundManagerTest, VolumesAreClampedIntoZeroToOne)

@@ -88,15 +88,24 @@ TEST(ReadOwnFileFifoTest, AFifoIsRefusedWithoutWaitingForAWriter)
 
 using engine::platform::readWholeFile;
 
-/// The bytes `readWholeFile` gave for `path` ("" for none) and whether it gave any.
-std::pair<bool, std::string> readWhole(const std::string& path)
+/// What `readWholeFile` gave for `path`.
+struct WholeRead {
+    bool read = false;
+    std::string bytes;   ///< "" for none
+    std::string problem; ///< the line it hands back for its caller to log
+};
+
+WholeRead readWhole(const std::string& path)
 {
     size_t size = 99;
-    unsigned char* bytes = readWholeFile(path, &size);
-    std::pair<bool, std::string> read(bytes != nullptr, bytes ? std::string(reinterpret_cast<char*>(bytes), size) : "");
-    EXPECT_EQ(size, read.second.size());
+    WholeRead result;
+    result.problem = "unset";
+    unsigned char* bytes = readWholeFile(path, &size, result.problem);
+    result.read = bytes != nullptr;
+    result.bytes = bytes ? std::string(reinterpret_cast<char*>(bytes), size) : "";
+    EXPECT_EQ(size, result.bytes.size());
     std::free(bytes);
-    return read;
+    return result;
 }
 
 struct WholeFileCase {
@@ -142,15 +151,14 @@ TEST_P(ReadWholeFileTest, ReadsOnlyWhatLeadsToARegularFileAndSaysWhyNot)
     TempFolder folder;
     const std::string path = c.plant(folder);
     testing_support::LogCapture log;
-    const auto [read, bytes] = readWhole(path);
-    EXPECT_EQ(read, !c.bytes.empty());
-    EXPECT_EQ(bytes, c.bytes);
-    if (c.refusal) {
-        EXPECT_EQ(log.count("refused '" + path + "': " + c.refusal), 1u) << "one line, naming the file and why";
-        EXPECT_EQ(log.lines.size(), 1u);
-    } else {
-        EXPECT_TRUE(log.lines.empty()) << "a file that is there is read; a missing one is only probed for";
-    }
+    const WholeRead got = readWhole(path);
+    EXPECT_EQ(got.read, !c.bytes.empty());
+    EXPECT_EQ(got.bytes, c.bytes);
+    if (c.refusal)
+        EXPECT_EQ(got.problem, "refused '" + path + "': " + c.refusal) << "one line, naming the file and why";
+    else
+        EXPECT_EQ(got.problem, "") << "a file that is there is read; a missing one is only probed for";
+    EXPECT_TRUE(log.lines.empty()) << "the caller logs the problem, once however often it asks";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadWholeFileTest, ::testing::ValuesIn(WHOLE_FILE_CASES),
@@ -164,11 +172,11 @@ TEST(ReadWholeFileFifoTest, AFifoOrALinkToOneIsRefusedWithoutWaitingForAWriter)
     const std::string linked = link(folder, fifo.path());
     for (const std::string& path : {fifo.path(), linked}) {
         SCOPED_TRACE(path);
-        testing_support::LogCapture log;
-        std::pair<bool, std::string> read{true, ""};
-        EXPECT_TRUE(fifo.returnsWithoutAPartner([&] { read = readWhole(path); }));
-        EXPECT_FALSE(read.first);
-        EXPECT_EQ(log.count("refused '" + path + "': it is a FIFO"), 1u);
+        WholeRead got;
+        got.read = true;
+        EXPECT_TRUE(fifo.returnsWithoutAPartner([&] { got = readWhole(path); }));
+        EXPECT_FALSE(got.read);
+        EXPECT_EQ(got.problem, "refused '" + path + "': it is a FIFO");
     }
 }
 

@@ -7,12 +7,15 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <minizip/zip.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -358,6 +361,51 @@ TEST_F(FileUtilsTest, UnreadableFilesGiveEmptyResults)
         ssize_t size = -1;
         EXPECT_EQ(files->readFileBytes(name, "rb", &size), nullptr) << name;
         EXPECT_EQ(size, 0) << name;
+    }
+}
+
+TEST_F(FileUtilsTest, ARefusalIsLoggedOnceUntilItsReasonChanges)
+{
+    const std::string page = root + "page.dat";
+    // The log hands every line on with its line break.
+    const std::string empty = "FileUtils: refused '" + page + "': it is empty\n";
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        const char* text;               ///< what every read gives
+        std::vector<std::string> lines; ///< the lines the reads add
+    } steps[] = {
+        {"missing: only probed for", [] {}, "", {}},
+        {"empty", [&] { write("page.dat", ""); }, "", {empty}},
+        {"still empty: said already", [] {}, "", {}},
+        {"a folder now: a new reason",
+         [&] {
+             fs::remove(page);
+             fs::create_directory(page);
+         },
+         "",
+         {"FileUtils: refused '" + page + "': it is a folder\n"}},
+        {"read at last",
+         [&] {
+             fs::remove(page);
+             write("page.dat", "x");
+         },
+         "x",
+         {}},
+        {"empty again: refused anew", [&] { write("page.dat", ""); }, "", {empty}},
+    };
+    testing_support::LogCapture log;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.plant();
+        log.lines.clear();
+        ssize_t size = -1;
+        unsigned char* bytes = files->readFileBytes("page.dat", "rb", &size);
+        EXPECT_EQ(bytes ? std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(size)) : "", step.text);
+        std::free(bytes);
+        EXPECT_EQ(files->readFileAsString("page.dat"), step.text);
+        EXPECT_EQ(files->readFileAsData("page.dat").getSize(), static_cast<int>(std::strlen(step.text)));
+        EXPECT_EQ(log.lines, step.lines);
     }
 }
 

@@ -71,7 +71,7 @@ TEST_F(FontFNTTest, MissingPageImageFailsButKeepsTheDescription)
     write("lonely.fnt", "common lineHeight=16\npage id=0 file=\"absent.png\"\nchar id=65 width=1\n");
     testing_support::LogCapture log;
     EXPECT_EQ(FontFNT::create("lonely.fnt"), nullptr);
-    EXPECT_TRUE(log.contains("FontFNT::create: page image \"" + folder.file("absent.png") + "\" of \"lonely.fnt\""));
+    EXPECT_EQ(log.count("page image \"" + folder.file("absent.png") + "\" is missing"), 1u);
     BMFontConfiguration* kept = BMFontConfiguration::getCachedConfiguration("lonely.fnt");
     std::remove(folder.file("lonely.fnt").c_str());
     EXPECT_EQ(BMFontConfiguration::getCachedConfiguration("lonely.fnt"), kept);

@@ -251,12 +251,23 @@ TEST_F(LabelTest, ABadFontGivesNoLabelAndAFailedChangeResets)
 {
     testing_support::LogCapture log;
     EXPECT_EQ(Label::createWithBMFont("missing.fnt", "A"), nullptr);
-    EXPECT_TRUE(log.contains("Label::createWithBMFont"));
+    EXPECT_EQ(log.count("\"missing.fnt\""), 1u) << "the font says what is wrong, once";
     Label* label = kana("A");
     ASSERT_NE(label, nullptr);
     EXPECT_FALSE(label->setBMFontFilePath("missing.fnt"));
     EXPECT_EQ(label->getFontAtlas(), nullptr);
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+}
+
+TEST_F(LabelTest, APageRefusedToEveryLabelOfAScreenIsLoggedOnce)
+{
+    write("refused.fnt", "common lineHeight=16\npage id=0 file=\"empty.tga\"\nchar id=65 width=4 height=4 xadvance=5\n");
+    const std::string page = write("empty.tga", "");
+    testing_support::LogCapture log;
+    for (int label = 0; label < 6; ++label)
+        EXPECT_EQ(Label::createWithBMFont("refused.fnt", "A"), nullptr) << "label " << label;
+    EXPECT_EQ(log.count("refused '" + page + "': it is empty"), 1u) << "the refusal, naming the page and why";
+    EXPECT_EQ(log.lines.size(), 1u) << "nothing else repeats it, however many labels ask";
 }
 
 TEST_F(LabelTest, ANullAtlasMakesASystemFontLabelOfTheSameText)

@@ -6,6 +6,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteFrameCache.h"
 #include "engine/nodes/TransitionFade.h"
+#include "engine/text/FontFNT.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/Scale9Sprite.h"
 #include "engine/widgets/TableView.h"
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,22 @@ TEST_F(MenuQuestLayerTest, ListsEveryClearedStageAndTheNextOneWithTheClearedShar
         }
         layer->removeFromParent();
     }
+}
+
+TEST_F(MenuQuestLayerTest, AFontPageRefusedToEveryLabelIsLoggedOnce)
+{
+    // The game's font description beside an empty page, both found before the built ones.
+    const std::string builtFont = std::string(ZV_BINARY_DIR) + "/assets/Texture/kana.dat";
+    std::ifstream font(builtFont, std::ios::binary);
+    stages.write("kana.dat", std::string(std::istreambuf_iterator<char>(font), std::istreambuf_iterator<char>()));
+    const std::string page = stages.write("kana_0.dat", "");
+    engine::FontFNT::purgeCachedData();
+    storeStages(3);
+    testing_support::LogCapture log;
+    ASSERT_NE(show(), nullptr) << "the screen stands without its texts";
+    EXPECT_EQ(log.count("refused '" + page + "': it is empty"), 1u) << "the refusal, naming the page and why";
+    EXPECT_EQ(log.lines.size(), 1u) << "no label repeats it";
+    engine::FontFNT::purgeCachedData();
 }
 
 TEST_F(MenuQuestLayerTest, ProgressRoundsDownAndTheClearedCountIsNotAnIndex)

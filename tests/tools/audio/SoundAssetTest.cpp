@@ -1,6 +1,6 @@
 // The generated sounds, decoded with libvorbisfile from memory as the game's
 // sound manager decodes them.
-#include "../AssetFile.h"
+#include "../AssetFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +100,7 @@ TEST_P(SoundAssetTest, DecodesToAnAudibleSoundOfTheRightLength)
 {
     const SoundCase& sound = GetParam();
     Decoded decoded;
-    ASSERT_TRUE(decode(testing_support::readAsset("Sound", sound.name + ".dat"), decoded));
+    ASSERT_TRUE(decode(asset_files::readAsset("Sound", sound.name + ".dat"), decoded));
     EXPECT_EQ(decoded.channels, sound.channels);
     EXPECT_EQ(decoded.rate, 44100);
     double seconds = static_cast<double>(decoded.frames()) / decoded.rate;
@@ -125,7 +125,7 @@ TEST_P(SoundAssetTest, MusicLoopsWithoutAClickAndOtherSoundsEndInSilence)
 {
     const SoundCase& sound = GetParam();
     Decoded decoded;
-    ASSERT_TRUE(decode(testing_support::readAsset("Sound", sound.name + ".dat"), decoded));
+    ASSERT_TRUE(decode(asset_files::readAsset("Sound", sound.name + ".dat"), decoded));
     ASSERT_GT(decoded.frames(), 1u);
     const size_t frames = decoded.frames();
     for (int channel = 0; channel < decoded.channels; ++channel) {
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Sounds, SoundAssetTest, ::testing::ValuesIn(allSounds()
 Decoded decodedSound(const std::string& name)
 {
     Decoded decoded;
-    EXPECT_TRUE(decode(testing_support::readAsset("Sound", name + ".dat"), decoded)) << name;
+    EXPECT_TRUE(decode(asset_files::readAsset("Sound", name + ".dat"), decoded)) << name;
     return decoded;
 }
 

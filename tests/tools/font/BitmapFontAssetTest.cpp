@@ -1,6 +1,6 @@
 // The generated bitmap font, read the way the engine reads a text font
 // description: lines recognised by their beginning, each value found by its key.
-#include "../AssetFile.h"
+#include "../AssetFiles.h"
 #include "../PngImage.h"
 #include "GameTexts.h"
 
@@ -68,7 +68,7 @@ class BitmapFontAssetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string description = testing_support::readAsset("Texture", "kana.dat");
+        std::string description = asset_files::readAsset("Texture", "kana.dat");
         ASSERT_FALSE(description.empty()) << "the build makes Texture/kana.dat";
         font = parseDescription(description);
     }
@@ -87,7 +87,7 @@ TEST_F(BitmapFontAssetTest, DescribesOnePageNamedKana0WithALineHeight)
 TEST_F(BitmapFontAssetTest, PageHoldsAPictureInsideEveryGlyphRectangle)
 {
     testing_support::PngImage page;
-    ASSERT_TRUE(testing_support::decodePng(testing_support::readAsset("Texture", "kana_0.dat"), page));
+    ASSERT_TRUE(testing_support::decodePng(asset_files::readAsset("Texture", "kana_0.dat"), page));
     for (const auto& [id, glyph] : font.chars) {
         SCOPED_TRACE("character " + std::to_string(id));
         ASSERT_LE(glyph.x + glyph.width, page.width);
@@ -108,7 +108,7 @@ TEST_F(BitmapFontAssetTest, PageHoldsAPictureInsideEveryGlyphRectangle)
 TEST_F(BitmapFontAssetTest, EveryLetterIsLightInsideADarkEdge)
 {
     testing_support::PngImage page;
-    ASSERT_TRUE(testing_support::decodePng(testing_support::readAsset("Texture", "kana_0.dat"), page));
+    ASSERT_TRUE(testing_support::decodePng(asset_files::readAsset("Texture", "kana_0.dat"), page));
     for (const auto& [id, glyph] : font.chars) {
         if (glyph.width == 0)
             continue;
