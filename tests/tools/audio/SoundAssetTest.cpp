@@ -66,6 +66,7 @@ TEST_P(SoundAssetTest, PeaksLoudButAtLeastOneDecibelBelowFullScale)
     const double peak = dbfs(decoded.peak());
     EXPECT_LE(peak, -1.0);
     EXPECT_GT(peak, -20.0);
+    std::printf("%s: peak %.1f dBFS\n", GetParam().name.c_str(), peak);
 }
 
 TEST_P(SoundAssetTest, MusicLoopsWithoutAClickAndOtherSoundsEndInSilence)
