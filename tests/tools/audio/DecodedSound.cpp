@@ -29,10 +29,7 @@ size_t readStream(void* buffer, size_t size, size_t count, void* source)
 
 float DecodedSound::peak() const
 {
-    float peak = 0;
-    for (float sample : samples)
-        peak = std::max(peak, std::abs(sample));
-    return peak;
+    return peakOf(samples);
 }
 
 double DecodedSound::rms() const
@@ -72,6 +69,14 @@ DecodedSound DecodedSound::fromAsset(const std::string& name)
     decoded.name = name;
     EXPECT_TRUE(decode(testing_support::readAsset("Sound", name + ".dat"), decoded)) << name;
     return decoded;
+}
+
+float peakOf(const std::vector<float>& samples)
+{
+    float peak = 0;
+    for (float sample : samples)
+        peak = std::max(peak, std::abs(sample));
+    return peak;
 }
 
 double dbfs(double amplitude)

@@ -33,5 +33,8 @@ struct DecodedSound {
     static DecodedSound fromAsset(const std::string& name);
 };
 
+/// Largest absolute value of `samples`.
+float peakOf(const std::vector<float>& samples);
+
 /// An amplitude (full scale 1) in dB relative to full scale.
 double dbfs(double amplitude);

@@ -35,14 +35,6 @@ DecodedSound addedTogether(const std::vector<const DecodedSound*>& sounds)
     return sum;
 }
 
-float peakOf(const std::vector<float>& samples)
-{
-    float peak = 0;
-    for (float sample : samples)
-        peak = std::max(peak, std::abs(sample));
-    return peak;
-}
-
 /// One stack a frame of play can start, ready for the mixer.
 struct Stack {
     std::string name;
@@ -50,9 +42,9 @@ struct Stack {
     DecodedSound added; // its samples added, to find its loudest moment
 };
 
-// A frame in which a match makes a special's group go: the group's removal
-// fires the special next to it (the staff's effect and its voice), and the
-// cells the special marks are removed in the same frame. Each of the two
+// A frame in which a match fires a special: removing the group fires the
+// special on or beside one of its cells (the staff's effect and its voice),
+// and the cells the special marks are removed in the same frame. Each of the two
 // removals starts the pop and an attack voice, two numbers that never repeat
 // one another; the pop has one source, so its second start only restarts it.
 // Of each staff's stacks the loudest, the pair of attack voices whose samples
