@@ -8,6 +8,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <vorbis/vorbisenc.h>
 
 #include <gtest/gtest.h>
@@ -453,6 +454,15 @@ TEST_F(SoundManagerProcessTest, EndingStopsEverySoundAndClosesTheDevice)
     EXPECT_EQ(log.find("SoundManager:"), std::string::npos) << "no OpenAL error: " << log;
 }
 
+// The sounds are made loud enough to hear; the rare frame that stacks several
+// of them over the music passes full scale in their sum, and the device's
+// output limiter holds it there instead of clipping it.
+TEST_F(SoundManagerProcessTest, TheDeviceHoldsAStackOfSoundsWithItsOutputLimiter)
+{
+    const std::string tone = folder.write("tone.ogg", encodeTone(1, 22050, 2205, 0.5f));
+    EXPECT_EQ(runChild("DISABLED_OpensItsDeviceWithTheOutputLimiter", "wave", tone), 0) << folder.read("child.log");
+}
+
 class SoundManagerNoDeviceTest : public SoundManagerProcessTest {
 protected:
     // A recording file in a folder that does not exist: the back end cannot open.
@@ -521,6 +531,15 @@ TEST(SoundManagerChildTest, DISABLED_OpensTheDeviceAtTheFirstLoad)
     sound->playBgm(tone);
     EXPECT_NE(sound->getBgmSource(), 0u) << "played from the cache the threads filled";
     EXPECT_EQ(alcGetCurrentContext(), context) << "one device for the whole process";
+}
+
+TEST(SoundManagerChildTest, DISABLED_OpensItsDeviceWithTheOutputLimiter)
+{
+    SoundManager* sound = SoundManager::getInstance();
+    ASSERT_GT(sound->playSe(std::getenv("ZV_SOUND_FILE"), 1.0f, 0.0f, 1.0f), 0);
+    ALCint limiter = ALC_FALSE;
+    alcGetIntegerv(alcGetContextsDevice(alcGetCurrentContext()), ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
+    EXPECT_EQ(limiter, ALC_TRUE);
 }
 
 TEST(SoundManagerChildTest, DISABLED_RunsWithoutADevice)

@@ -29,9 +29,8 @@ void printSummary(const char* output, const Score& score, const StereoBuffer& sa
                 score.loops() ? ", loops" : "", peak, rms);
 }
 
-// The game plays its sounds at full gain and several at once; the levels the
-// scores give are their balance, the headroom is what keeps their sum below
-// full scale. The same cut on every sound keeps the balance.
+// The levels the scores give are their balance; the headroom keeps each sound
+// below full scale on its own. The same cut on every sound keeps the balance.
 void lower(StereoBuffer& samples, double headroomDb)
 {
     const float gain = static_cast<float>(std::pow(10.0, -headroomDb / 20));

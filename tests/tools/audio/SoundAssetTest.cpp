@@ -1,65 +1,13 @@
-// The generated sounds, decoded with libvorbisfile from memory as the game's
-// sound manager decodes them.
-#include "../AssetFiles.h"
+// The generated sounds, decoded as the game's sound manager decodes them.
+#include "DecodedSound.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 #include <vector>
-#include <vorbis/vorbisfile.h>
 
 namespace {
-
-struct Decoded {
-    int channels = 0;
-    long rate = 0;
-    std::vector<float> samples; // interleaved, -1..1
-    size_t frames() const { return channels ? samples.size() / channels : 0; }
-};
-
-struct MemoryStream {
-    const std::string* bytes;
-    size_t position = 0;
-};
-
-size_t readStream(void* buffer, size_t size, size_t count, void* source)
-{
-    auto* stream = static_cast<MemoryStream*>(source);
-    size_t n = std::min(count, (stream->bytes->size() - stream->position) / size);
-    std::memcpy(buffer, stream->bytes->data() + stream->position, n * size);
-    stream->position += n * size;
-    return n;
-}
-
-bool decode(const std::string& bytes, Decoded& decoded)
-{
-    MemoryStream stream{&bytes};
-    OggVorbis_File file;
-    ov_callbacks callbacks{readStream, nullptr, nullptr, nullptr};
-    if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0)
-        return false;
-    decoded.channels = ov_info(&file, -1)->channels;
-    decoded.rate = ov_info(&file, -1)->rate;
-    char buffer[8192];
-    int section = 0;
-    long got;
-    while ((got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
-        for (long i = 0; i + 1 < got; i += 2) {
-            int16_t value;
-            std::memcpy(&value, buffer + i, 2);
-            decoded.samples.push_back(value / 32768.0f);
-        }
-    }
-    ov_clear(&file);
-    return got == 0;
-}
-
-double dbfs(double amplitude)
-{
-    return 20 * std::log10(amplitude);
-}
 
 struct SoundCase {
     std::string name;
@@ -99,33 +47,32 @@ class SoundAssetTest : public ::testing::TestWithParam<SoundCase> {};
 TEST_P(SoundAssetTest, DecodesToAnAudibleSoundOfTheRightLength)
 {
     const SoundCase& sound = GetParam();
-    Decoded decoded;
-    ASSERT_TRUE(decode(asset_files::readAsset("Sound", sound.name + ".dat"), decoded));
+    const DecodedSound decoded = DecodedSound::fromAsset(sound.name);
     EXPECT_EQ(decoded.channels, sound.channels);
     EXPECT_EQ(decoded.rate, 44100);
     double seconds = static_cast<double>(decoded.frames()) / decoded.rate;
     EXPECT_GE(seconds, sound.shortest);
     EXPECT_LE(seconds, sound.longest);
+    EXPECT_GT(dbfs(decoded.rms()), -40) << "not silent";
+}
 
-    double sum = 0;
-    float peak = 0;
-    for (float sample : decoded.samples) {
-        sum += sample * sample;
-        peak = std::max(peak, std::abs(sample));
-    }
-    // Every sound sits well below full scale (the mix's headroom), none so far
-    // that it would drown under the others.
-    double rms = std::sqrt(sum / decoded.samples.size());
-    EXPECT_GT(dbfs(rms), -40) << "not silent";
-    EXPECT_GT(dbfs(peak), -20) << "normalised";
-    EXPECT_LT(peak, 1.0) << "no clipping";
+// A player hears a single sound at full volume without raising the system's
+// volume, and no sound clips on its own: the last decibel is the room the
+// device's resampling needs, whose output can overshoot the samples a little.
+// None lies so far down that it would drown under the others.
+TEST_P(SoundAssetTest, PeaksLoudButAtLeastOneDecibelBelowFullScale)
+{
+    const DecodedSound decoded = DecodedSound::fromAsset(GetParam().name);
+    const double peak = dbfs(decoded.peak());
+    EXPECT_LE(peak, -1.0);
+    EXPECT_GT(peak, -20.0);
+    std::printf("%s: peak %.1f dBFS\n", GetParam().name.c_str(), peak);
 }
 
 TEST_P(SoundAssetTest, MusicLoopsWithoutAClickAndOtherSoundsEndInSilence)
 {
     const SoundCase& sound = GetParam();
-    Decoded decoded;
-    ASSERT_TRUE(decode(asset_files::readAsset("Sound", sound.name + ".dat"), decoded));
+    const DecodedSound decoded = DecodedSound::fromAsset(sound.name);
     ASSERT_GT(decoded.frames(), 1u);
     const size_t frames = decoded.frames();
     for (int channel = 0; channel < decoded.channels; ++channel) {
@@ -148,90 +95,15 @@ TEST_P(SoundAssetTest, MusicLoopsWithoutAClickAndOtherSoundsEndInSilence)
 INSTANTIATE_TEST_SUITE_P(Sounds, SoundAssetTest, ::testing::ValuesIn(allSounds()),
                          [](const ::testing::TestParamInfo<SoundCase>& info) { return info.param.name; });
 
-// ---- the mix -------------------------------------------------------------------
-
-Decoded decodedSound(const std::string& name)
+// Each track, played whole at full volumes, is as loud as a casual game's
+// music bed (about -20 dBFS RMS), so that the player hears it over a room.
+TEST(MusicLevelTest, EveryTrackSitsAtAMusicBedsLoudness)
 {
-    Decoded decoded;
-    EXPECT_TRUE(decode(asset_files::readAsset("Sound", name + ".dat"), decoded)) << name;
-    return decoded;
-}
-
-/// The highest and the lowest sample of a mix.
-struct Extremes {
-    float highest = 0, lowest = 0;
-    float peak() const { return std::max(highest, -lowest); }
-};
-
-/// Mono sounds started in the same frame, added sample by sample.
-Extremes mixedFromOneStart(const std::vector<const Decoded*>& sounds)
-{
-    size_t frames = 0;
-    for (const Decoded* sound : sounds)
-        frames = std::max(frames, sound->frames());
-    std::vector<float> mix(frames, 0.0f);
-    for (const Decoded* sound : sounds)
-        for (size_t i = 0; i < sound->frames(); ++i)
-            mix[i] += sound->samples[i];
-    Extremes extremes;
-    for (float sample : mix) {
-        extremes.highest = std::max(extremes.highest, sample);
-        extremes.lowest = std::min(extremes.lowest, sample);
-    }
-    return extremes;
-}
-
-// The loudest moment of a stage, at every volume 1.0: the frame in which a
-// match clears its pieces (the pop and an attack voice) and fires a special
-// (the staff's effect and its voice) starts those four sounds together, over
-// the music of the play screen. The music loops and a match may come at any of
-// its moments, so its highest sample can meet the four sounds' highest: the
-// two add. A mono sound may reach an output channel at its full level (a
-// centred source on a centre speaker). The limit keeps 1 dB below full scale
-// for the device's resampling, whose output can overshoot the samples a little.
-TEST(SoundMixTest, TheLoudestMomentOfAStageStaysBelowFullScale)
-{
-    const struct {
-        const char* effect;
-        const char* voice;
-    } staffs[] = {{"se_magic1", "vo_magic1"}, {"se_magic3", "vo_magic2"}, {"se_magic2", "vo_magic0"}};
-    const Decoded pop = decodedSound("se_magic5");
-    std::vector<Decoded> attacks;
-    for (int i = 0; i < 9; ++i)
-        attacks.push_back(decodedSound("vo_attack" + std::to_string(i)));
-
-    Extremes loudestMatch;
-    std::string loudestMatchName;
-    for (const auto& staff : staffs) {
-        const Decoded effect = decodedSound(staff.effect);
-        const Decoded voice = decodedSound(staff.voice);
-        for (size_t i = 0; i < attacks.size(); ++i) {
-            const Extremes match = mixedFromOneStart({&pop, &attacks[i], &effect, &voice});
-            if (match.peak() > loudestMatch.peak()) {
-                loudestMatch = match;
-                loudestMatchName = std::string(staff.effect) + " + " + staff.voice + " + se_magic5 + vo_attack"
-                    + std::to_string(i);
-            }
-        }
-    }
-
-    for (const char* music : {"bgm_game", "bgm_victory", "bgm_gameover"}) {
-        const Decoded track = decodedSound(music);
-        ASSERT_EQ(track.channels, 2) << music;
-        double sum = 0;
-        for (int channel = 0; channel < 2; ++channel) {
-            Extremes own;
-            for (size_t i = channel; i < track.samples.size(); i += 2) {
-                own.highest = std::max(own.highest, track.samples[i]);
-                own.lowest = std::min(own.lowest, track.samples[i]);
-                sum += double(track.samples[i]) * track.samples[i];
-            }
-            const double worst = std::max(own.highest + loudestMatch.highest, -(own.lowest + loudestMatch.lowest));
-            EXPECT_LT(dbfs(worst), -1.0) << music << " channel " << channel << " with " << loudestMatchName;
-            std::printf("%s channel %d: peak %.1f dBFS with %s (the match alone %.1f dBFS)\n", music, channel,
-                        dbfs(worst), loudestMatchName.c_str(), dbfs(loudestMatch.peak()));
-        }
-        std::printf("%s: rms %.1f dBFS\n", music, dbfs(std::sqrt(sum / track.samples.size())));
+    for (const char* music : {"bgm_menu", "bgm_game", "bgm_gameover", "bgm_victory"}) {
+        const double rms = dbfs(DecodedSound::fromAsset(music).rms());
+        EXPECT_GE(rms, -22.0) << music;
+        EXPECT_LE(rms, -16.0) << music;
+        std::printf("%s: rms %.1f dBFS\n", music, rms);
     }
 }
 
