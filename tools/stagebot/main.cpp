@@ -1,9 +1,12 @@
 // zv_stagebot: plays every stage of the stage table on the headless board
 // from a fixed list of seeds and writes the win-rate table. It plays each
 // stage again with the strongest staffs a win can give, and times every run.
-//   zv_stagebot TABLE_JSON OUTPUT_TXT [SEEDS [STAFF_SEEDS]]
+//   zv_stagebot [--uncut] TABLE_JSON OUTPUT_TXT [SEEDS [STAFF_SEEDS]]
 // SEEDS runs with the plain staff give the win rates (128 by default);
 // STAFF_SEEDS runs with each strong staff (the same by default) are timed too.
+// A run is cut where it passes a bound; with --uncut it plays on to ten times
+// each bound, so that the figures and the messages tell how far past a bound
+// it went (the checks still hold to the bounds).
 // Exit code 0 when every stage was won at least once with the plain staff and
 // no run kept the player waiting past a bound or stranded; 1 when a stage was
 // never won or a run failed so (each named on stderr) or the table cannot be
@@ -16,12 +19,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int defaultSeeds = 128;
+constexpr long uncutFactor = 10;
 
 /// A staff to play every stage with.
 struct Equipment {
@@ -150,25 +155,37 @@ void writeFigures(std::FILE* out, const char* staff, const StaffFigures& figures
     std::fprintf(out, "\n");
 }
 
-/// Name on stderr every way `run` kept the player waiting past a bound or
-/// stranded; true when there was none.
-bool checkRun(const StageBot& bot, const StageBot::Run& run, int stage, int seed, const char* staff)
+/// The bounds the runs are played to: the checks' own, or with `uncut` ten times each.
+StageBot::Bounds playedBounds(bool uncut)
 {
-    const StageBot::Bounds& bounds = bot.bounds();
+    StageBot::Bounds bounds;
+    if (uncut) {
+        bounds.move *= uncutFactor;
+        bounds.bonusPass *= uncutFactor;
+        bounds.game *= uncutFactor;
+    }
+    return bounds;
+}
+
+/// Name on stderr every way `run` kept the player waiting past `bounds`, with
+/// how long it took (a run cut there shows the cut), or stranded; true when
+/// there was none.
+bool checkRun(const StageBot::Bounds& bounds, const StageBot::Run& run, int stage, int seed, const char* staff)
+{
     const struct {
-        bool failed;
+        long took;
         const char* what;
         long limit;
     } checks[] = {
-        {run.longestMove > bounds.move, "one move's cascade ran past", bounds.move},
-        {run.bonusPass > bounds.bonusPass, "the bonus pass ran past", bounds.bonusPass},
-        {run.game > bounds.game, "the game ran past", bounds.game},
+        {run.longestMove, "one move's cascade ran past", bounds.move},
+        {run.bonusPass, "the bonus pass ran past", bounds.bonusPass},
+        {run.game, "the game ran past", bounds.game},
     };
     bool passed = true;
     for (const auto& check : checks)
-        if (check.failed) {
-            std::fprintf(stderr, "zv_stagebot: stage %d seed %d with the %s staff: %s %.0f s\n", stage, seed, staff,
-                         check.what, seconds(check.limit));
+        if (check.took > check.limit) {
+            std::fprintf(stderr, "zv_stagebot: stage %d seed %d with the %s staff: %s %.0f s (%.1f s)\n", stage, seed,
+                         staff, check.what, seconds(check.limit), seconds(check.took));
             passed = false;
         }
     if (run.stranded) {
@@ -183,8 +200,13 @@ bool checkRun(const StageBot& bot, const StageBot::Run& run, int stage, int seed
 
 int main(int argc, char** argv)
 {
+    const bool uncut = argc > 1 && std::strcmp(argv[1], "--uncut") == 0;
+    if (uncut) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3 || argc > 5) {
-        std::fprintf(stderr, "usage: zv_stagebot TABLE_JSON OUTPUT_TXT [SEEDS [STAFF_SEEDS]]\n");
+        std::fprintf(stderr, "usage: zv_stagebot [--uncut] TABLE_JSON OUTPUT_TXT [SEEDS [STAFF_SEEDS]]\n");
         return 2;
     }
     const int seeds = argc >= 4 ? std::atoi(argv[3]) : defaultSeeds;
@@ -199,7 +221,8 @@ int main(int argc, char** argv)
     }
     std::fprintf(out, "stage  name                     moves kinds seals  ice nets runs wins win_rate moves_left"
                       "  move_s bonus_s  game_s\n");
-    const StageBot bot{StageBot::Bounds()};
+    const StageBot::Bounds bounds;
+    const StageBot bot{playedBounds(uncut)};
     std::vector<StaffFigures> figures(equipment().size());
     bool passed = true;
     for (int stage = 0; stage < table.getStageCount(); ++stage) {
@@ -217,7 +240,7 @@ int main(int argc, char** argv)
                 if (!bot.play(table, stage, static_cast<std::uint32_t>(seed), run,
                               plain ? equipment()[kit].staff : ofType(equipment()[kit].staff, seed)))
                     break;
-                passed = checkRun(bot, run, stage, seed, name) && passed;
+                passed = checkRun(bounds, run, stage, seed, name) && passed;
                 figures[kit].move.take(run.longestMove, stage, seed);
                 figures[kit].bonusPass.take(run.bonusPass, stage, seed);
                 figures[kit].game.take(run.game, stage, seed);

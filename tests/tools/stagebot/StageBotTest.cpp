@@ -257,6 +257,20 @@ TEST_F(StageBotProgramTest, NamesARunThatKeepsThePlayerWaitingOrStranded)
         << log;
 }
 
+TEST_F(StageBotProgramTest, UncutPlaysARunOnPastItsBoundAndStillNamesIt)
+{
+    // Three thousand turns of half a second each: at least 1500 s of game,
+    // past the 1200 s bound but within ten times it, so the run is not cut.
+    const std::string table = folder.write("table.json", tableText({checkerboardStage(3000)}));
+    EXPECT_EQ(run({"--uncut", table, folder.file("rates.txt"), "1", "0"}), 1);
+    const std::string named = "stage 0 seed 1 with the plain staff: the game ran past 1200 s (";
+    const size_t at = log.find(named);
+    ASSERT_NE(at, std::string::npos) << log;
+    const double took = std::stod(log.substr(at + named.size()));
+    EXPECT_GE(took, 1500.0) << log;
+    EXPECT_LT(took, 1600.0) << log;
+}
+
 TEST_F(StageBotProgramTest, UsageAndUnreadableTables)
 {
     EXPECT_EQ(run({}), 2);
