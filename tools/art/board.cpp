@@ -177,12 +177,8 @@ void sealCorners(Canvas& c, const SealLook& look)
         return;
     }
     // Cracks run in from two corners.
-    cairo_move_to(cr, 1.5, 6);
-    cairo_line_to(cr, 5, 7.5);
-    cairo_line_to(cr, 6.5, 12);
-    cairo_move_to(cr, 30.5, 25);
-    cairo_line_to(cr, 26.5, 24.5);
-    cairo_line_to(cr, 24.5, 29);
+    shapes::polyline(cr, {{1.5, 6}, {5, 7.5}, {6.5, 12}});
+    shapes::polyline(cr, {{30.5, 25}, {26.5, 24.5}, {24.5, 29}});
     c.outline(1.6, look.plate.darker(0.5));
 }
 
@@ -209,17 +205,11 @@ void drawIce(FrameSet& frames)
     shapes::roundedRect(cr, 4.5, 4.5, 23, 23, 3);
     c.outline(1.2, palette::white, 0.7);
     // Cracks and a frosty shine.
-    cairo_move_to(cr, 20, 5);
-    cairo_line_to(cr, 17, 12);
-    cairo_line_to(cr, 22, 16);
-    cairo_line_to(cr, 18, 26);
-    cairo_move_to(cr, 17, 12);
-    cairo_line_to(cr, 10, 15);
+    shapes::polyline(cr, {{20, 5}, {17, 12}, {22, 16}, {18, 26}});
+    shapes::polyline(cr, {{17, 12}, {10, 15}});
     c.outline(0.9, palette::white, 0.9);
-    cairo_move_to(cr, 6, 13);
-    cairo_line_to(cr, 13, 6);
-    cairo_move_to(cr, 6, 18);
-    cairo_line_to(cr, 9, 15);
+    shapes::polyline(cr, {{6, 13}, {13, 6}});
+    shapes::polyline(cr, {{6, 18}, {9, 15}});
     c.outline(2.2, palette::white, 0.85);
     frames.add("ice.png", c);
 }
