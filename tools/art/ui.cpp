@@ -6,6 +6,7 @@
 #include "Shapes.h"
 #include "Wordmark.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -195,6 +196,13 @@ struct ButtonStyle {
     Rgb colour;
 };
 
+/// The radius of a pill's round ends: half the height of its body, which
+/// leaves 3 pixels below for the raised edge.
+double pillRadius(const ButtonStyle& style)
+{
+    return (style.height - 5) / 2.0;
+}
+
 void buttonBody(Canvas& c, const ButtonStyle& style, bool pressed)
 {
     cairo_t* cr = c.cr();
@@ -204,7 +212,7 @@ void buttonBody(Canvas& c, const ButtonStyle& style, bool pressed)
         if (style.round)
             shapes::circle(cr, w / 2, h / 2 + 1 + dy, std::min(w, h) / 2 - 1.5);
         else
-            shapes::roundedRect(cr, 1.5, 1.5 + dy, w - 3, h - 2, (h - 2) / 2);
+            shapes::roundedRect(cr, 1.5, 1.5 + dy, w - 3, h - 2, pillRadius(style));
     };
     if (!pressed) {
         body(3);
@@ -218,6 +226,17 @@ void buttonBody(Canvas& c, const ButtonStyle& style, bool pressed)
         c.gloss(w * 0.5, h * 0.28 + 1, w * 0.3, h * 0.12, 0.55);
 }
 
+// A pill's label stays between its round ends, where the rim closes in on
+// it: a label wider than the straight part is set smaller to fit.
+double labelSize(Canvas& c, const ButtonStyle& style, const std::string& label)
+{
+    if (style.round)
+        return 10.5;
+    const double size = style.height > 30 ? 15 : 13;
+    const double straight = style.width - pillRadius(style) * 2;
+    return std::min(size, size * straight / c.textAdvance(label, size));
+}
+
 void drawButton(FrameSet& frames, const std::string& name, const ButtonStyle& style, const Glyph& glyph,
                 const std::string& label)
 {
@@ -229,9 +248,8 @@ void drawButton(FrameSet& frames, const std::string& name, const ButtonStyle& st
         if (glyph)
             glyph(c, style.width / 2.0, label.empty() ? middle : middle - 6);
         if (!label.empty()) {
-            const double size = style.round ? 10.5 : style.height > 30 ? 15 : 13;
             const double y = glyph ? middle + 13 : middle;
-            c.text(label, style.width / 2.0, y, size, palette::white, 1.4);
+            c.text(label, style.width / 2.0, y, labelSize(c, style, label), palette::white, 1.4);
         }
         frames.add("btn_" + name + (pressed ? "_down.png" : "_up.png"), c);
     }
