@@ -313,6 +313,22 @@ TEST_F(NodeTest, NodeToParentTransformFollowsItsFields)
         node->setContentSize(Size(100, 50));
         node->setPosition(Point(10, 20));
     };
+    auto scaledAnchor = [](Node* node) {
+        node->setContentSize(Size(100, 100));
+        node->setAnchorPoint(Point(0.5f, 0.5f));
+        node->setScaleXY(2, 1);
+        node->setPosition(Point(10, 20));
+    };
+    // An anchor of (10, 5) in points under a shear: the x correction is
+    // m[0]·ax + m[4]·ay, the y correction m[1]·ax + m[5]·ay.
+    auto skewed = [](float skewX, float skewY) {
+        return [skewX, skewY](Node* node) {
+            node->setContentSize(Size(20, 10));
+            node->setAnchorPoint(Point(0.5f, 0.5f));
+            node->setSkewX(skewX);
+            node->setSkewY(skewY);
+        };
+    };
     const std::vector<TransformCase> cases = {
         {"anchor moved to the position, x", anchored, 12, -40.0f},
         {"anchor moved to the position, y", anchored, 13, -5.0f},
@@ -328,6 +344,9 @@ TEST_F(NodeTest, NodeToParentTransformFollowsItsFields)
              n->setIgnoreAnchorPointForPosition(true);
          },
          13, 20.0f},
+        // Each axis's anchor offset is scaled by its own axis: x − 50 × 2, y − 50 × 1.
+        {"anchor with scale, x", scaledAnchor, 12, -90.0f},
+        {"anchor with scale, y", scaledAnchor, 13, -30.0f},
         {"scale", [](Node* n) { n->setScaleXY(2, 3); }, 5, 3.0f},
         {"position z", [](Node* n) { n->setPositionZ(4); }, 14, 4.0f},
         // A quarter turn about X takes the local y axis to z, about Y the z axis to x.
@@ -350,6 +369,12 @@ TEST_F(NodeTest, NodeToParentTransformFollowsItsFields)
              n->setSkewX(45);
          },
          13, -5.0f},
+        // Skew X 45: m[0] 1, m[1] 0, m[4] 1, m[5] 1.
+        {"skew x with a wide anchor, x", skewed(45, 0), 12, -15.0f},
+        {"skew x with a wide anchor, y", skewed(45, 0), 13, -5.0f},
+        // Skew Y 45: m[0] 1, m[1] 1, m[4] 0, m[5] 1.
+        {"skew y with a wide anchor, x", skewed(0, 45), 12, -10.0f},
+        {"skew y with a wide anchor, y", skewed(0, 45), 13, -15.0f},
         {"additional transform",
          [](Node* n) {
              Mat4 extra = identity();

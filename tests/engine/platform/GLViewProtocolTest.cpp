@@ -64,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {-0.125f, 0, 1280.25f, 720}, {0, 0, 569, 320}},
         PolicyCase{"FixedWidth", {1280, 720}, Policy::FIXED_WIDTH, 2.5f, 2.5f, {512, 288}, {0, 0, 1280, 720},
                    {0, 0, 512, 288}},
+        // 700 / 1.953125 = 358.4: the design height rounds up, so the picture overlaps the frame.
+        PolicyCase{"FixedWidthTallerFrame", {1000, 700}, Policy::FIXED_WIDTH, 1.953125f, 1.953125f, {512, 359},
+                   {0, -0.5859375f, 1000, 701.171875f}, {0, 0, 512, 359}},
         PolicyCase{"CoverCropsTheSides", {800, 600}, Policy::COVER, 1.875f, 1.875f, {512, 320},
                    {-80, 0, 960, 600}, {42.6667f, 0, 426.6667f, 320}},
         PolicyCase{"FitLeavesBorders", {800, 600}, Policy::FIT, 1.5625f, 1.5625f, {512, 320}, {0, 50, 800, 500},

@@ -291,7 +291,18 @@ TEST_F(GLViewTest, EndClosesTheWindowAndReleasesOnceOnly)
     view->swapBuffers();
 }
 
-TEST(GLViewStartTest, NoDisplayFailsWithALogLine)
+/// Starts that fail, or a child that starts. Each case holds a connection to
+/// the display while it runs: Xvfb resets when its last client leaves (the
+/// case before closed its window) and refuses connections until it is back,
+/// and a view made at that moment would fail for that alone.
+class GLViewStartTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(display.isOpen()) << "the tests run on a virtual X display"; }
+
+    testing_support::X11Display display;
+};
+
+TEST_F(GLViewStartTest, NoDisplayFailsWithALogLine)
 {
     const char* saved = std::getenv("DISPLAY");
     std::string display = saved ? saved : "";
@@ -304,7 +315,7 @@ TEST(GLViewStartTest, NoDisplayFailsWithALogLine)
     EXPECT_TRUE(log.contains("GLFW error")) << "GLFW's own reason is logged";
 }
 
-TEST(GLViewStartTest, NoGraphicsHandedDownFailsWithALogLine)
+TEST_F(GLViewStartTest, NoGraphicsHandedDownFailsWithALogLine)
 {
     engine::ViewGraphics* saved = engine::GLViewProtocol::getGraphics();
     engine::GLViewProtocol::setGraphics(nullptr);
@@ -322,7 +333,7 @@ TEST(GLViewOldOpenGL, DISABLED_RefusesTheWindow)
     EXPECT_EQ(engine::GLView::createWithRect("old OpenGL", engine::Rect(0, 0, 64, 64)), nullptr);
 }
 
-TEST(GLViewStartTest, OpenGLBelowOnePointFiveShowsAMessageAndFails)
+TEST_F(GLViewStartTest, OpenGLBelowOnePointFiveShowsAMessageAndFails)
 {
     testing_support::TempFolder folder;
     testing_support::ChildProcess child("/proc/self/exe",

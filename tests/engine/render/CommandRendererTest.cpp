@@ -309,6 +309,7 @@ TEST_F(CommandRendererTest, FullBufferTakesOneUploadAndOneQuadMoreTakesTwo)
         {"one more quad in its own command", {CAPACITY, 1}, 2, 2},
         {"a command larger than the buffer", {CAPACITY + 1}, 2, 2},
         {"a command that no longer fits", {10, CAPACITY - 9}, 2, 2},
+        {"a command that exactly fills the rest", {10, CAPACITY - 10}, 1, 1},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);

@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <cstdint>
 #include <functional>
@@ -168,7 +169,10 @@ TEST_F(QuadCommandGLTest, MaterialIdFollowsTheProgramObject)
     ShaderCache* cache = ShaderCache::getInstance();
     GLProgram* first = cache->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR_NO_MVP);
     GLProgram* second = cache->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR);
-    EXPECT_EQ(materialId(1, first, BlendFunc::NONE), materialId(1, first, BlendFunc::NONE));
+    // The key, little-endian words hashed by XXH32 with seed 0: the GL program
+    // object's name, the blend pair's two factors, the texture.
+    const std::uint32_t key[] = {first->getProgram(), GL_ONE, GL_ZERO, 1};
+    EXPECT_EQ(materialId(1, first, BlendFunc::NONE), XXH32(key, sizeof key, 0));
     EXPECT_NE(materialId(1, first, BlendFunc::NONE), materialId(1, second, BlendFunc::NONE));
     EXPECT_NE(materialId(1, first, BlendFunc::NONE), materialId(1, nullptr, BlendFunc::NONE));
 

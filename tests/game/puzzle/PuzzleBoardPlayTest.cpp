@@ -478,6 +478,7 @@ TEST_F(PuzzleBoardPlayTest, TheShuffleRunsOnlyWhereSomeKindsWouldGiveAMove)
         std::vector<std::pair<int, int>> kinds; ///< cell and kind, besides the background
         int netOn;                              ///< -1 for none
         bool shuffles;
+        int kindCount = 5;                      ///< of the board
     } cases[] = {
         {"a lone line of three", {at(3, 4), at(4, 4), at(5, 4)}, {}, -1, false},
         {"a line of two and a piece beside it", {at(3, 4), at(4, 4), at(4, 5)}, {}, -1, false},
@@ -489,10 +490,14 @@ TEST_F(PuzzleBoardPlayTest, TheShuffleRunsOnlyWhereSomeKindsWouldGiveAMove)
         {"the T with a special as the odd member", tee, {{at(4, 4), 10}}, -1, true},
         {"the T with specials of two kinds around a plain piece", tee,
          {{at(3, 4), 12}, {at(5, 4), 12}, {at(4, 5), 10}}, -1, false},
+        // Its odd member could never differ from the three others.
+        {"the T on a board of one kind", tee, {}, -1, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        Staff staff;
+        staff.params[Staff::fewerKinds] = 5 - c.kindCount;
+        start(staff);
         keepOnly(c.cells);
         for (const auto& [cell, kind] : c.kinds)
             place(cell, kind);

@@ -1,6 +1,9 @@
 #include "BoardFixture.h"
 
+#include "game/GameRandom.h"
 #include "game/puzzle/PuzzleSpecials.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,16 @@
 namespace {
 
 using Piece = PuzzleBoard::Piece;
+
+/// The first seed whose engine's first draw in 0 ... `highest` is 0.
+std::uint32_t seedDrawingZeroFirst(int highest)
+{
+    for (std::uint32_t seed = 1;; ++seed) {
+        std::mt19937 probe(seed);
+        if (randomInt(probe, 0, highest) == 0)
+            return seed;
+    }
+}
 
 class PuzzleBoardTest : public BoardFixture {
 protected:
@@ -353,6 +366,26 @@ TEST_F(PuzzleBoardTest, AnEmptyColumnRefillsFromAboveItsHighestPiece)
     EXPECT_EQ(board.piece(at(4, 8)).state, PieceState::idle);
 }
 
+TEST_F(PuzzleBoardTest, ARefillStartsAboveTheHighestPieceCutToAWholePoint)
+{
+    // The top cell's piece was left where it showed, above every other piece of the column.
+    const struct {
+        float shownAt;
+        float start;
+    } cases[] = {{100.6f, 132}, {99.9f, 131}, {100, 132}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shown at " << c.shownAt);
+        SetUp();
+        view.falls.clear();
+        place(at(4, 8), PuzzleBoard::noKind);
+        view.positions[at(4, 8)] = engine::Point(0, c.shownAt);
+        board.dropAndRefill();
+        ASSERT_EQ(view.falls.size(), 1u);
+        EXPECT_EQ(view.falls[0].index, at(4, 8));
+        EXPECT_EQ(view.falls[0].start, engine::Point(0, c.start));
+    }
+}
+
 TEST_F(PuzzleBoardTest, APieceFallsFromWhereItIsShown)
 {
     const int kind = board.piece(at(2, 3)).kind;
@@ -575,6 +608,18 @@ TEST_F(PuzzleBoardTest, AShuffleInPlayFindsAMoveAndShowsItAsAWave)
     EXPECT_TRUE(board.findPossibleMove(false));
 }
 
+TEST_F(PuzzleBoardTest, TheShuffleWaveRunsFromTheBottomLeftCorner)
+{
+    board.shuffle();
+    ASSERT_EQ(view.waves.size(), 81u);
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+            SCOPED_TRACE(testing::Message() << "cell (" << i << ", " << j << ")");
+            EXPECT_FLOAT_EQ(view.waveDelays[at(i, j)].first, (i + j) * 0.05f);
+            EXPECT_FLOAT_EQ(view.waveDelays[at(i, j)].second, (16 - i - j) * 0.05f);
+        }
+}
+
 TEST_F(PuzzleBoardTest, BeforePlayAShuffleShowsTheKindsAtOnce)
 {
     start(Staff(), false);
@@ -629,6 +674,39 @@ TEST_F(PuzzleBoardTest, VoicesNeverRepeatTheirLastNumber)
             ASSERT_NE(voices[k], voices[k - 1]) << c.prefix << " call " << k;
         EXPECT_EQ(static_cast<int>(distinct.size()), c.numbers) << c.prefix;
     }
+}
+
+// Run only as the child of the next test: in a fresh process no voice has played yet.
+TEST_F(PuzzleBoardTest, DISABLED_TheFirstVoicesOfTheProcessDrawZero)
+{
+    const struct {
+        void (PuzzleBoard::*play)();
+        int highest;
+        const char* played;
+    } cases[] = {
+        {&PuzzleBoard::playAttackVoice, 8, "vo_attack1.dat"},
+        {&PuzzleBoard::playMissVoice, 3, "vo_miss1.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.played);
+        random.seed(seedDrawingZeroFirst(c.highest));
+        view.sounds.clear();
+        (board.*c.play)();
+        EXPECT_EQ(view.sounds.back(), c.played) << "0 is taken as the number before, so it becomes 1";
+    }
+}
+
+TEST_F(PuzzleBoardTest, TheVoicesRememberZeroAsTheNumberBeforeTheFirst)
+{
+    testing_support::TempFolder folder;
+    testing_support::ChildProcess child(
+        "/proc/self/exe",
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=PuzzleBoardTest.DISABLED_TheFirstVoicesOfTheProcessDrawZero"},
+        {}, folder.file("child.log"));
+    const int code = child.wait(60);
+    const std::string output = folder.read("child.log");
+    EXPECT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "the child ran its test";
 }
 
 // ---------------------------------------------------------------- piece operations

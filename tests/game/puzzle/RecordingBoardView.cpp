@@ -134,9 +134,10 @@ void RecordingBoardView::runWobble(int index, const std::array<engine::Point, 4>
     wobbles.push_back(index);
 }
 
-void RecordingBoardView::runShuffleWave(int index, float, float)
+void RecordingBoardView::runShuffleWave(int index, float firstDelay, float secondDelay)
 {
     waves.push_back(index);
+    waveDelays[index] = {firstDelay, secondDelay};
     hold(index, End::turned);
 }
 

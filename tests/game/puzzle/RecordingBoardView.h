@@ -21,6 +21,11 @@ public:
         int kind;
         engine::Point position;
     };
+    /// The waits of a piece's shuffle wave, before and after each half's fade.
+    struct WaveDelays {
+        float first;
+        float second;
+    };
 
     RecordingBoardView();
 
@@ -87,6 +92,7 @@ public:
     std::vector<Fall> falls;
     std::vector<int> wobbles;            ///< pieces that started wobbling
     std::vector<int> waves;              ///< pieces that started the shuffle wave
+    std::array<WaveDelays, PuzzleBoard::cellCount> waveDelays{}; ///< of each piece's latest wave
     std::vector<int> vanishes;           ///< pieces that started vanishing
     std::vector<int> stops;              ///< every stopPiece
     int shuffles = 0;

@@ -106,6 +106,35 @@ TEST_F(StaffGeneratorTest, ALargeBudgetFillsEveryBonusAndRaisesTheRank)
     EXPECT_GT(rankSum, 10L * DRAWS) << "each bonus taken adds its share × 10 to the rank";
 }
 
+TEST_F(StaffGeneratorTest, ExtraMovesAreTheShareTimesTenCutDown)
+{
+    // Every share a bonus takes leaves that bonus above 0, so a staff whose
+    // only bonus is the extra moves had one taken share R: the moves are
+    // trunc(R × 10), and the rank went from 1 to trunc(1 + R × 10).
+    // Budgets below 10 keep R below P ÷ 10, so the moves stay below P.
+    struct Case {
+        float score;
+        std::set<int> moves;
+    } const cases[] = {
+        {1000, {1, 2}},       // P = 3: R < 0.3
+        {2000, {1, 2, 3, 4}}, // P = 5: R < 0.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "score " << c.score);
+        std::set<int> moves;
+        for (int draw = 0; draw < 5000; ++draw) {
+            const Staff staff = StaffGenerator::generate(c.score, 0.0f);
+            const int extraMoves = staff.params[Staff::extraMoves];
+            if (extraMoves == 0 || staff.params[Staff::fewerKinds] > 0 || staff.params[Staff::scoreBonus] > 0
+                || staff.params[Staff::startingSpecials] > 0)
+                continue;
+            EXPECT_EQ(extraMoves, staff.rank - 1) << "rank " << staff.rank;
+            moves.insert(extraMoves);
+        }
+        EXPECT_EQ(moves, c.moves);
+    }
+}
+
 TEST_F(StaffGeneratorTest, TheSameSeedMakesTheSameStaff)
 {
     const Staff first = StaffGenerator::generate(3000.0f, 7.0f);

@@ -81,6 +81,34 @@ TEST_F(ExLoopLayerTest, TheGridIsTwoTilesLargerThanTheVisibleArea)
     }
 }
 
+TEST_F(ExLoopLayerTest, TilesStandAtTheTileSizeCutToWholePoints)
+{
+    // The grid is counted with the tile's own size, the tiles stand a whole
+    // number of points apart: 0, 10, 20 ... for a 10.5-point tile.
+    const struct {
+        float width, height;
+        int columns, rows;
+        float stepX, stepY;
+    } cases[] = {{64, 10.5f, 10, 32, 64, 10}, {10.5f, 64, 50, 7, 10, 64}};
+    view->setDesignResolutionSize(512, 320, engine::GLViewProtocol::ResolutionPolicy::FIT);
+    engine::Texture2D* texture = Sprite::createWithSpriteFrameName("bg.png")->getTexture();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        auto* layer = new FactoryLoopLayer();
+        ASSERT_TRUE(layer->initWithSpriteFactory([&] {
+            return Sprite::createWithTextureRectRotated(texture, engine::Rect(0, 0, c.width, c.height), false);
+        }));
+        layer->autorelease();
+        const std::vector<Sprite*> tiles = tileSprites(layer);
+        ASSERT_EQ(tiles.size(), static_cast<std::size_t>(c.columns * c.rows));
+        for (int i = 0; i < c.columns; ++i)
+            for (int j = 0; j < c.rows; ++j)
+                EXPECT_EQ(tiles[static_cast<std::size_t>(i * c.rows + j)]->getPosition(),
+                          Point(c.stepX * i, c.stepY * j))
+                    << "column " << i << ", row " << j;
+    }
+}
+
 TEST_F(ExLoopLayerTest, ANewLayerIsStoppedWithItsSpeedsAndItsBaseState)
 {
     ExLoopLayer* layer = addBackground(-16, 8);
