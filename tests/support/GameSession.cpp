@@ -1,6 +1,7 @@
 #include "support/GameSession.h"
 
 #include "support/ChildProcess.h"
+#include "support/ClockControl.h"
 
 #include <chrono>
 #include <csignal>
@@ -23,6 +24,7 @@ constexpr const char SAVE_FOLDER[] = "data/zorvelle";
 constexpr const char LOG_FILE[] = "game.log";
 constexpr const char SECOND_COPY_LOG_FILE[] = "second-copy.log";
 constexpr const char HOLD_GATE_FILE[] = "hold-gate";
+constexpr const char CLOCK_FILE[] = "clock";
 // The held-open library tells of a held open by a file named after its gate.
 constexpr const char HELD_SUFFIX[] = ".held";
 constexpr const char SETPRIV[] = "/usr/bin/setpriv";
@@ -191,6 +193,24 @@ void GameSession::holdOpen(const std::string& prefix)
     setEnvironment("ZV_HOLD_GATE=" + _holdGate);
 }
 
+void GameSession::stepClock()
+{
+    _clock = std::make_unique<GameClock>(_home.file(CLOCK_FILE));
+    preload(ZV_STEPPED_CLOCK);
+    setEnvironment(std::string(ClockControl::FILE_VARIABLE) + "=" + _clock->path());
+}
+
+bool GameSession::advanceClock(double seconds)
+{
+    return _clock && _clock->advance(seconds, [this] { return _game && _game->isRunning(); });
+}
+
+void GameSession::runClock()
+{
+    if (_clock)
+        _clock->run();
+}
+
 bool GameSession::restart()
 {
     if (!_game || _game->isRunning())
@@ -285,9 +305,11 @@ int GameSession::stop(double seconds)
     const unsigned long id = _window ? _window->id() : 0;
     if (id)
         _display.requestClose(id);
-    // A game held in an open answers nothing until it goes on.
+    // A game held in an open or by its clock answers nothing until it goes on.
     if (id && isHeld())
         releaseHold();
+    if (id)
+        runClock();
     const int code = _game->wait(id ? seconds : 0.0);
     if (code == -1 && _game->isRunning())
         kill();

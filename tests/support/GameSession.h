@@ -25,6 +25,7 @@
 /// \endcode
 
 #include "support/DisplayInputLock.h"
+#include "support/GameClock.h"
 #include "support/GameWindow.h"
 #include "support/TempFolder.h"
 #include "support/X11Display.h"
@@ -90,6 +91,11 @@ public:
     /// before, until `releaseHold`.
     void holdOpen(const std::string& prefix);
 
+    /// Step the game's clock (a preloaded library takes over its main
+    /// thread's clock, see `GameClock`): it starts stopped, and the game plays
+    /// only as far as `advanceClock` lets it, until `runClock`.
+    void stepClock();
+
     /// Start the game; false when it could not be started. One run per session.
     bool start();
 
@@ -115,9 +121,17 @@ public:
     /// Let the held open, and every later one, through; false when nothing was held.
     bool releaseHold();
 
+    /// Let the stepped game play `seconds` more of its time; whether it did and
+    /// stands still again (within a minute, while it runs).
+    bool advanceClock(double seconds);
+
+    /// Let the stepped clock run with real time from where it stands.
+    void runClock();
+
     /// Ask the window (found by `waitForWindow`) to close, as its close box
     /// would, and wait for the exit; the exit code, or -1 when it did not end in
-    /// time. A held open is let go after the request, so that the game sees it.
+    /// time. A held open is let go and a stepped clock runs after the request,
+    /// so that the game sees it.
     /// A game that is still running then, or that never showed its window, is
     /// killed.
     int stop(double seconds = DEFAULT_SECONDS);
@@ -185,6 +199,7 @@ private:
     std::unique_ptr<DisplayInputLock> _inputLock;  ///< taken by `start` when the game has a display
     std::unique_ptr<ChildProcess> _game;           ///< ends before the lock goes
     std::unique_ptr<GameWindow> _window;
+    std::unique_ptr<GameClock> _clock; ///< made by `stepClock`
 };
 
 } // namespace testing_support
