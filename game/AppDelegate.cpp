@@ -5,7 +5,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/SpriteFrameCache.h"
-#include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/FileRead.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
@@ -185,8 +184,7 @@ bool AppDelegate::claimProfile(engine::platform::FileLock& lock, const std::stri
 
 int AppDelegate::removeLeftovers(const std::string& folder)
 {
-    const int removed = engine::platform::AtomicFileWriter::removeLeftovers(folder, ExSaveData::FILE_NAME) +
-                        engine::platform::registryRemoveLeftovers();
+    const int removed = ExSaveData::removeLeftovers(folder) + engine::platform::registryRemoveLeftovers();
     if (removed > 0)
         engine::log("AppDelegate: removed %d temporary files left by an interrupted run", removed);
     return removed;

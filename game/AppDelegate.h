@@ -31,9 +31,10 @@ public:
     static bool claimProfile(engine::platform::FileLock& lock, const std::string& folder);
 
     /// Remove the temporary files that a killed run left in `folder` (the
-    /// writable folder, with its trailing separator) beside the save, and in
-    /// the settings store; one line says how many, when there were any. Only
-    /// while this copy holds the profile's lock: no other is writing there.
+    /// writable folder, with its trailing separator) beside the save and its
+    /// backup, and in the settings store; one line says how many, when there
+    /// were any. Only while this copy holds the profile's lock: no other is
+    /// writing there.
     /// Returns how many were removed.
     static int removeLeftovers(const std::string& folder);
 

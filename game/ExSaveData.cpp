@@ -135,19 +135,28 @@ bool setAside(const std::string& path)
 
 /// The members of the store at `path`: the file, else its backup, else none.
 /// `stuck` tells whether a damaged file or backup could not be set aside.
+/// A missing file beside a backup is no new profile: a kill can come after a
+/// damaged file was set aside and before the next save put one in its place.
 picojson::object loadMembers(const std::string& path, bool& stuck)
 {
     picojson::object members;
-    if (readStoreFile(path, members) != ReadResult::Damaged)
+    const ReadResult fileRead = readStoreFile(path, members);
+    if (fileRead == ReadResult::Loaded)
         return members;
-    stuck = !setAside(path);
+    if (fileRead == ReadResult::Damaged)
+        stuck = !setAside(path);
     const std::string backup = path + BACKUP_SUFFIX;
     members.clear();
     const ReadResult backupRead = readStoreFile(backup, members);
     if (backupRead == ReadResult::Loaded) {
-        engine::log("ExSaveData: restored the store from %s", backup.c_str());
+        if (fileRead == ReadResult::Missing)
+            engine::log("ExSaveData: %s is missing; restored the store from %s", path.c_str(), backup.c_str());
+        else
+            engine::log("ExSaveData: restored the store from %s", backup.c_str());
         return members;
     }
+    if (fileRead == ReadResult::Missing && backupRead == ReadResult::Missing)
+        return picojson::object();
     // The next save would replace a backup that stays in place.
     if (backupRead == ReadResult::Damaged && !setAside(backup))
         stuck = true;
@@ -157,16 +166,15 @@ picojson::object loadMembers(const std::string& path, bool& stuck)
 
 /// Keep the current file at `path` as `backup` before it is replaced.
 /// A hard link keeps the file itself in place, so a save is present at every
-/// moment. Only a regular file is kept: a link there was never our save.
+/// moment, and it takes the backup's name in one step, so a backup is too.
+/// Only a regular file is kept: a link there was never our save.
 void keepBackup(const std::string& path, const std::string& backup)
 {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return;
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT)
-        engine::log("ExSaveData: cannot replace %s (%s)", backup.c_str(), std::strerror(errno));
-    else if (::link(path.c_str(), backup.c_str()) != 0)
-        engine::log("ExSaveData: cannot keep %s as %s (%s)", path.c_str(), backup.c_str(), std::strerror(errno));
+    if (!engine::platform::AtomicFileWriter::replaceWithLink(path, backup))
+        engine::log("ExSaveData: cannot keep %s as %s", path.c_str(), backup.c_str());
 }
 
 } // namespace
@@ -192,6 +200,13 @@ ExSaveData* ExSaveData::createWithFile(const std::string& path)
     auto* store = new ExSaveData(loadMembers(path, stuck), path);
     store->_unreadableFile = stuck;
     return store;
+}
+
+int ExSaveData::removeLeftovers(const std::string& folder)
+{
+    using engine::platform::AtomicFileWriter;
+    return AtomicFileWriter::removeLeftovers(folder, FILE_NAME) +
+           AtomicFileWriter::removeLeftovers(folder, std::string(FILE_NAME) + BACKUP_SUFFIX);
 }
 
 ExSaveData* ExSaveData::createEmpty()

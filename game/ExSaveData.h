@@ -52,6 +52,12 @@ public:
     /// `hasUnreadableFile` when a rename fails). The caller owns the one reference.
     static ExSaveData* createWithFile(const std::string& path);
 
+    /// Remove the temporary files that saves killed before their end left in
+    /// `folder` (with its trailing separator), beside the save and beside its
+    /// backup (see AtomicFileWriter::removeLeftovers). Only while no other
+    /// copy of the game may be saving there. Returns how many were removed.
+    static int removeLeftovers(const std::string& folder);
+
     /// A new record holding an empty object. The caller owns the one reference.
     static ExSaveData* createEmpty();
 

@@ -27,11 +27,13 @@ tinyxml2::XMLElement* writePlistDict(const ValueMap& dictionary, tinyxml2::XMLDo
 {
     tinyxml2::XMLElement* element = document->NewElement("dict");
     for (const auto& [key, value] : dictionary) {
-        // A value without a form still leaves its key: the reader takes the
-        // next key in its place, so the bare key reads back as nothing.
-        element->InsertEndChild(textElement("key", key, document));
-        if (tinyxml2::XMLElement* valueElement = writePlistValue(value, document))
+        // NOTE: an entry whose value has no form goes whole, key included: a
+        // key with no value after it makes the file one that standard readers
+        // (Python's plistlib, libplist) refuse outright.
+        if (tinyxml2::XMLElement* valueElement = writePlistValue(value, document)) {
+            element->InsertEndChild(textElement("key", key, document));
             element->InsertEndChild(valueElement);
+        }
     }
     return element;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
+#include "engine/platform/posix/RandomSource.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +41,38 @@ std::string temporaryPattern(const std::string& path)
 {
     const std::string folder = folderOf(path);
     return folder + temporaryPrefix(path.substr(folder.size())) + UNIQUE_PART;
+}
+
+// Names are drawn until one is free; a folder this full of them is not ours to fill further.
+constexpr int MAX_NAME_DRAWS = 100;
+
+/// A temporary name of the target `path`, its unique part drawn from `random`
+/// out of the letters and digits `mkostemp` uses.
+std::string drawTemporaryName(const std::string& path, std::mt19937& random)
+{
+    static constexpr char SYMBOLS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof SYMBOLS - 2);
+    std::string name = temporaryPattern(path);
+    for (auto symbol = name.end() - UNIQUE_LENGTH; symbol != name.end(); ++symbol)
+        *symbol = SYMBOLS[pick(random)];
+    return name;
+}
+
+/// A new temporary name of the target `path` that is a hard link to
+/// `existing`; empty (logged) when none could be made.
+std::string linkToTemporaryName(const std::string& existing, const std::string& path)
+{
+    std::mt19937 random(randomSeed());
+    for (int draw = 0; draw < MAX_NAME_DRAWS; ++draw) {
+        std::string temporary = drawTemporaryName(path, random);
+        // link() makes its new name exclusively: whatever stands there, a planted link too, is left alone.
+        if (::link(existing.c_str(), temporary.c_str()) == 0)
+            return temporary;
+        if (errno != EEXIST)
+            ENGINE_FAIL(std::string(), "cannot link %s beside %s: %s", existing.c_str(), path.c_str(),
+                        std::strerror(errno));
+    }
+    ENGINE_FAIL(std::string(), "no free temporary name beside %s", path.c_str());
 }
 
 /// Whether `name` is one `mkostemp` made from a pattern of the target `target`
@@ -141,6 +175,20 @@ bool AtomicFileWriter::commit()
     }
     _temporaryPath.clear();
     syncFolderOf(_path);
+    return true;
+}
+
+bool AtomicFileWriter::replaceWithLink(const std::string& existing, const std::string& path)
+{
+    const std::string temporary = linkToTemporaryName(existing, path);
+    if (temporary.empty())
+        return false;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        ENGINE_FAIL(false, "cannot replace %s: %s; it is unchanged", path.c_str(), std::strerror(error));
+    }
+    syncFolderOf(path);
     return true;
 }
 

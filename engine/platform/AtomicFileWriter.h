@@ -18,6 +18,8 @@
 ///
 /// AtomicFileWriter file(folder + name);      // written piece by piece
 /// bool ok = file.open() && file.write(data, size) && file.commit();
+///
+/// AtomicFileWriter::replaceWithLink(folder + "save.dat", folder + "save.dat.bak");
 /// \endcode
 
 #include <cstddef>
@@ -47,6 +49,14 @@ public:
     /// Sync the temporary file and rename it over the target; false (logged,
     /// the temporary file removed) when the target keeps its old content.
     [[nodiscard]] bool commit();
+
+    /// Make `path` a second name of the regular file `existing`, replacing
+    /// what stands at `path` in one step: a hard link to a new temporary name
+    /// of this class's shape beside `path`, then a rename over it. At every
+    /// moment `path` is its old self or `existing`; a kill in between leaves
+    /// only a temporary name, which `removeLeftovers` takes. False (logged)
+    /// when `path` is unchanged.
+    [[nodiscard]] static bool replaceWithLink(const std::string& existing, const std::string& path);
 
     /// The file this writer replaces.
     const std::string& path() const { return _path; }

@@ -126,12 +126,18 @@ void PlayScene::leaveToMenu()
     leaveFor([] { return MainMenuScene::create(1); });
 }
 
+void PlayScene::onExit()
+{
+    // Closing the window tears the engine down through here, with no
+    // Backspace and no result to save what the player has won.
+    keepWonStage();
+    Layer::onExit();
+}
+
 void PlayScene::leaveByBackspace()
 {
-    // The stage is won once its last seal has gone: a player who leaves
-    // during the bonus pass keeps the clear, the score so far and the staff.
-    if (!_leaving && _board->getBoard().getState() == PuzzleBoard::BoardState::cleared)
-        saveClear();
+    if (!_leaving)
+        keepWonStage();
     leaveToMenu();
 }
 
@@ -327,6 +333,14 @@ Staff PlayScene::saveClear()
     if (firstClear)
         MenuQuestLayer::resetListOffset = true;
     return *_reward;
+}
+
+void PlayScene::keepWonStage()
+{
+    // The stage is won once its last seal has gone: a player who leaves
+    // during the bonus pass keeps the clear, the score so far and the staff.
+    if (_board->getBoard().getState() == PuzzleBoard::BoardState::cleared)
+        saveClear();
 }
 
 void PlayScene::showGameOver()

@@ -11,9 +11,10 @@
 ///
 /// Saves: the stage stops being new at the set-up, and a clear records its
 /// flag, best score and staff before the dialog shows. The stage is won as
-/// soon as its last seal goes: Backspace during the bonus pass that follows
-/// saves the clear with the score so far, as the result would; leaving at any
-/// other moment saves nothing.
+/// soon as its last seal goes: every way off the screen during the bonus pass
+/// that follows (Backspace, the window closed, any end of the game that tears
+/// the engine down) saves the clear with the score so far, as the result
+/// would; leaving before the last seal saves nothing.
 ///
 /// Ownership: the board, the heroine, the counters and every effect are the
 /// layer's children and go with it. The board's callbacks reach the layer
@@ -71,6 +72,10 @@ public:
 
     ~PlayScene() override;
 
+    /// Leaving the running scene, by a scene change or the engine's tear-down:
+    /// a stage won and still in its bonus pass is saved as cleared first.
+    void onExit() override;
+
     /// The whole set-up: the parts in place, the board's reports bound, the
     /// music stopped, the intro started and the stage's "NEW_FLAG" saved.
     [[nodiscard]] bool initWithStage(int stageIndex);
@@ -122,6 +127,8 @@ private:
     /// The staff won: generated from the score so far, and saved with the
     /// clear, the best score and the quest list's reset, on the first call only.
     Staff saveClear();
+    /// `saveClear` when the last seal has gone and the result has not come yet.
+    void keepWonStage();
     void showGameOver();
     /// "くりあ！" or "げーむおーばー": rises, grows by `growth`, fades in and
     /// spins about x; `afterRise` (may be null) runs when it has risen.

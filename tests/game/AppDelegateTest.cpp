@@ -78,4 +78,29 @@ TEST(AppDelegateLeftoversTest, TheSavesAndTheSettingsLeftoversGoWithOneLine)
     engine::platform::setRegistryRoot("");
 }
 
+// The backup is replaced through a temporary name of the same shape; what a
+// kill left there goes by the same rule as the save's own.
+TEST(AppDelegateLeftoversTest, TheBackupsLeftoversGoByTheSameRule)
+{
+    TempFolder data;
+    TempFolder settings;
+    engine::platform::setRegistryRoot(settings.path());
+    TempFolder outside;
+    const std::string victim = outside.write("victim", "someone else's");
+    data.write(".save.dat.bak.a1B2c3", "the previous save");
+    const std::string kept[] = {".save.dat.bak.a1B2c3d", ".save.dat.bak.a1B2c", "save.dat.bak.a1B2c3",
+                                ".save.dat.bak.a1-2c3"};
+    for (const std::string& name : kept)
+        data.write(name, "x");
+    ASSERT_EQ(symlink(victim.c_str(), data.file(".save.dat.bak.L1nk00").c_str()), 0);
+
+    EXPECT_EQ(AppDelegate::removeLeftovers(data.path() + "/"), 1);
+    EXPECT_FALSE(std::filesystem::exists(data.file(".save.dat.bak.a1B2c3")));
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(data.file(name))) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(data.file(".save.dat.bak.L1nk00"))) << "a link is never removed";
+    EXPECT_EQ(outside.read("victim"), "someone else's");
+    engine::platform::setRegistryRoot("");
+}
+
 } // namespace

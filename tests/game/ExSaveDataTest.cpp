@@ -2,7 +2,9 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/posix/RegistryValue.h"
 #include "game/AppDelegate.h"
+#include "support/FileSteps.h"
 #include "support/LogCapture.h"
 #include "support/PlantedFifo.h"
 #include "support/ScopedEnvironment.h"
@@ -19,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -304,6 +307,27 @@ TEST_F(ExSaveDataTest, ASaveNestedTooDeepGivesWayToTheBackupWithOneLine)
     EXPECT_EQ(load()->getArray("MAGIC_DATA").size(), 1u);
 }
 
+// A kill after a damaged save was set aside, before the next save commits,
+// leaves the backup alone: that is still the player's progress.
+TEST_F(ExSaveDataTest, AMissingSaveBesideAGoodBackupIsRestoredFromIt)
+{
+    const std::string progress = R"({"EQUIP_MAGIC":1,"MAGIC_DATA":[{"MAGIC_RANK":3},{"MAGIC_RANK":5}],)"
+                                 R"("STAGE_DATA":[{"CLEAR_FLAG":true,"HIGH_SCORE":900}]})";
+    writeSave(progress, "save.dat.bak");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        testing_support::LogCapture log;
+        Store store = load();
+        EXPECT_EQ(store->serialize(), progress);
+        EXPECT_EQ(log.count("restored the store from " + path() + ".bak"), start == 1 ? 1u : 0u);
+        EXPECT_EQ(log.count("ExSaveData"), start == 1 ? 1u : 0u) << "one line says so, none when all is well";
+        ASSERT_TRUE(startUp(store.get()));
+        EXPECT_EQ(readSave(), progress);
+        EXPECT_EQ(readSave("save.dat.bak"), progress);
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"save.dat", "save.dat.bak"})) << "nothing is set aside";
+}
+
 TEST_F(ExSaveDataTest, AStoreOverWhatReadingAcceptsIsNotWritten)
 {
     // Reading takes a save of up to 4 MiB; one a byte longer is refused.
@@ -482,6 +506,56 @@ TEST_F(ExSaveDataTest, KillDuringSaveAlwaysLeavesAReadableSave)
         EXPECT_FALSE(exists(path() + ".corrupt"));
         EXPECT_EQ(store->getArray("MAGIC_DATA").size(), 1u);
     }
+}
+
+// A kill between any two steps of a save leaves the save and its backup each
+// the old or the new file, never neither; the next start's clean-up takes
+// what the stopped save left beside them.
+TEST_F(ExSaveDataTest, ASaveStoppedBeforeAnyOfItsStepsKeepsASaveAndABackup)
+{
+    constexpr int STOPPED = 4;
+    const std::string older = R"({"EQUIP_MAGIC":1})";
+    const std::string old = R"({"EQUIP_MAGIC":2})";
+    const std::string latest = R"({"EQUIP_MAGIC":3})";
+    // (save, backup): before the save, with the backup replaced, after it.
+    const std::set<std::pair<std::string, std::string>> moments = {{old, older}, {old, old}, {latest, old}};
+    testing_support::TempFolder settings;
+    engine::platform::setRegistryRoot(settings.path());
+    int exitCode = STOPPED;
+    for (int stopAt = 1; exitCode == STOPPED && stopAt < 20; ++stopAt) {
+        SCOPED_TRACE(testing::Message() << "stopped before step " << stopAt);
+        // A stop may leave both names on one file: each gets its own again.
+        std::filesystem::remove(path());
+        std::filesystem::remove(path() + ".bak");
+        writeSave(old);
+        writeSave(older, "save.dat.bak");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int step = 0;
+            testing_support::FileSteps steps(folder.path() + "/", [&step, stopAt](const char*, const char*) {
+                if (++step == stopAt)
+                    _exit(STOPPED);
+            });
+            Store store = load();
+            store->setInt("EQUIP_MAGIC", 3);
+            _exit(store->save() ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        exitCode = WEXITSTATUS(status);
+        ASSERT_TRUE(exitCode == STOPPED || exitCode == 0) << "the save failed with " << exitCode;
+
+        EXPECT_EQ(moments.count({readSave(), readSave("save.dat.bak")}), 1u)
+            << "save " << readSave() << ", backup " << readSave("save.dat.bak");
+        AppDelegate::removeLeftovers(folder.path() + "/");
+        EXPECT_EQ(names(), (std::set<std::string>{"save.dat", "save.dat.bak"})) << "no temporary file stays";
+    }
+    EXPECT_EQ(exitCode, 0) << "the save ran to its end";
+    EXPECT_EQ(readSave(), latest);
+    EXPECT_EQ(readSave("save.dat.bak"), old);
+    engine::platform::setRegistryRoot("");
 }
 
 TEST_F(ExSaveDataTest, ReadOnlyFolderReportsFailureAndKeepsTheFile)

@@ -87,7 +87,9 @@ TEST(ZorvelleBinaryTest, OpensItsWindowWritesTheFirstSaveAndEndsCleanlyWhenClose
 }
 
 // A second copy on the same profile says so and ends at once, changing no
-// file of the profile; the first copy plays on and ends as usual.
+// file of the profile: not even the first copy's temporary files of a save in
+// flight, which a clean-up before the lock would take as a killed run's. The
+// first copy plays on and ends as usual.
 TEST(ZorvelleBinaryTest, ASecondCopyOnTheSameProfileIsRefusedAndWritesNothing)
 {
     GameSession session;
@@ -95,6 +97,8 @@ TEST(ZorvelleBinaryTest, ASecondCopyOnTheSameProfileIsRefusedAndWritesNothing)
     testing_support::GameWindow& window = session.waitForWindow();
     ASSERT_NE(window.id(), 0u) << session.log();
     ASSERT_TRUE(saveBecomes(session, FIRST_SAVE)) << session.log();
+    for (const char* inFlight : {"/.save.dat.Fl1ght", "/.save.dat.bak.Fl1ght"})
+        std::ofstream(session.saveFolder() + inFlight) << session.rawSave();
     const std::map<std::string, std::string> before = profileFiles(session);
 
     EXPECT_EQ(session.runSecondCopy(), 1) << session.secondCopyLog();

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <tinyxml2.h>
+
 namespace {
 
 using engine::Value;
@@ -86,34 +92,75 @@ TEST_F(PlistWriterTest, DocumentHasTheStandardPreambleAndIndentation)
     EXPECT_NE(text.find("\n        <key>k</key>\n        <integer>1</integer>\n"), std::string::npos) << text;
 }
 
-TEST_F(PlistWriterTest, ValuesWithoutAFormWriteABareKey)
+/// Why the "dict" elements in and under `element` are not each a run of key
+/// and value pairs (every "key" followed by exactly one element that is no
+/// key); empty when they all are.
+std::string malformedDict(const tinyxml2::XMLElement* element)
+{
+    const bool isDict = std::string(element->Name()) == "dict";
+    bool keyWaits = false;
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const bool isKey = std::string(child->Name()) == "key";
+        if (isDict && isKey == keyWaits)
+            return isKey ? std::string("a key follows the key before it") : "a value has no key";
+        keyWaits = isDict && isKey;
+        const std::string inner = malformedDict(child);
+        if (!inner.empty())
+            return inner;
+    }
+    return keyWaits ? "the last key has no value" : "";
+}
+
+/// Whether python3's plistlib reads the file at `path`; std::nullopt without python3.
+std::optional<bool> plistlibReads(const std::string& path)
+{
+    const std::string command = "python3 -c 'import plistlib, sys; plistlib.load(open(sys.argv[1], \"rb\"))' '" +
+                                path + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
+        return std::nullopt;
+    return WEXITSTATUS(status) == 0;
+}
+
+// A key with no value after it is refused by standard readers, so an entry
+// whose value has no form goes whole, at every depth.
+TEST_F(PlistWriterTest, ValuesWithoutAFormAreLeftOutKeyAndAll)
 {
     engine::ValueMapIntKey byNumber;
     byNumber[1] = Value(1);
     ValueVector list;
     list.emplace_back(static_cast<unsigned char>(7));
     list.emplace_back(2);
+    ValueMap inner;
+    inner["none"] = Value();
+    inner["depth"] = Value(2);
     ValueMap map;
     map["byte"] = Value(static_cast<unsigned char>(7));
     map["none"] = Value();
     map["numbers"] = Value(std::move(byNumber));
     map["list"] = Value(std::move(list));
+    map["inner"] = Value(std::move(inner));
     map["kept"] = Value("yes");
     std::string text;
     ValueMap back = roundTrip(map, &text);
-    for (const char* key : {"byte", "none", "numbers"}) {
-        const std::string bare = std::string("<key>") + key + "</key>";
-        const std::size_t at = text.find(bare);
-        ASSERT_NE(at, std::string::npos) << key << "\n" << text;
-        // Whatever follows a bare key is the next key or the end of its dict, never a value.
-        const std::size_t next = text.find('<', at + bare.size());
-        EXPECT_TRUE(text.compare(next, 5, "<key>") == 0 || text.compare(next, 7, "</dict>") == 0) << key;
+
+    for (const char* key : {"byte", "none", "numbers"})
+        EXPECT_EQ(text.find(std::string("<key>") + key + "</key>"), std::string::npos) << key << "\n" << text;
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS);
+    ASSERT_NE(document.RootElement(), nullptr);
+    EXPECT_EQ(malformedDict(document.RootElement()), "") << text;
+    if (const std::optional<bool> reads = plistlibReads(folder.file("out.plist"))) {
+        EXPECT_TRUE(*reads) << "python3's plistlib refuses\n" << text;
     }
-    // The reader files the next value under the next key, so a bare key reads back as nothing.
-    ASSERT_EQ(back.size(), 2u);
+
+    ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back["kept"].toString(), "yes");
     ASSERT_EQ(back["list"].viewVector().size(), 1u) << "items without a form are skipped";
     EXPECT_EQ(back["list"].viewVector()[0].toInt(), 2);
+    const ValueMap& innerBack = back["inner"].viewMap();
+    ASSERT_EQ(innerBack.size(), 1u);
+    EXPECT_EQ(innerBack.at("depth").toInt(), 2);
 }
 
 TEST_F(PlistWriterTest, WritesInTheClearAndReportsFailure)

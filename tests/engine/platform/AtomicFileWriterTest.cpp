@@ -200,6 +200,57 @@ TEST(AtomicFileWriterTest, WhatAWriterKilledBeforeItsCommitLeftIsFoundByItsTarge
     EXPECT_EQ(AtomicFileWriter::removeLeftovers(folder.file("missing")), 0) << "no folder, nothing removed";
 }
 
+// A second name of a file, taken in one step: what stood at the name goes
+// whole, a link there included (never written through), and a refusal leaves
+// the name as it was and no temporary name behind.
+TEST(AtomicFileWriterTest, ReplaceWithLinkGivesTheFileASecondNameInOneStep)
+{
+    struct Case {
+        const char* name;
+        enum { NOTHING, OLD_FILE, LINK_OUTSIDE, FOLDER } atTarget;
+        bool sourceExists;
+        bool replaced;
+        const char* logged;
+    } const cases[] = {
+        {"a new name", Case::NOTHING, true, true, nullptr},
+        {"over an older file", Case::OLD_FILE, true, true, nullptr},
+        {"over a planted link", Case::LINK_OUTSIDE, true, true, nullptr},
+        {"without the file", Case::OLD_FILE, false, false, "cannot link "},
+        {"over a folder", Case::FOLDER, true, false, "replaceWithLink: cannot replace "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        TempFolder outside;
+        const std::string victim = outside.write("victim", "someone else's");
+        const std::string source = folder.file("save.dat");
+        const std::string target = folder.file("save.dat.bak");
+        if (c.sourceExists)
+            folder.write("save.dat", "the latest");
+        if (c.atTarget == Case::OLD_FILE)
+            folder.write("save.dat.bak", "the older");
+        else if (c.atTarget == Case::LINK_OUTSIDE)
+            fs::create_symlink(victim, target);
+        else if (c.atTarget == Case::FOLDER)
+            fs::create_directory(target);
+        const std::set<std::string> before = namesIn(folder);
+
+        testing_support::LogCapture log;
+        EXPECT_EQ(AtomicFileWriter::replaceWithLink(source, target), c.replaced);
+        EXPECT_EQ(outside.read("victim"), "someone else's");
+        if (c.replaced) {
+            EXPECT_TRUE(isRegularFile(target));
+            EXPECT_EQ(folder.read("save.dat.bak"), "the latest");
+            EXPECT_TRUE(fs::equivalent(source, target)) << "one file under two names";
+            EXPECT_EQ(namesIn(folder), (std::set<std::string>{"save.dat", "save.dat.bak"}));
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            EXPECT_EQ(namesIn(folder), before) << "nothing changed, no temporary name left";
+            EXPECT_EQ(log.count(c.logged), 1u);
+        }
+    }
+}
+
 TEST(AtomicFileWriterTest, FailuresAreLoggedAndKeepTheOldState)
 {
     TempFolder folder;

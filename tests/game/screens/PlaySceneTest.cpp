@@ -18,12 +18,14 @@
 #include "game/ui/ExSprite.h"
 #include "game/ui/Hexie.h"
 #include "MenuScreenFixture.h"
+#include "support/DirectorTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/PlayedSounds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -370,6 +372,61 @@ TEST_F(PlaySceneTest, BackspaceDuringTheBonusPassKeepsTheWonStage)
     EXPECT_NE(dynamic_cast<MainMenuScene*>(director->getRunningScene()->getChildren().at(0)), nullptr);
     EXPECT_EQ(readSaveFile()->getArray("MAGIC_DATA").size(), 2u) << "saved once";
 }
+
+/// Where the stage stands when the window closes.
+struct Shutdown {
+    const char* name;
+    void (*reach)(PlayScene& play);
+    bool cleared;      ///< the stage is saved as cleared
+    size_t staffs;     ///< staffs in the save: one before, one more for a win
+};
+
+void PrintTo(const Shutdown& shutdown, std::ostream* out) { *out << shutdown.name; }
+
+class PlaySceneShutdownTest : public PlaySceneTest, public ::testing::WithParamInterface<Shutdown> {};
+
+// Closing the window ends the engine as the run loop does, through the
+// Director's purge: a stage whose last seal has gone stays won, saved once.
+TEST_P(PlaySceneShutdownTest, ClosingTheWindowAfterTheLastSealKeepsTheWonStage)
+{
+    advance(2.3f);
+    play->getBoard()->onScore(700);
+    advance(0.6f);
+    GetParam().reach(*play);
+    testing_support::purgeDirector();
+
+    // The purge took the file layer, and with it the key that deciphers the save.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setAssetExtension(".dat");
+    files->setAssetKey(ZV_ASSET_KEY);
+    const ExSaveDataVector stages = savedStages();
+    ASSERT_EQ(stages.size(), 1u);
+    EXPECT_EQ(stages[0]->getBool("CLEAR_FLAG", false), GetParam().cleared);
+    EXPECT_EQ(stages[0]->getInt("HIGH_SCORE", 0), GetParam().cleared ? 700 : 0) << "the score so far";
+    EXPECT_EQ(readSaveFile()->getArray("MAGIC_DATA").size(), GetParam().staffs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, PlaySceneShutdownTest,
+    ::testing::Values(Shutdown{"DuringPlay", [](PlayScene&) {}, false, 1},
+                      Shutdown{"DuringTheBonusPass",
+                               [](PlayScene& play) {
+                                   play.getBoard()->getBoard().setState(PuzzleBoard::BoardState::cleared);
+                               },
+                               true, 2},
+                      Shutdown{"DuringTheResult",
+                               [](PlayScene& play) {
+                                   play.getBoard()->getBoard().setState(PuzzleBoard::BoardState::finished);
+                                   play.getBoard()->onGameEnd(true);
+                               },
+                               true, 2},
+                      Shutdown{"AfterAGameOver",
+                               [](PlayScene& play) {
+                                   play.getBoard()->getBoard().setState(PuzzleBoard::BoardState::finished);
+                                   play.getBoard()->onGameEnd(false);
+                               },
+                               false, 1}),
+    [](const ::testing::TestParamInfo<Shutdown>& info) { return std::string(info.param.name); });
 
 TEST_F(PlaySceneTest, LeavingFreezesTheScreenWhileItFadesOut)
 {
