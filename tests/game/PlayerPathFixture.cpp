@@ -5,7 +5,6 @@
 #include "game/puzzle/Staff.h"
 #include "game/puzzle/StageRules.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,9 +26,6 @@ constexpr int MOST_TURNS = 40;
 // A board counts as still when it reads the same, cell for cell, for this
 // long: the quickest fall between two cells takes 0.1 s.
 constexpr double STILL_SECONDS = 0.5;
-// A seal counts as gone when no grab shows it for this long: an effect over
-// a cell's corners lasts 0.8 s at most.
-constexpr double SEAL_GONE_SECONDS = 1.2;
 // What a move may take to play out: after the last seal the bonus pass turns
 // every move left into cascades, which a sanitizer build plays slowly.
 constexpr double MOVE_SECONDS = 120;
@@ -142,34 +138,49 @@ bool PlayerPathFixture::waitForScreen(const std::string& step, const std::functi
     return false;
 }
 
-bool PlayerPathFixture::startToQuestList()
+bool PlayerPathFixture::showsFirstStageAloneNew(const WindowImage& image) const
 {
-    if (!session.start())
+    return showsMark(image, "mark_new.png", 0) && !showsMark(image, "mark_new.png", 1) &&
+           !showsMark(image, "mark_clear.png", 1);
+}
+
+bool PlayerPathFixture::startToQuestList(bool again)
+{
+    return startToQuestList([this](const WindowImage& image) { return showsFirstStageAloneNew(image); }, again);
+}
+
+bool PlayerPathFixture::startToQuestList(const std::function<bool(const WindowImage&)>& listReady, bool again)
+{
+    if (!(again ? session.restart() : session.start()))
         return false;
     window = &session.waitForWindow();
     if (window->id() == 0) {
         ADD_FAILURE() << "no window\n" << session.log();
         return false;
     }
-    // The splash: white, with the logo in the middle; a click ends it.
-    const bool splash = waitForScreen("splash", [this](const WindowImage& image) {
+    // The splash: white, with the logo in the middle; a click ends it. The
+    // way only passes through it: its three seconds may be over by the first
+    // grab, and the title shows then.
+    const auto splash = [this](const WindowImage& image) {
         const Rgba white{255, 255, 255, 255};
         return image.atDesign(4, 4) == white && image.atDesign(508, 316) == white &&
                look("logo/logo.png").isShownAt(image, CENTRE_X, CENTRE_Y, 1.0f, 40.0);
-    });
-    if (!splash || !window->click(CENTRE_X, CENTRE_Y) ||
-        !waitForScreen("title", [this](const WindowImage& image) { return showsTitle(image); }))
+    };
+    const auto title = [this](const WindowImage& image) { return showsTitle(image); };
+    WindowImage first;
+    if (!waitForScreen("splash-or-title",
+                       [&](const WindowImage& image) {
+                           first = image;
+                           return splash(image) || title(image);
+                       }) ||
+        (splash(first) && !window->click(CENTRE_X, CENTRE_Y)) || !waitForScreen("title", title))
         return false;
-    // The quest button, once it has flown in; the list holds the first stage alone, new.
+    // The quest button, once it has flown in.
     return waitForScreen("quest-button",
                          [this](const WindowImage& image) {
                              return shows(image, "btn_quest_up.png", QUEST_BUTTON_X, QUEST_BUTTON_Y);
                          }) &&
-           window->click(QUEST_BUTTON_X, QUEST_BUTTON_Y) &&
-           waitForScreen("quest-list", [this](const WindowImage& image) {
-               return showsMark(image, "mark_new.png", 0) && !showsMark(image, "mark_new.png", 1) &&
-                      !showsMark(image, "mark_clear.png", 1);
-           });
+           window->click(QUEST_BUTTON_X, QUEST_BUTTON_Y) && waitForScreen("quest-list", listReady);
 }
 
 bool PlayerPathFixture::chooseStage(int slot)
@@ -190,30 +201,24 @@ bool PlayerPathFixture::waitForPlay()
            window->moveTo(REST_X, REST_Y);
 }
 
-BoardOutcome PlayerPathFixture::waitForBoard(const BoardReading& before, BoardReading& board, bool untilWon)
+BoardOutcome PlayerPathFixture::waitForBoard(const BoardReading& before, BoardReading& board, bool untilHeld)
 {
     BoardReading last;
     BoardReading latest;
     bool haveLast = false;
     Clock::time_point since;
-    bool sealSeen = true;
-    Clock::time_point sealGoneSince;
     BoardOutcome outcome = BoardOutcome::timedOut;
     const auto settled = [&](const WindowImage& image) {
+        if (untilHeld && session.isHeld()) {
+            outcome = BoardOutcome::held;
+            return true;
+        }
         if (showsResult(image)) {
             outcome = BoardOutcome::ended;
             return true;
         }
         const BoardReading now = reader.read(image, CENTRE_X, CENTRE_Y);
         latest = now;
-        const bool sealShown = std::any_of(now.seals.begin(), now.seals.end(), [](int level) { return level != 0; });
-        if (!sealShown && sealSeen)
-            sealGoneSince = Clock::now();
-        sealSeen = sealShown;
-        if (untilWon && !sealShown && secondsSince(sealGoneSince) >= SEAL_GONE_SECONDS) {
-            outcome = BoardOutcome::won;
-            return true;
-        }
         if (!now.isComplete() || now == before) {
             haveLast = false;
             return false;
@@ -260,14 +265,14 @@ void PlayerPathFixture::drag(int from, int to)
     EXPECT_TRUE(window->moveTo(REST_X, REST_Y));
 }
 
-BoardOutcome PlayerPathFixture::playStage(const StageData& stage, bool untilWon)
+BoardOutcome PlayerPathFixture::playStage(const StageData& stage, bool untilHeld)
 {
     BoardReading board;
     BoardReading before;
     before.kinds.fill(BoardReading::UNKNOWN);
     BoardSimulator::Swap swap{-1, -1};
     for (int turn = 0; turn < MOST_TURNS; ++turn) {
-        const BoardOutcome outcome = waitForBoard(before, board, untilWon);
+        const BoardOutcome outcome = waitForBoard(before, board, untilHeld);
         if (outcome != BoardOutcome::still) {
             if (outcome == BoardOutcome::timedOut)
                 ADD_FAILURE() << "turn " << turn << ": the board did not settle after the drag from cell " << swap.a

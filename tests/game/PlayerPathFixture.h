@@ -40,9 +40,9 @@ struct StageData;
 namespace testing_support {
 
 /// What the board showed after a move: a still board to play on, the stage's
-/// result (the dark layer over the play screen), no seal left while the board
-/// still plays (its bonus pass, when asked to stop there), or none in time.
-enum class BoardOutcome { still, ended, won, timedOut };
+/// result (the dark layer over the play screen), the game held in an open of
+/// `GameSession::holdOpen` (when asked to stop there), or none in time.
+enum class BoardOutcome { still, ended, held, timedOut };
 
 class PlayerPathFixture : public ::testing::Test {
 protected:
@@ -99,9 +99,14 @@ protected:
     /// to the session folder as "`step`.ppm" and the test fails.
     bool waitForScreen(const std::string& step, const std::function<bool(const WindowImage&)>& ready);
 
-    /// Start the game and go from the splash through the title to the quest
-    /// list, which must hold the first stage alone, new.
-    bool startToQuestList();
+    /// The quest list that holds the first stage alone, new.
+    bool showsFirstStageAloneNew(const WindowImage& image) const;
+
+    /// Start the game (or, with `again`, start it once more on the same
+    /// profile) and go from the splash through the title to the quest list,
+    /// which must come to show as `listReady` accepts.
+    bool startToQuestList(bool again = false);
+    bool startToQuestList(const std::function<bool(const WindowImage&)>& listReady, bool again = false);
 
     /// Touch the stage in `slot` of the quest list and confirm it.
     bool chooseStage(int slot);
@@ -113,9 +118,9 @@ protected:
     // --- Playing ------------------------------------------------------------
 
     /// Play `stage` on the screen until its result shows; the outcome. With
-    /// `untilWon`, stop as soon as the board shows no seal (the stage is won
-    /// and its bonus pass runs): `BoardOutcome::won`.
-    BoardOutcome playStage(const StageData& stage, bool untilWon = false);
+    /// `untilHeld`, stop as soon as the game is held in an open of
+    /// `GameSession::holdOpen`: `BoardOutcome::held`.
+    BoardOutcome playStage(const StageData& stage, bool untilHeld = false);
 
     /// The save file as JSON; fails the test when it does not parse.
     picojson::value parsedSave();
@@ -131,9 +136,9 @@ private:
     void addLook(const std::string& name, const std::string& path, bool darkened);
 
     /// Grab until the board holds still and differs from `before` (the move
-    /// took), or the result shows, or with `untilWon` no seal shows; `board`
-    /// gets the still board.
-    BoardOutcome waitForBoard(const BoardReading& before, BoardReading& board, bool untilWon);
+    /// took), or the result shows, or with `untilHeld` the game is held;
+    /// `board` gets the still board.
+    BoardOutcome waitForBoard(const BoardReading& before, BoardReading& board, bool untilHeld);
 
     /// The swap the stage bot would play on `board` of `stage`.
     static bool chooseSwap(const StageData& stage, const BoardReading& board, BoardSimulator::Swap& swap);

@@ -1,13 +1,11 @@
 #include "support/GameSession.h"
 
 #include "support/DisplayInputLock.h"
-#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -179,40 +177,20 @@ TEST(ZorvelleBinaryTest, FailedLaunchSaysWhyExitsWithOneAndLeavesTheSave)
     }
 }
 
-/// Whether `path` comes to exist while the game runs, within a minute.
-bool appears(const GameSession& session, const std::string& path)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline && session.log().find("==ERROR") == std::string::npos)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return fs::exists(path);
-}
-
 TEST(ZorvelleBinaryTest, TheWindowShowsTheSplashWhiteWhileTheLaunchStillLoads)
 {
-    // The sanitizer's runtime refuses to start behind a preloaded library unless told not to check.
-    const char* inherited = std::getenv("ASAN_OPTIONS");
-    testing_support::ScopedEnvironment sanitizer(
-        "ASAN_OPTIONS", std::string(inherited ? inherited : "") + ":verify_asan_link_order=0");
     GameSession session;
-    // The preloaded library holds the game in its open of the sprite sheet,
-    // the first asset of the launch, until the test opens the gate.
-    const std::string gate = session.file("gate");
-    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
-    session.setEnvironment("LD_PRELOAD=" ZV_HOLD_OPEN);
-    session.setEnvironment("ZV_HOLD_OPEN=" + session.assetPath("Texture/tp_sprites.dat"));
-    session.setEnvironment("ZV_HOLD_GATE=" + gate);
+    // The game is held in its open of the sprite sheet, the first asset of the launch.
+    session.holdOpen(session.assetPath("Texture/tp_sprites.dat"));
     ASSERT_TRUE(session.start());
     testing_support::GameWindow& window = session.waitForWindow();
     ASSERT_NE(window.id(), 0u) << session.log();
-    ASSERT_TRUE(appears(session, gate + ".held")) << session.log();
+    ASSERT_TRUE(session.waitUntilHeld()) << session.log();
     const testing_support::Rgba whole = window.grab().averageOver(0, 0, 512, 320);
     EXPECT_GT(whole.r + whole.g + whole.b, 3 * 250) << "white, not black, before the splash is made";
     EXPECT_EQ(session.log().find("AppDelegate: volumes"), std::string::npos) << "the launch was still held";
 
-    const int writer = open(gate.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    close(writer);
+    ASSERT_TRUE(session.releaseHold());
     EXPECT_TRUE(session.waitForLog("AppDelegate: volumes")) << session.log();
     EXPECT_EQ(session.stop(), 0) << session.log();
 }

@@ -1,7 +1,8 @@
 // The other ways out of a stage with the real binary, on test stage tables
 // of one seal: a lost stage, its retry and its way back to the quest list,
-// and Backspace as soon as the play screen takes input, during a won stage's
-// bonus pass and during a clear's result.
+// Backspace as soon as the play screen takes input, during a won stage's
+// bonus pass and during a clear's result, and the window closed during the
+// bonus pass.
 
 #include "PlayerPathFixture.h"
 
@@ -32,9 +33,12 @@ constexpr float WANDER_LEFT = 20, WANDER_RIGHT = 90, WANDER_STEP = 2, WANDER_Y =
 // One move loses for sure; the stage bot takes a lone seal in a few of nine
 // (single digits: the test reads the counter's units alone).
 constexpr int LOSING_MOVES = 1, CLEARING_MOVES = 9;
-// The moves left after the lone seal turn into a bonus pass of many seconds:
-// time to read the screen, the save, and press Backspace.
+// Moves left after the lone seal: a bonus pass of many seconds, not over
+// within a frame of the game going on from its hold.
 constexpr int LONG_BONUS_MOVES = 60;
+// Played first by the bonus pass's first conversion, and by nothing before:
+// the game is held in its open, in the first frame of the pass.
+constexpr char BONUS_SOUND[] = "Sound/se_magic0.dat";
 
 class ZorvelleStageEndsTest : public testing_support::PlayerPathFixture {
 protected:
@@ -142,6 +146,42 @@ protected:
                                   [this](const WindowImage& image) { return showsTwoButtonDialog(image); }));
     }
 
+    /// The quest list of two stages: the first cleared, the second new (the
+    /// list shows the newest stage at the top).
+    bool showsClearedAndNext(const WindowImage& image) const
+    {
+        const bool marks = (showsMark(image, "mark_clear.png", 0) && showsMark(image, "mark_new.png", 1)) ||
+                           (showsMark(image, "mark_clear.png", 1) && showsMark(image, "mark_new.png", 0));
+        return marks && showsQuestMode(image);
+    }
+
+    /// From the launch into the first of two stages of many moves, played
+    /// until its last seal has gone: the game is held in the bonus pass's
+    /// first frame, and the result has saved nothing yet.
+    void holdInTheBonusPass()
+    {
+        StageData stage;
+        session.holdOpen(session.assetPath(BONUS_SOUND));
+        ASSERT_TRUE(enterFirstStageOf(oneSealStageTable(LONG_BONUS_MOVES, 2), stage));
+        ASSERT_TRUE(waitForPlay());
+        ASSERT_EQ(playStage(stage, true), testing_support::BoardOutcome::held) << session.log();
+        ASSERT_EQ(parsedSave().get("STAGE_DATA").serialize(), R"([{"NEW_FLAG":false}])") << "held too late";
+    }
+
+    /// The save keeps the first stage cleared with the score it had, and the won staff.
+    void expectTheClearAndTheStaffSaved()
+    {
+        const picojson::value save = parsedSave();
+        ASSERT_TRUE(save.get("STAGE_DATA").is<picojson::array>()) << save.serialize();
+        const picojson::array& saved = save.get("STAGE_DATA").get<picojson::array>();
+        ASSERT_GE(saved.size(), 1u) << save.serialize();
+        EXPECT_TRUE(saved[0].get("CLEAR_FLAG").evaluate_as_boolean()) << save.serialize();
+        ASSERT_TRUE(saved[0].get("HIGH_SCORE").is<double>()) << save.serialize();
+        EXPECT_GT(saved[0].get("HIGH_SCORE").get<double>(), 0) << "the score so far: " << save.serialize();
+        ASSERT_NO_FATAL_FAILURE(expectSaved(save.get("STAGE_DATA").serialize(), 2));
+        expectGeneratedStaff(save.get("MAGIC_DATA").get<picojson::array>()[1]);
+    }
+
     /// The save's stage records and staffs, each array serialized.
     void expectSaved(const std::string& stages, size_t staffs)
     {
@@ -216,31 +256,26 @@ TEST_F(ZorvelleStageEndsTest, BackspaceLeavesAsSoonAsThePlayScreenTakesInputAndD
 
 TEST_F(ZorvelleStageEndsTest, BackspaceDuringTheBonusPassKeepsTheWonStageItsScoreAndItsStaff)
 {
-    StageData stage;
-    ASSERT_TRUE(enterFirstStageOf(oneSealStageTable(LONG_BONUS_MOVES, 2), stage));
-    ASSERT_TRUE(waitForPlay());
-    ASSERT_EQ(playStage(stage, true), testing_support::BoardOutcome::won) << session.log();
-
-    // The bonus pass still runs: the result has saved nothing yet.
-    const picojson::value before = parsedSave();
-    ASSERT_EQ(before.get("STAGE_DATA").serialize(), R"([{"NEW_FLAG":false}])") << "pressed too late";
+    ASSERT_NO_FATAL_FAILURE(holdInTheBonusPass());
+    // Pressed while the game is held; it reads the key in the frame it goes on with.
     ASSERT_TRUE(window->key("BackSpace"));
-    ASSERT_TRUE(waitForScreen("quest-list-with-the-next-stage", [this](const WindowImage& image) {
-        const bool marks = (showsMark(image, "mark_clear.png", 0) && showsMark(image, "mark_new.png", 1)) ||
-                           (showsMark(image, "mark_clear.png", 1) && showsMark(image, "mark_new.png", 0));
-        return marks && showsQuestMode(image);
-    }));
-
-    const picojson::value save = parsedSave();
-    ASSERT_TRUE(save.get("STAGE_DATA").is<picojson::array>()) << save.serialize();
-    const picojson::array& saved = save.get("STAGE_DATA").get<picojson::array>();
-    ASSERT_GE(saved.size(), 1u) << save.serialize();
-    EXPECT_TRUE(saved[0].get("CLEAR_FLAG").evaluate_as_boolean()) << save.serialize();
-    ASSERT_TRUE(saved[0].get("HIGH_SCORE").is<double>()) << save.serialize();
-    EXPECT_GT(saved[0].get("HIGH_SCORE").get<double>(), 0) << "the score so far: " << save.serialize();
-    ASSERT_NO_FATAL_FAILURE(expectSaved(save.get("STAGE_DATA").serialize(), 2));
-    expectGeneratedStaff(save.get("MAGIC_DATA").get<picojson::array>()[1]);
+    ASSERT_TRUE(session.releaseHold());
+    ASSERT_TRUE(waitForScreen("quest-list-with-the-next-stage",
+                              [this](const WindowImage& image) { return showsClearedAndNext(image); }));
+    ASSERT_NO_FATAL_FAILURE(expectTheClearAndTheStaffSaved());
     EXPECT_EQ(session.stop(), 0) << session.log();
+}
+
+TEST_F(ZorvelleStageEndsTest, AWindowClosedDuringTheBonusPassStartsAgainWithTheStageClearedAndItsStaff)
+{
+    ASSERT_NO_FATAL_FAILURE(holdInTheBonusPass());
+    // Asked to close while held: the game sees the request in the frame it goes on with.
+    ASSERT_EQ(session.stop(), 0) << session.log();
+    ASSERT_NO_FATAL_FAILURE(expectTheClearAndTheStaffSaved());
+
+    ASSERT_TRUE(startToQuestList([this](const WindowImage& image) { return showsClearedAndNext(image); }, true));
+    EXPECT_EQ(session.stop(), 0) << session.log();
+    ASSERT_NO_FATAL_FAILURE(expectTheClearAndTheStaffSaved());
 }
 
 } // namespace

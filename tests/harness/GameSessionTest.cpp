@@ -1,7 +1,6 @@
 #include "support/GameSession.h"
 
 #include "support/DisplayInputLock.h"
-#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +67,9 @@ TEST(GameSessionTest, ALeakInTheGameEndsItWithTheSanitizerCode)
 #ifndef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "only the sanitizer build checks for leaks";
 #endif
-    // The sanitizer's runtime refuses to start behind a preloaded library unless told not to check.
-    const char* inherited = std::getenv("ASAN_OPTIONS");
-    testing_support::ScopedEnvironment sanitizer(
-        "ASAN_OPTIONS", std::string(inherited ? inherited : "") + ":verify_asan_link_order=0");
     GameSession session;
     session.setEnvironment("DISPLAY"); // a launch that fails at once with 1, and no window to wait for
-    session.setEnvironment("LD_PRELOAD=" ZV_LEAK_AT_LOAD);
+    session.preload(ZV_LEAK_AT_LOAD);
     ASSERT_TRUE(session.start());
     EXPECT_EQ(session.waitForExit(), GameSession::SANITIZER_EXIT_CODE) << session.log();
     EXPECT_NE(session.log().find("ERROR: LeakSanitizer: detected memory leaks"), std::string::npos)

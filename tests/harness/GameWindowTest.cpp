@@ -19,6 +19,9 @@ namespace {
 using testing_support::Rgba;
 
 const char TITLE[] = "GameWindow test";
+// How long the window, its input and its pictures may take to come: a busy
+// machine runs xdotool and the server slowly; an idle one takes a moment.
+constexpr double WAIT_SECONDS = 60.0;
 
 /// A plain GLFW window of the game's size that writes down the input it gets:
 /// "down 20,600", "move 40,600", "up 200,600", "key 256". Like the engine's
@@ -60,10 +63,10 @@ public:
 
     bool isOpen() const { return _window != nullptr; }
 
-    /// Poll events until `done` holds, for up to 10 seconds.
+    /// Poll events until `done` holds, for up to `WAIT_SECONDS`.
     bool pollUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(WAIT_SECONDS);
         while (std::chrono::steady_clock::now() < deadline) {
             glfwPollEvents();
             if (done())
@@ -110,7 +113,7 @@ protected:
     {
         ASSERT_TRUE(lock.isHeld());
         ASSERT_TRUE(recorder.isOpen());
-        const unsigned long id = display.waitForWindow(TITLE, 10);
+        const unsigned long id = display.waitForWindow(TITLE, WAIT_SECONDS);
         ASSERT_NE(id, 0u);
         window = std::make_unique<testing_support::GameWindow>(display, id, folder.file("xdotool.log"));
         ASSERT_TRUE(window->focus());
@@ -166,7 +169,7 @@ TEST_F(GameWindowTest, GrabsShowWhatTheWindowDrew)
     const auto isRed = [](const testing_support::WindowImage& image) {
         return image.atDesign(256, 160) == Rgba{255, 0, 0, 255};
     };
-    const testing_support::WindowImage red = window->waitForImage(isRed, 10);
+    const testing_support::WindowImage red = window->waitForImage(isRed, WAIT_SECONDS);
     ASSERT_TRUE(isRed(red));
     EXPECT_EQ(red.width(), 1024);
     EXPECT_EQ(red.height(), 640);
@@ -174,7 +177,7 @@ TEST_F(GameWindowTest, GrabsShowWhatTheWindowDrew)
 
     recorder.fill(0.0f, 0.0f, 1.0f);
     const testing_support::WindowImage blue = window->waitForImage(
-        [](const testing_support::WindowImage& image) { return image.atDesign(10, 10).b == 255; }, 10);
+        [](const testing_support::WindowImage& image) { return image.atDesign(10, 10).b == 255; }, WAIT_SECONDS);
     EXPECT_EQ(blue.differingPixels(red, 8), 1024 * 640);
 }
 

@@ -1,13 +1,16 @@
 #include "support/GameSession.h"
 
 #include "support/ChildProcess.h"
+#include "support/ClockControl.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,6 +23,10 @@ constexpr const char ASSET_KEY[] = ZV_ASSET_KEY;
 constexpr const char SAVE_FOLDER[] = "data/zorvelle";
 constexpr const char LOG_FILE[] = "game.log";
 constexpr const char SECOND_COPY_LOG_FILE[] = "second-copy.log";
+constexpr const char HOLD_GATE_FILE[] = "hold-gate";
+constexpr const char CLOCK_FILE[] = "clock";
+// The held-open library tells of a held open by a file named after its gate.
+constexpr const char HELD_SUFFIX[] = ".held";
 constexpr const char SETPRIV[] = "/usr/bin/setpriv";
 // The user "nobody" on Debian.
 constexpr int ORDINARY_ID = 65534;
@@ -139,8 +146,17 @@ std::vector<std::string> GameSession::environment()
     // build keeps Mesa loaded); a report of any kind ends the game with a code
     // of its own, so that even a test expecting a failed launch sees it.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    changes.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
-                      ":detect_leaks=1:exitcode=" + std::to_string(SANITIZER_EXIT_CODE));
+    std::string sanitizerOptions = std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
+                                   ":detect_leaks=1:exitcode=" + std::to_string(SANITIZER_EXIT_CODE);
+    if (!_preloads.empty()) {
+        // The sanitizer's runtime refuses to start behind a preloaded library unless told not to check.
+        sanitizerOptions += ":verify_asan_link_order=0";
+        std::string libraries;
+        for (const std::string& library : _preloads)
+            libraries += (libraries.empty() ? "" : ":") + library;
+        changes.push_back("LD_PRELOAD=" + libraries);
+    }
+    changes.push_back(sanitizerOptions);
     if (_asOrdinaryUser)
         prepareOrdinaryUser(changes);
     changes.insert(changes.end(), _environmentChanges.begin(), _environmentChanges.end());
@@ -160,6 +176,49 @@ void GameSession::prepareOrdinaryUser(std::vector<std::string>& environment)
     handOver(_home.path());
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(_home.path()))
         handOver(entry.path());
+}
+
+void GameSession::preload(const std::string& library)
+{
+    _preloads.push_back(library);
+}
+
+void GameSession::holdOpen(const std::string& prefix)
+{
+    _holdGate = _home.file(HOLD_GATE_FILE);
+    if (::mkfifo(_holdGate.c_str(), 0600) != 0)
+        std::perror(_holdGate.c_str());
+    preload(ZV_HOLD_OPEN);
+    setEnvironment("ZV_HOLD_OPEN=" + prefix);
+    setEnvironment("ZV_HOLD_GATE=" + _holdGate);
+}
+
+void GameSession::stepClock()
+{
+    _clock = std::make_unique<GameClock>(_home.file(CLOCK_FILE));
+    preload(ZV_STEPPED_CLOCK);
+    setEnvironment(std::string(ClockControl::FILE_VARIABLE) + "=" + _clock->path());
+}
+
+bool GameSession::advanceClock(double seconds)
+{
+    return _clock && _clock->advance(seconds, [this] { return _game && _game->isRunning(); });
+}
+
+void GameSession::runClock()
+{
+    if (_clock)
+        _clock->run();
+}
+
+bool GameSession::restart()
+{
+    if (!_game || _game->isRunning())
+        return false;
+    _game.reset();
+    _window.reset();
+    fs::remove(_holdGate + HELD_SUFFIX); // a run killed while held left it
+    return start();
 }
 
 bool GameSession::start()
@@ -208,6 +267,37 @@ bool GameSession::waitForLog(const std::string& text, double seconds)
     return log().find(text) != std::string::npos;
 }
 
+bool GameSession::isHeld() const
+{
+    return !_holdGate.empty() && fs::exists(_holdGate + HELD_SUFFIX);
+}
+
+bool GameSession::waitUntilHeld(double seconds)
+{
+    const auto deadline = deadlineAfter(seconds);
+    while (!isHeld() && _game && _game->isRunning() && before(deadline))
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    return isHeld();
+}
+
+bool GameSession::releaseHold()
+{
+    if (!isHeld())
+        return false;
+    // The library opens the gate's FIFO for reading just after it tells of the
+    // hold: until then an open for writing that does not wait finds no reader.
+    const auto deadline = deadlineAfter(DEFAULT_SECONDS);
+    int writer = -1;
+    while ((writer = ::open(_holdGate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && _game &&
+           _game->isRunning() && before(deadline))
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    if (writer < 0)
+        return false;
+    ::close(writer);
+    fs::remove(_holdGate + HELD_SUFFIX);
+    return true;
+}
+
 int GameSession::stop(double seconds)
 {
     if (!_game)
@@ -215,6 +305,11 @@ int GameSession::stop(double seconds)
     const unsigned long id = _window ? _window->id() : 0;
     if (id)
         _display.requestClose(id);
+    // A game held in an open or by its clock answers nothing until it goes on.
+    if (id && isHeld())
+        releaseHold();
+    if (id)
+        runClock();
     const int code = _game->wait(id ? seconds : 0.0);
     if (code == -1 && _game->isRunning())
         kill();

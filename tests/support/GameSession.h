@@ -25,6 +25,7 @@
 /// \endcode
 
 #include "support/DisplayInputLock.h"
+#include "support/GameClock.h"
 #include "support/GameWindow.h"
 #include "support/TempFolder.h"
 #include "support/X11Display.h"
@@ -81,8 +82,26 @@ public:
     /// file permissions apply to it; the session's folders are handed over.
     void runAsOrdinaryUser() { _asOrdinaryUser = true; }
 
-    /// Start the game; false when it could not be started.
+    /// Load `library` into the game ahead of everything else (LD_PRELOAD).
+    void preload(const std::string& library);
+
+    /// Hold the game in its opens of paths that start with `prefix` (a
+    /// preloaded library shuts a gate in front of them), for a moment the test
+    /// must see: the game stands still there, its window showing the frame
+    /// before, until `releaseHold`.
+    void holdOpen(const std::string& prefix);
+
+    /// Step the game's clock (a preloaded library takes over its main
+    /// thread's clock, see `GameClock`): it starts stopped, and the game plays
+    /// only as far as `advanceClock` lets it, until `runClock`.
+    void stepClock();
+
+    /// Start the game; false when it could not be started. One run per session.
     bool start();
+
+    /// Start the game once more on the same profile and files, once the run
+    /// before has ended; false while it still runs or when none ran.
+    bool restart();
 
     // --- While it runs ------------------------------------------------------
 
@@ -94,10 +113,27 @@ public:
     /// false at once when the game ends without it.
     bool waitForLog(const std::string& text, double seconds = DEFAULT_SECONDS);
 
+    /// Whether the game waits in an open held by `holdOpen`: now, or within
+    /// `seconds`; false at once when it ends.
+    bool isHeld() const;
+    bool waitUntilHeld(double seconds = DEFAULT_SECONDS);
+
+    /// Let the held open, and every later one, through; false when nothing was held.
+    bool releaseHold();
+
+    /// Let the stepped game play `seconds` more of its time; whether it did and
+    /// stands still again (within a minute, while it runs).
+    bool advanceClock(double seconds);
+
+    /// Let the stepped clock run with real time from where it stands.
+    void runClock();
+
     /// Ask the window (found by `waitForWindow`) to close, as its close box
     /// would, and wait for the exit; the exit code, or -1 when it did not end in
-    /// time. A game that is still running then, or that never showed its
-    /// window, is killed.
+    /// time. A held open is let go and a stepped clock runs after the request,
+    /// so that the game sees it.
+    /// A game that is still running then, or that never showed its window, is
+    /// killed.
     int stop(double seconds = DEFAULT_SECONDS);
 
     /// Wait for the game to end by itself; the exit code, or -1 on a timeout or a signal.
@@ -156,11 +192,14 @@ private:
     TempFolder _home;
     X11Display _display;
     std::vector<std::string> _environmentChanges;
+    std::vector<std::string> _preloads;
+    std::string _holdGate; ///< the FIFO that opens the held open's gate; empty when none is held
     std::uint32_t _seed = 1;
     bool _asOrdinaryUser = false;
     std::unique_ptr<DisplayInputLock> _inputLock;  ///< taken by `start` when the game has a display
     std::unique_ptr<ChildProcess> _game;           ///< ends before the lock goes
     std::unique_ptr<GameWindow> _window;
+    std::unique_ptr<GameClock> _clock; ///< made by `stepClock`
 };
 
 } // namespace testing_support

@@ -17,6 +17,15 @@ using testing_support::GameWindow;
 using testing_support::WindowImage;
 
 constexpr double WAIT_SECONDS = 30.0;
+// A step of the game's clock: the sharp logo shows for 0.55 s before the fade.
+constexpr double CLOCK_STEP_SECONDS = 0.05;
+// The splash and its fade take 3.5 s of the game's time; ample room for the launch's first frames.
+constexpr int SPLASH_STEPS = 200;
+// The logo is plain from 2.45 s, the fade begins at 3.0 s: grabs a step apart
+// see it sharp for most of that (a grab may show the frame before its step).
+constexpr double SHARP_SECONDS = 0.4;
+// Far into the splash's three seconds, and short of them.
+constexpr double INTO_THE_SPLASH_SECONDS = 1.0;
 
 const std::string FRAMES = std::string(ZV_BINARY_DIR) + "/assets-plain/frames/";
 
@@ -94,11 +103,14 @@ protected:
         return window;
     }
 
-    /// The title, after the splash has been clicked away and the menu's entry skipped.
+    /// The title, after the splash has been clicked away (unless it was over by
+    /// the first grab) and the menu's entry skipped.
     WindowImage reachTitle(GameWindow& window)
     {
-        window.waitForImage(showsSplash, WAIT_SECONDS);
-        window.click(256, 160);
+        const WindowImage first = window.waitForImage(
+            [](const WindowImage& image) { return showsSplash(image) || showsMenu(image); }, WAIT_SECONDS);
+        if (showsSplash(first))
+            window.click(256, 160);
         WindowImage menu = window.waitForImage(showsMenu, WAIT_SECONDS);
         EXPECT_TRUE(showsMenu(menu)) << session.log();
         window.click(150, 150);
@@ -111,27 +123,40 @@ protected:
     FrameLook quitButton;
 };
 
+// The game's clock is stepped, so every moment of the splash comes to a grab.
 TEST_F(StartScreensBinaryTest, TheSplashSharpensThenFadesToTheTitle)
 {
+    session.stepClock();
     GameWindow& window = start();
-    const WindowImage first = window.waitForImage(showsSplash, WAIT_SECONDS);
-    ASSERT_TRUE(showsSplash(first)) << session.log();
+    WindowImage first;
+    int sharpSteps = 0;
+    WindowImage image;
+    for (int step = 0; step < SPLASH_STEPS && !showsMenu(image); ++step) {
+        ASSERT_TRUE(session.advanceClock(CLOCK_STEP_SECONDS)) << "step " << step << "\n" << session.log();
+        image = window.grab();
+        if (showsSplash(image) && first.isEmpty())
+            first = image;
+        sharpSteps += showsSplash(image) && logoDetail(image) > SHARP_DETAIL;
+    }
+    ASSERT_FALSE(first.isEmpty()) << session.log();
     EXPECT_LT(logoDetail(first), COARSE_DETAIL) << "the logo starts as a coarse mosaic";
-    const WindowImage sharp = window.waitForImage(
-        [](const WindowImage& image) { return showsMenu(image) || (showsSplash(image) && logoDetail(image) > SHARP_DETAIL); },
-        WAIT_SECONDS);
-    EXPECT_TRUE(showsSplash(sharp)) << "the plain logo shows before the fade";
+    EXPECT_GE(sharpSteps * CLOCK_STEP_SECONDS, SHARP_SECONDS) << "the plain logo shows before the fade";
+    session.runClock();
     const WindowImage title = window.waitForImage(showsMenu, WAIT_SECONDS);
     EXPECT_TRUE(showsMenu(title)) << session.log();
-    EXPECT_TRUE(heroineAt(window.waitForImage([](const WindowImage& i) { return heroineAt(i, 256, 128); }, 5),
+    EXPECT_TRUE(heroineAt(window.waitForImage([](const WindowImage& i) { return heroineAt(i, 256, 128); },
+                                              WAIT_SECONDS),
                           256, 128))
         << "the heroine in the middle";
     EXPECT_EQ(session.stop(), 0) << session.log();
 }
 
+// The game's clock stands a second into the splash while the close is asked for.
 TEST_F(StartScreensBinaryTest, ClosingTheWindowDuringTheSplashEndsCleanly)
 {
+    session.stepClock();
     GameWindow& window = start();
+    ASSERT_TRUE(session.advanceClock(INTO_THE_SPLASH_SECONDS)) << session.log();
     ASSERT_TRUE(showsSplash(window.waitForImage(showsSplash, WAIT_SECONDS))) << session.log();
     EXPECT_EQ(session.stop(), 0) << session.log();
 }
