@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 #include <sys/types.h>
@@ -25,10 +26,14 @@ struct GateState {
 
 /// Made at its first use: an open may come before this file's statics are
 /// initialised (a preloading library's constructor, the runtime's own start).
+/// Never destroyed: a thread may still wait on it while the process exits (a
+/// game started again with the hold never reaches it), and destroying a
+/// condition variable that has a waiter blocks the exit for ever.
 GateState& state()
 {
-    static GateState gate;
-    return gate;
+    alignas(GateState) static unsigned char storage[sizeof(GateState)];
+    static GateState* const gate = new (storage) GateState;
+    return *gate;
 }
 
 void waitAtTheGate(const char* path)
