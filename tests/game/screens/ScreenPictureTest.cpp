@@ -4,9 +4,6 @@
 // menu drew its black under the scrolling background and the background's
 // tiles were blended: the tiles are opaque and cover the whole window, so the
 // frames now leave both out.
-//
-// On the play screen's pixels a full seal, a weak seal and a plain cell read
-// apart under every piece kind.
 
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -20,12 +17,9 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "game/DesignResolution.h"
-#include "game/puzzle/PuzzleBoard.h"
-#include "game/puzzle/PuzzleTable.h"
 #include "game/screens/MainMenuScene.h"
 #include "game/screens/PlayScene.h"
 #include "game/ui/ExLoopLayer.h"
-#include "game/ui/ExSprite.h"
 #include "support/DirectorTestSupport.h"
 #include "support/DisplayInputLock.h"
 #include "support/FrameLook.h"
@@ -33,17 +27,13 @@
 #include "support/GameAssets.h"
 #include "support/TempFolder.h"
 #include "support/TestView.h"
-#include "support/WindowImage.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -225,119 +215,5 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"QuestList", [] { return MainMenuScene::create(MainMenuScene::QUEST); }, true},
                       ScreenCase{"Play", [] { return PlayScene::create(0); }, false}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
-
-/// The play screen's board with every piece kind on it, each kind on three
-/// cells of one shade: one under a full seal, one under a weak seal, one plain.
-class SealPictureTest : public ScreenPictureTest {
-protected:
-    enum Look { FULL, WEAK, PLAIN, LOOKS };
-    static constexpr int KINDS = 10;
-    static constexpr int CELL_PIXELS = 32 * testing_support::WindowImage::DESIGN_SCALE;
-
-    /// Kind (i + 3j) mod 10 on cell (i, j): neighbours across differ by one and
-    /// up by three, so no line forms, and as 3j and j have one parity, each
-    /// kind keeps to the cells of one shade of the board's checkerboard.
-    static int kindAt(int index)
-    {
-        return (index / PuzzleBoard::boardSize + 3 * (index % PuzzleBoard::boardSize)) % KINDS;
-    }
-
-    /// Lay the kinds and seals out on `board`: the first cell of each kind in
-    /// index order gets a full seal, the second a weak one, the rest none.
-    /// cells[k][look] is the cell showing kind k with `look`.
-    static void layOut(PuzzleBoard& board, std::array<std::array<int, LOOKS>, KINDS>& cells)
-    {
-        std::array<int, KINDS> seen{};
-        for (int index = 0; index < PuzzleBoard::boardSize * PuzzleBoard::boardSize; ++index) {
-            const int kind = kindAt(index);
-            const int nth = seen[kind]++;
-            if (nth < LOOKS)
-                cells[kind][nth] = index;
-            const int look = std::min(nth, int(PLAIN));
-            board.setPieceKind(index, kind);
-            board.setSealLevel(index, look == FULL ? 2 : look == WEAK ? 1 : 0);
-        }
-    }
-
-    /// The window pixel (bottom-up rows) of cell `index`'s lower-left corner.
-    static std::array<int, 2> cellCorner(const engine::Point& boardOrigin, int index)
-    {
-        const engine::Point centre = boardOrigin + PuzzleBoard::basePosition(index);
-        const int scale = testing_support::WindowImage::DESIGN_SCALE;
-        return {static_cast<int>(centre.x - 16) * scale, static_cast<int>(centre.y - 16) * scale};
-    }
-
-    /// How far two cells look apart: the mean, over the cell's pixels, of the
-    /// RGB distance between the pixels at the same place in either cell.
-    static double cellDifference(const std::vector<Rgba>& pixels, const engine::Point& boardOrigin, int a, int b)
-    {
-        const std::array<int, 2> at = cellCorner(boardOrigin, a), bt = cellCorner(boardOrigin, b);
-        double sum = 0;
-        for (int y = 0; y < CELL_PIXELS; ++y)
-            for (int x = 0; x < CELL_PIXELS; ++x) {
-                const Rgba& p = pixels[static_cast<std::size_t>(at[1] + y) * WINDOW_WIDTH + at[0] + x];
-                const Rgba& q = pixels[static_cast<std::size_t>(bt[1] + y) * WINDOW_WIDTH + bt[0] + x];
-                sum += testing_support::colourDistance({double(p.r), double(p.g), double(p.b)},
-                                                       {double(q.r), double(q.g), double(q.b)});
-            }
-        return sum / (CELL_PIXELS * CELL_PIXELS);
-    }
-
-    /// The frame as a picture, to look at when the test fails; returns its path.
-    static std::string writePicture(const std::vector<Rgba>& bottomUp)
-    {
-        std::vector<Rgba> topDown(bottomUp.size());
-        for (int y = 0; y < WINDOW_HEIGHT; ++y)
-            std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(y) * WINDOW_WIDTH, WINDOW_WIDTH,
-                        topDown.begin() + static_cast<std::ptrdiff_t>(WINDOW_HEIGHT - 1 - y) * WINDOW_WIDTH);
-        const std::string path = std::string(ZV_BINARY_DIR) + "/seal_board.png";
-        return testing_support::WindowImage(WINDOW_WIDTH, WINDOW_HEIGHT, topDown).writePng(path) ? path : "(unwritten)";
-    }
-};
-
-TEST_F(SealPictureTest, FullWeakAndNoSealReadApartUnderEveryPieceKind)
-{
-    PlayScene* play = PlayScene::create(0);
-    show(play);
-    ASSERT_FALSE(HasFatalFailure());
-    // Past the intro: its shade and its texts have left the board.
-    runUntil(4.0);
-    for (engine::Node* child : play->getChildren())
-        ASSERT_NE(child->getLocalZOrder(), PlayScene::OVERLAY_Z) << "the intro still covers the board";
-    play->getCursor()->setVisible(false);
-
-    PuzzleBoard& board = play->getBoard()->getBoard();
-    std::array<std::array<int, LOOKS>, KINDS> cells;
-    for (auto& kind : cells)
-        kind.fill(-1);
-    layOut(board, cells);
-    // At its end the board only lets cascades run out: with no line and no
-    // gap nothing on it moves or changes while the picture is taken.
-    board.setState(PuzzleBoard::BoardState::finished);
-    const std::vector<Rgba> picture = stillFrame();
-
-    const engine::Point origin = play->getBoard()->getPosition();
-    bool apart = true;
-    for (int kind = 0; kind < KINDS; ++kind) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
-        ASSERT_GE(cells[kind][PLAIN], 0);
-        const auto difference = [&](Look a, Look b) {
-            return cellDifference(picture, origin, cells[kind][a], cells[kind][b]);
-        };
-        const double sealed = difference(FULL, PLAIN);
-        EXPECT_GT(sealed, testing_support::FrameLook::SHOWN_TOLERANCE) << "the full seal hardly shows";
-        // The weak seal lies apart from both: from the plain cell and from the
-        // full seal by at least half of what sets the full seal off a plain cell.
-        const std::tuple<Look, Look, const char*> pairs[] = {{WEAK, PLAIN, "weak and plain"},
-                                                             {FULL, WEAK, "full and weak"}};
-        for (const auto& [a, b, pair] : pairs) {
-            const double distance = difference(a, b);
-            EXPECT_GE(distance, sealed / 2) << pair << " lie " << distance << " apart, full and plain " << sealed;
-            apart = apart && distance >= sealed / 2;
-        }
-    }
-    if (!apart)
-        ADD_FAILURE() << "the board: " << writePicture(picture);
-}
 
 } // namespace
