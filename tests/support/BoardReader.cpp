@@ -18,9 +18,11 @@ constexpr Rgba THUNDER_TINT{255, 255, 128, 255};
 // yellow gems lie closest together, about 20 apart.
 constexpr double KIND_TOLERANCE = 12.0;
 constexpr double KIND_MARGIN = 10.0;
-// Texels per side of each corner square in which the seal is read.
-constexpr int CORNER = 4;
 constexpr int WOBBLE = 2;
+// The seal is read on the texels a piece leaves free wherever it lies: off
+// by the wobble and one texel more, where a piece between pixels blends.
+constexpr int SEAL_CLEARANCE = WOBBLE + 1;
+constexpr double SEE_THROUGH = 0.02;
 // The hint's wobble leaves pieces between pixels, which blends their edges
 // (the star's thin points most): a piece's colour is read inside its outline.
 constexpr int PIECE_INSET = 1;
@@ -31,30 +33,30 @@ Colour over(const Colour& top, double alpha, const Colour& below)
                   top.b * alpha + below.b * (1 - alpha)};
 }
 
-void add(Colour& sum, const Colour& colour)
+/// The texels of a cell that none of `pieces`, at rest or moved up to the
+/// clearance, covers.
+std::vector<Texel> texelsFreeOf(const std::vector<const FrameLook*>& pieces)
 {
-    sum.r += colour.r;
-    sum.g += colour.g;
-    sum.b += colour.b;
-}
-
-Colour divided(const Colour& sum, int count)
-{
-    return Colour{sum.r / count, sum.g / count, sum.b / count};
-}
-
-/// Calls `visit(u, v)` for every texel of the four corner squares of a cell.
-template <typename Visit>
-void forEachCornerTexel(int size, Visit visit)
-{
-    for (int v = 0; v < size; ++v) {
-        for (int u = 0; u < size; ++u) {
-            const bool nearLeftOrRight = u < CORNER || u >= size - CORNER;
-            const bool nearTopOrBottom = v < CORNER || v >= size - CORNER;
-            if (nearLeftOrRight && nearTopOrBottom)
-                visit(u, v);
+    const auto covers = [&pieces](int u, int v) {
+        for (const FrameLook* piece : pieces) {
+            if (u >= 0 && v >= 0 && u < piece->width() && v < piece->height() && piece->alpha(u, v) >= SEE_THROUGH)
+                return true;
+        }
+        return false;
+    };
+    std::vector<Texel> free;
+    for (int v = 0; v < pieces.front()->height(); ++v) {
+        for (int u = 0; u < pieces.front()->width(); ++u) {
+            bool covered = false;
+            for (int dv = -SEAL_CLEARANCE; dv <= SEAL_CLEARANCE && !covered; ++dv) {
+                for (int du = -SEAL_CLEARANCE; du <= SEAL_CLEARANCE && !covered; ++du)
+                    covered = covers(u + du, v + dv);
+            }
+            if (!covered)
+                free.push_back(Texel{u, v});
         }
     }
+    return free;
 }
 
 /// The least of `measure(look, dx, dy)` over the placements a wobble can
@@ -104,12 +106,12 @@ bool BoardReader::init(const std::string& frameFolder, int kinds)
         return look.initWithFile(frameFolder + "/" + name, tint, inset);
     };
     for (int kind = 0; kind < kinds; ++kind) {
-        _pieces.push_back(Candidate{kind, FrameLook()});
+        _pieces.push_back(Candidate{kind, FrameLook(), {}});
         if (!load(_pieces.back().look, "gummle" + std::to_string(kind) + ".png", Rgba{255, 255, 255, 255}, PIECE_INSET))
             return false;
     }
     for (const int kind : {SMALL_SPECIAL, LARGE_SPECIAL}) {
-        _pieces.push_back(Candidate{kind, FrameLook()});
+        _pieces.push_back(Candidate{kind, FrameLook(), {}});
         if (!load(_pieces.back().look, "gem" + std::to_string(kind - SMALL_SPECIAL) + ".png", THUNDER_TINT, PIECE_INSET))
             return false;
     }
@@ -120,8 +122,12 @@ bool BoardReader::init(const std::string& frameFolder, int kinds)
         return false;
     _background = background.mean();
     const Rgba white{255, 255, 255, 255};
-    return load(_cells[0], "cell0.png", white) && load(_cells[1], "cell1.png", white) &&
-           load(_seals[0], "seal1.png", white) && load(_seals[1], "seal0.png", white);
+    if (!load(_cells[0], "cell0.png", white) || !load(_cells[1], "cell1.png", white) ||
+        !load(_seals[0], "seal1.png", white) || !load(_seals[1], "seal0.png", white))
+        return false;
+    predictSealLooks();
+    findFreeTexels();
+    return true;
 }
 
 BoardReading BoardReader::read(const WindowImage& image, float x, float y) const
@@ -130,8 +136,9 @@ BoardReading BoardReader::read(const WindowImage& image, float x, float y) const
     for (int i = 0; i < BOARD_SIZE; ++i) {
         for (int j = 0; j < BOARD_SIZE; ++j) {
             const float cx = cellX(x, i), cy = cellY(y, j);
-            reading.kinds[i * BOARD_SIZE + j] = readKind(image, cx, cy);
-            reading.seals[i * BOARD_SIZE + j] = readSeal(image, cx, cy, (i + j) % 2);
+            const int kind = readKind(image, cx, cy);
+            reading.kinds[i * BOARD_SIZE + j] = kind;
+            reading.seals[i * BOARD_SIZE + j] = readSeal(image, cx, cy, (i + j) % 2, kind);
         }
     }
     return reading;
@@ -184,47 +191,53 @@ int BoardReader::readSpecial(const WindowImage& image, float x, float y) const
     return kind;
 }
 
-int BoardReader::readSeal(const WindowImage& image, float x, float y, int parity) const
+int BoardReader::readSeal(const WindowImage& image, float x, float y, int parity, int kind) const
 {
-    const Colour shown = cornersOf(image, x, y);
-    int level = 0;
-    double nearest = colourDistance(shown, predictedCorners(parity, nullptr));
-    for (int seal = 0; seal < 2; ++seal) {
-        const double distance = colourDistance(shown, predictedCorners(parity, &_seals[seal]));
-        if (distance < nearest) {
-            nearest = distance;
-            level = seal + 1;
+    const std::vector<Texel>* texels = &_freeOfEveryPiece;
+    for (const Candidate& candidate : _pieces) {
+        if (candidate.kind == kind)
+            texels = &candidate.freeTexels;
+    }
+    if (texels->empty())
+        return 0;
+    const int size = _cells[parity].width();
+    double distances[SEAL_LEVELS] = {};
+    for (const Texel& texel : *texels) {
+        const Rgba pixel = image.atDesign(FrameLook::texelX(x, size, texel.u), FrameLook::texelY(y, size, texel.v));
+        const Colour shown{static_cast<double>(pixel.r), static_cast<double>(pixel.g), static_cast<double>(pixel.b)};
+        for (int level = 0; level < SEAL_LEVELS; ++level)
+            distances[level] += colourDistance(shown, _sealLooks[parity][level][texel.v * size + texel.u]);
+    }
+    return static_cast<int>(std::min_element(distances, distances + SEAL_LEVELS) - distances);
+}
+
+void BoardReader::predictSealLooks()
+{
+    for (int parity = 0; parity < 2; ++parity) {
+        const FrameLook& cell = _cells[parity];
+        for (int level = 0; level < SEAL_LEVELS; ++level) {
+            std::vector<Colour>& look = _sealLooks[parity][level];
+            look.clear();
+            for (int v = 0; v < cell.height(); ++v) {
+                for (int u = 0; u < cell.width(); ++u) {
+                    Colour colour = over(cell.texel(u, v), cell.alpha(u, v), _background);
+                    if (level > 0)
+                        colour = over(_seals[level - 1].texel(u, v), _seals[level - 1].alpha(u, v), colour);
+                    look.push_back(colour);
+                }
+            }
         }
     }
-    return level;
 }
 
-Colour BoardReader::cornersOf(const WindowImage& image, float x, float y) const
+void BoardReader::findFreeTexels()
 {
-    const int size = _cells[0].width();
-    Colour sum;
-    int count = 0;
-    forEachCornerTexel(size, [&](int u, int v) {
-        const Rgba pixel = image.atDesign(FrameLook::texelX(x, size, u), FrameLook::texelY(y, size, v));
-        add(sum, Colour{static_cast<double>(pixel.r), static_cast<double>(pixel.g), static_cast<double>(pixel.b)});
-        ++count;
-    });
-    return divided(sum, count);
-}
-
-Colour BoardReader::predictedCorners(int parity, const FrameLook* seal) const
-{
-    const FrameLook& cell = _cells[parity];
-    Colour sum;
-    int count = 0;
-    forEachCornerTexel(cell.width(), [&](int u, int v) {
-        Colour colour = over(cell.texel(u, v), cell.alpha(u, v), _background);
-        if (seal)
-            colour = over(seal->texel(u, v), seal->alpha(u, v), colour);
-        add(sum, colour);
-        ++count;
-    });
-    return divided(sum, count);
+    std::vector<const FrameLook*> every;
+    for (Candidate& candidate : _pieces) {
+        candidate.freeTexels = texelsFreeOf({&candidate.look});
+        every.push_back(&candidate.look);
+    }
+    _freeOfEveryPiece = texelsFreeOf(every);
 }
 
 } // namespace testing_support

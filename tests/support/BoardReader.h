@@ -8,9 +8,10 @@
 /// specials (the light gems in their yellow tint, told apart by their
 /// texels). A cell reads as unknown when no frame lies near, or when two lie
 /// about as near: a piece on its way, a fading one, an effect or the dark
-/// layer over the board. The seal is read in the cell's corners,
-/// which no piece covers: the cell alone, the weak seal over it, or the full
-/// one, each blended as the game draws them over the scrolling background.
+/// layer over the board. The seal is read texel by texel where
+/// the cell's piece leaves the cell free, also when moved: the cell alone,
+/// the weak seal over it, or the full one, each blended as the game draws
+/// them over the scrolling background, whichever lies nearest.
 ///
 /// Usage:
 /// \code
@@ -44,6 +45,12 @@ struct BoardReading {
     std::string describe() const;
 };
 
+/// A texel of a frame, counted from its top left.
+struct Texel {
+    int u = 0;
+    int v = 0;
+};
+
 class BoardReader {
 public:
     static constexpr int BOARD_SIZE = 9;
@@ -61,24 +68,30 @@ public:
     static float cellY(float y, int j) { return y - 4 * CELL + CELL * j; }
 
 private:
+    static constexpr int SEAL_LEVELS = 3;
+
     struct Candidate {
         int kind;
         FrameLook look;
+        std::vector<Texel> freeTexels; ///< where the seal shows around this piece
     };
 
     int readKind(const WindowImage& image, float x, float y) const;
     /// Which of the two gems shows at (x, y), by their texels.
     int readSpecial(const WindowImage& image, float x, float y) const;
-    int readSeal(const WindowImage& image, float x, float y, int parity) const;
-    /// The mean of the cell's four corner squares, as shown or as `seal`
-    /// (null: none) over the `parity` cell over the background.
-    Colour cornersOf(const WindowImage& image, float x, float y) const;
-    Colour predictedCorners(int parity, const FrameLook* seal) const;
+    /// The seal level of the `parity` cell at (x, y) showing `kind` (UNKNOWN:
+    /// read around every piece).
+    int readSeal(const WindowImage& image, float x, float y, int parity, int kind) const;
+    /// Each cell's texels as each seal level shows over it.
+    void predictSealLooks();
+    void findFreeTexels();
 
     std::vector<Candidate> _pieces;
     FrameLook _cells[2];
     FrameLook _seals[2]; ///< the weak seal (level 1), the full one (level 2)
     Colour _background;
+    std::vector<Colour> _sealLooks[2][SEAL_LEVELS]; ///< [parity][level], row by row from the top left
+    std::vector<Texel> _freeOfEveryPiece;
 };
 
 } // namespace testing_support

@@ -4,6 +4,9 @@
 // menu drew its black under the scrolling background and the background's
 // tiles were blended: the tiles are opaque and cover the whole window, so the
 // frames now leave both out.
+//
+// The board reader of the end-to-end tests reads a board the play screen
+// shows back as it is.
 
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -17,23 +20,32 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "game/DesignResolution.h"
+#include "game/puzzle/PieceMotion.h"
+#include "game/puzzle/PuzzleBoard.h"
+#include "game/puzzle/PuzzleTable.h"
 #include "game/screens/MainMenuScene.h"
 #include "game/screens/PlayScene.h"
 #include "game/ui/ExLoopLayer.h"
+#include "game/ui/ExSprite.h"
 #include "support/DirectorTestSupport.h"
 #include "support/DisplayInputLock.h"
+#include "support/BoardReader.h"
 #include "support/FrameLook.h"
 #include "support/GLTestContext.h"
 #include "support/GameAssets.h"
 #include "support/TempFolder.h"
 #include "support/TestView.h"
+#include "support/WindowImage.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -215,5 +227,141 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"QuestList", [] { return MainMenuScene::create(MainMenuScene::QUEST); }, true},
                       ScreenCase{"Play", [] { return PlayScene::create(0); }, false}),
     [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+/// The play screen's board with every piece kind on it, each kind on three
+/// cells of one shade: one under a full seal, one under a weak seal, one plain.
+class SealPictureTest : public ScreenPictureTest {
+protected:
+    enum Look { FULL, WEAK, PLAIN, LOOKS };
+    static constexpr int KINDS = 10;
+    static constexpr int CELL_PIXELS = 32 * testing_support::WindowImage::DESIGN_SCALE;
+
+    /// Kind (i + 3j) mod 10 on cell (i, j): neighbours across differ by one and
+    /// up by three, so no line forms, and as 3j and j have one parity, each
+    /// kind keeps to the cells of one shade of the board's checkerboard.
+    static int kindAt(int index)
+    {
+        return (index / PuzzleBoard::boardSize + 3 * (index % PuzzleBoard::boardSize)) % KINDS;
+    }
+
+    /// Lay the kinds and seals out on `board`: the first cell of each kind in
+    /// index order gets a full seal, the second a weak one, the rest none.
+    /// cells[k][look] is the cell showing kind k with `look`.
+    static void layOut(PuzzleBoard& board, std::array<std::array<int, LOOKS>, KINDS>& cells)
+    {
+        std::array<int, KINDS> seen{};
+        for (int index = 0; index < PuzzleBoard::boardSize * PuzzleBoard::boardSize; ++index) {
+            const int kind = kindAt(index);
+            const int nth = seen[kind]++;
+            if (nth < LOOKS)
+                cells[kind][nth] = index;
+            const int look = std::min(nth, int(PLAIN));
+            board.setPieceKind(index, kind);
+            board.setSealLevel(index, look == FULL ? 2 : look == WEAK ? 1 : 0);
+        }
+    }
+
+    /// The window pixel (bottom-up rows) of cell `index`'s lower-left corner.
+    static std::array<int, 2> cellCorner(const engine::Point& boardOrigin, int index)
+    {
+        const engine::Point centre = boardOrigin + PuzzleBoard::basePosition(index);
+        const int scale = testing_support::WindowImage::DESIGN_SCALE;
+        return {static_cast<int>(centre.x - 16) * scale, static_cast<int>(centre.y - 16) * scale};
+    }
+
+    /// How far two cells look apart: the mean, over the cell's pixels, of the
+    /// RGB distance between the pixels at the same place in either cell.
+    static double cellDifference(const std::vector<Rgba>& pixels, const engine::Point& boardOrigin, int a, int b)
+    {
+        const std::array<int, 2> at = cellCorner(boardOrigin, a), bt = cellCorner(boardOrigin, b);
+        double sum = 0;
+        for (int y = 0; y < CELL_PIXELS; ++y)
+            for (int x = 0; x < CELL_PIXELS; ++x) {
+                const Rgba& p = pixels[static_cast<std::size_t>(at[1] + y) * WINDOW_WIDTH + at[0] + x];
+                const Rgba& q = pixels[static_cast<std::size_t>(bt[1] + y) * WINDOW_WIDTH + bt[0] + x];
+                sum += testing_support::colourDistance({double(p.r), double(p.g), double(p.b)},
+                                                       {double(q.r), double(q.g), double(q.b)});
+            }
+        return sum / (CELL_PIXELS * CELL_PIXELS);
+    }
+
+    /// The frame as a window grab shows it, rows from the top.
+    static testing_support::WindowImage asGrab(const std::vector<Rgba>& bottomUp)
+    {
+        std::vector<Rgba> topDown(bottomUp.size());
+        for (int y = 0; y < WINDOW_HEIGHT; ++y)
+            std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(y) * WINDOW_WIDTH, WINDOW_WIDTH,
+                        topDown.begin() + static_cast<std::ptrdiff_t>(WINDOW_HEIGHT - 1 - y) * WINDOW_WIDTH);
+        return testing_support::WindowImage(WINDOW_WIDTH, WINDOW_HEIGHT, topDown);
+    }
+
+    /// The frame as a picture, to look at when the test fails; returns its path.
+    static std::string writePicture(const std::vector<Rgba>& bottomUp)
+    {
+        const std::string path = std::string(ZV_BINARY_DIR) + "/seal_board.png";
+        return asGrab(bottomUp).writePng(path) ? path : "(unwritten)";
+    }
+
+    /// The play screen past its intro, the cursor hidden, with the kinds and
+    /// seals of layOut on a board that stands still; `cells` as layOut's.
+    PlayScene* showSealBoard(std::array<std::array<int, LOOKS>, KINDS>& cells)
+    {
+        PlayScene* play = PlayScene::create(0);
+        show(play);
+        if (HasFatalFailure())
+            return nullptr;
+        // Past the intro: its shade and its texts have left the board.
+        runUntil(4.0);
+        for (engine::Node* child : play->getChildren())
+            EXPECT_NE(child->getLocalZOrder(), PlayScene::OVERLAY_Z) << "the intro still covers the board";
+        play->getCursor()->setVisible(false);
+        PuzzleBoard& board = play->getBoard()->getBoard();
+        for (auto& kind : cells)
+            kind.fill(-1);
+        layOut(board, cells);
+        // At its end the board only lets cascades run out: with no line and no
+        // gap nothing on it moves or changes while the picture is taken.
+        board.setState(PuzzleBoard::BoardState::finished);
+        return play;
+    }
+};
+
+// The end-to-end tests play by reading the board off the screen: each cell's
+// piece and seal must come back as the board holds them, whatever the piece,
+// also while the hint wobbles the pieces off their cells, as it does on a
+// board left alone for a few seconds.
+TEST_F(SealPictureTest, TheBoardReaderReadsEveryPieceAndSealBackThroughTheWobble)
+{
+    testing_support::BoardReader reader;
+    ASSERT_TRUE(reader.init(std::string(ZV_BINARY_DIR) + "/assets-plain/frames/", KINDS));
+    std::array<std::array<int, LOOKS>, KINDS> cells;
+    PlayScene* play = showSealBoard(cells);
+    ASSERT_FALSE(HasFailure());
+    PuzzleBoard& board = play->getBoard()->getBoard();
+    const int cellCount = PuzzleBoard::boardSize * PuzzleBoard::boardSize;
+    for (int index = 0; index < cellCount; ++index)
+        board.startWobble(index);
+
+    const engine::Point origin = play->getBoard()->getPosition();
+    // Through a round of the wobble's four steps, three moments a step.
+    const int stepFrames = static_cast<int>(PieceMotion::wobbleStep * 60 + 0.5f);
+    for (int frame = 0; frame < 4 * stepFrames; frame += stepFrames / 3) {
+        const std::vector<Rgba> picture = stillFrame();
+        const testing_support::BoardReading reading = reader.read(asGrab(picture), origin.x, origin.y);
+        int wrong = 0;
+        for (int index = 0; index < cellCount; ++index) {
+            const bool right = reading.kinds[index] == kindAt(index) && reading.seals[index] == board.sealLevel(index);
+            EXPECT_TRUE(right) << "frame " << frame << ", cell " << index << ", kind " << kindAt(index) << " with seal "
+                               << board.sealLevel(index) << " read as kind " << reading.kinds[index] << " with seal "
+                               << reading.seals[index];
+            wrong += right ? 0 : 1;
+        }
+        if (wrong > 0) {
+            ADD_FAILURE() << "frame " << frame << " read\n" << reading.describe() << "the board: " << writePicture(picture);
+            return;
+        }
+        frames(stepFrames / 3);
+    }
+}
 
 } // namespace
