@@ -11,6 +11,18 @@ void circle(cairo_t* cr, double cx, double cy, double radius)
     cairo_close_path(cr);
 }
 
+void polyline(cairo_t* cr, std::initializer_list<std::pair<double, double>> points)
+{
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        if (first)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+        first = false;
+    }
+}
+
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
 {
     cairo_save(cr);

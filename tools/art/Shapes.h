@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cairo.h>
+#include <initializer_list>
+#include <utility>
 
 namespace art::shapes {
 
 constexpr double pi = 3.14159265358979323846;
 
 void circle(cairo_t* cr, double cx, double cy, double radius);
+/// An open line through `points`, for the caller to stroke (cracks, creases).
+void polyline(cairo_t* cr, std::initializer_list<std::pair<double, double>> points);
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
 /// A regular polygon; `rotation` in radians, 0 puts a corner straight up.

@@ -141,30 +141,57 @@ void drawGems(FrameSet& frames)
     frames.add("gem1.png", large);
 }
 
-// The seal is a magic circle under the piece: its rim shows around any piece.
-void drawSeal(FrameSet& frames, const std::string& name, double strength)
+// A seal is a magic plate under the piece. Its colour fills the edges and
+// corners of the cell, the parts that show around any piece, and a pale glow
+// in its middle keeps the piece's outline clear of it. The full seal is
+// crimson with a gold circle and a sparkle in each corner; the weak one has
+// turned amber, its circle broken and its plate cracked: the two read apart
+// by colour and by shape, and both stand out from a plain cell.
+struct SealLook {
+    Rgb plate;
+    Rgb trim;
+    double glow;   // how pale the middle is
+    bool broken;
+};
+
+void sealCircle(Canvas& c, const SealLook& look)
+{
+    cairo_t* cr = c.cr();
+    if (look.broken) {
+        const double dashes[] = {6.0, 4.0};
+        cairo_set_dash(cr, dashes, 2, 1.5);
+    }
+    shapes::circle(cr, 16, 16, 13.2);
+    c.outline(1.8, look.trim);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void sealCorners(Canvas& c, const SealLook& look)
+{
+    cairo_t* cr = c.cr();
+    if (!look.broken) {
+        for (const auto& sparkle : {std::pair<double, double>{4.5, 4.5}, {27.5, 4.5}, {4.5, 27.5}, {27.5, 27.5}}) {
+            shapes::star(cr, sparkle.first, sparkle.second, 3.4, 1.3, 4);
+            c.fillShaded(palette::cream);
+        }
+        return;
+    }
+    // Cracks run in from two corners.
+    shapes::polyline(cr, {{1.5, 6}, {5, 7.5}, {6.5, 12}});
+    shapes::polyline(cr, {{30.5, 25}, {26.5, 24.5}, {24.5, 29}});
+    c.outline(1.6, look.plate.darker(0.5));
+}
+
+void drawSeal(FrameSet& frames, const std::string& name, const SealLook& look)
 {
     Canvas c(cellSize, cellSize);
     cairo_t* cr = c.cr();
-    const Rgb ink = palette::red.mix(palette::gold, 0.25);
-    shapes::roundedRect(cr, 1, 1, 30, 30, 6);
-    cairo_set_source_rgba(cr, ink.r, ink.g, ink.b, 0.5 * strength);
-    cairo_fill(cr);
-    if (strength < 1) {
-        const double dashes[] = {5.0, 3.0};
-        cairo_set_dash(cr, dashes, 2, 0);
-    }
-    shapes::circle(cr, 16, 16, 14);
-    c.outline(2.4, ink.darker(0.2), strength);
-    shapes::star(cr, 16, 16, 13, 5.2, 5);
-    c.outline(1.3, palette::gold.darker(0.1), strength);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    for (int k = 0; k < 4; ++k) {
-        const double a = shapes::pi / 4 + k * shapes::pi / 2;
-        shapes::circle(cr, 16 + 19.5 * std::cos(a), 16 + 19.5 * std::sin(a), 2.6);
-        c.fillShaded(palette::gold, strength);
-        c.outline(1.0, palette::outline, strength);
-    }
+    shapes::roundedRect(cr, 0.8, 0.8, 30.4, 30.4, 5);
+    c.fillShaded(look.plate, 0.92);
+    c.outline(1.4, look.plate.darker(0.45));
+    c.glow(16, 16, 12.5, palette::cream, look.glow);
+    sealCircle(c, look);
+    sealCorners(c, look);
     frames.add(name, c);
 }
 
@@ -178,17 +205,11 @@ void drawIce(FrameSet& frames)
     shapes::roundedRect(cr, 4.5, 4.5, 23, 23, 3);
     c.outline(1.2, palette::white, 0.7);
     // Cracks and a frosty shine.
-    cairo_move_to(cr, 20, 5);
-    cairo_line_to(cr, 17, 12);
-    cairo_line_to(cr, 22, 16);
-    cairo_line_to(cr, 18, 26);
-    cairo_move_to(cr, 17, 12);
-    cairo_line_to(cr, 10, 15);
+    shapes::polyline(cr, {{20, 5}, {17, 12}, {22, 16}, {18, 26}});
+    shapes::polyline(cr, {{17, 12}, {10, 15}});
     c.outline(0.9, palette::white, 0.9);
-    cairo_move_to(cr, 6, 13);
-    cairo_line_to(cr, 13, 6);
-    cairo_move_to(cr, 6, 18);
-    cairo_line_to(cr, 9, 15);
+    shapes::polyline(cr, {{6, 13}, {13, 6}});
+    shapes::polyline(cr, {{6, 18}, {9, 15}});
     c.outline(2.2, palette::white, 0.85);
     frames.add("ice.png", c);
 }
@@ -230,8 +251,8 @@ void drawBoard(FrameSet& frames)
     drawCell(frames, 1);
     drawPieces(frames);
     drawGems(frames);
-    drawSeal(frames, "seal0.png", 1.0);
-    drawSeal(frames, "seal1.png", 0.55);
+    drawSeal(frames, "seal0.png", {palette::crimson, palette::gold, 0.25, false});
+    drawSeal(frames, "seal1.png", {palette::amber, palette::cream, 0.6, true});
     drawIce(frames);
     drawNet(frames);
 }

@@ -5,8 +5,8 @@
 // tiles were blended: the tiles are opaque and cover the whole window, so the
 // frames now leave both out.
 //
-// The board reader of the end-to-end tests reads a board the play screen
-// shows back as it is.
+// On the play screen's pixels a full seal, a weak seal and a plain cell read
+// apart under every piece kind.
 
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -325,6 +325,37 @@ protected:
         return play;
     }
 };
+
+TEST_F(SealPictureTest, FullWeakAndNoSealReadApartUnderEveryPieceKind)
+{
+    std::array<std::array<int, LOOKS>, KINDS> cells;
+    PlayScene* play = showSealBoard(cells);
+    ASSERT_FALSE(HasFailure());
+    const std::vector<Rgba> picture = stillFrame();
+
+    const engine::Point origin = play->getBoard()->getPosition();
+    bool apart = true;
+    for (int kind = 0; kind < KINDS; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        ASSERT_GE(cells[kind][PLAIN], 0);
+        const auto difference = [&](Look a, Look b) {
+            return cellDifference(picture, origin, cells[kind][a], cells[kind][b]);
+        };
+        const double sealed = difference(FULL, PLAIN);
+        EXPECT_GT(sealed, testing_support::FrameLook::SHOWN_TOLERANCE) << "the full seal hardly shows";
+        // The weak seal lies apart from both: from the plain cell and from the
+        // full seal by at least half of what sets the full seal off a plain cell.
+        const std::tuple<Look, Look, const char*> pairs[] = {{WEAK, PLAIN, "weak and plain"},
+                                                             {FULL, WEAK, "full and weak"}};
+        for (const auto& [a, b, pair] : pairs) {
+            const double distance = difference(a, b);
+            EXPECT_GE(distance, sealed / 2) << pair << " lie " << distance << " apart, full and plain " << sealed;
+            apart = apart && distance >= sealed / 2;
+        }
+    }
+    if (!apart)
+        ADD_FAILURE() << "the board: " << writePicture(picture);
+}
 
 // The end-to-end tests play by reading the board off the screen: each cell's
 // piece and seal must come back as the board holds them, whatever the piece,
