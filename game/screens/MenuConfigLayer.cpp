@@ -61,8 +61,7 @@ bool MenuConfigLayer::init()
     addChildWithZOrder(window, 0);
 
     const float half = WINDOW_SIDE * 0.5f;
-    if (engine::Label* title = makeKanaLabel(ansiToUtf8(TITLE), engine::Point(0.5f, 0.5f), engine::Point(half, half + 100)))
-        window->addChild(title);
+    addKanaLabel(window, ansiToUtf8(TITLE), engine::Point(0.5f, 0.5f), engine::Point(half, half + 100));
     for (const VolumeRow& row : ROWS)
         if (!addRow(window, row))
             return false;
@@ -75,9 +74,7 @@ bool MenuConfigLayer::init()
 bool MenuConfigLayer::addRow(engine::Node* window, const VolumeRow& row)
 {
     const float half = WINDOW_SIDE * 0.5f;
-    if (engine::Label* caption =
-            makeKanaLabel(row.caption, engine::Point(1.0f, 0.5f), engine::Point(half - 50, half + row.offsetY)))
-        window->addChild(caption);
+    addKanaLabel(window, row.caption, engine::Point(1.0f, 0.5f), engine::Point(half - 50, half + row.offsetY));
     ControlSlider* slider = makeSlider();
     if (!slider)
         ENGINE_FAIL(false, "the %s slider has no sprites", row.caption);

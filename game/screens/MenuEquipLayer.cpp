@@ -74,10 +74,9 @@ bool MenuEquipLayer::init()
     addChild(_list);
     showStaff(false, _equipped);
 
-    _counter = makeKanaLabel("", engine::Point(1, 0), area.at(60, 6));
+    _counter = addKanaLabel(this, "", engine::Point(1, 0), area.at(60, 6));
     if (!_counter)
         return false;
-    addChild(_counter);
     updateCounter();
     addDumpButton();
     slideInFromLeft(this);
@@ -124,20 +123,16 @@ engine::extension::TableViewCell* MenuEquipLayer::staffCell(engine::extension::T
         window->setPosition(engine::Point(125, 28));
         cell->addChild(window);
     }
-    engine::Label* name = makeKanaLabel(ansiToUtf8(StaffCard::staffName(staff.type)), engine::Point(0, 0),
-                                        engine::Point(52, 20), 0.75f);
-    if (name)
-        cell->addChild(name);
+    engine::Label* name = addKanaLabel(cell, ansiToUtf8(StaffCard::staffName(staff.type)), engine::Point(0, 0),
+                                       engine::Point(52, 20), 0.75f);
     if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(StaffCard::staffIcon(staff.type))) {
         icon->setPosition(engine::Point(36, 28));
         cell->addChild(icon);
     }
-    engine::Label* rank =
-        makeKanaLabel(engine::formatString("Lv.%d", staff.rank), engine::Point(1, 0), engine::Point(200, 20), 0.5f);
+    engine::Label* rank = addKanaLabel(cell, engine::formatString("Lv.%d", staff.rank), engine::Point(1, 0),
+                                       engine::Point(200, 20), 0.5f);
     if (name && rank)
         StaffCard::keepRankClearOfName(*name, *rank, CELL_WINDOW.width - StaffCard::INNER_MARGIN);
-    if (rank)
-        cell->addChild(rank);
 
     while (_windows.size() < static_cast<size_t>(index) + 1)
         _windows.pushBack(engine::Node::create());

@@ -15,8 +15,8 @@ constexpr float LIST_WIDTH = 254.0f;
 const engine::Size CELL_SIZE(250.0f, 56.0f);
 } // namespace
 
-engine::Label* makeKanaLabel(const std::string& text, const engine::Point& anchor, const engine::Point& position,
-                             float scale)
+engine::Label* addKanaLabel(engine::Node* parent, const std::string& text, const engine::Point& anchor,
+                            const engine::Point& position, float scale)
 {
     // Why the font cannot be used has been logged where it was found.
     engine::Label* label = engine::Label::createWithBMFont(KANA_FONT, text);
@@ -25,6 +25,7 @@ engine::Label* makeKanaLabel(const std::string& text, const engine::Point& ancho
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     label->setScale(scale);
+    parent->addChild(label);
     return label;
 }
 

@@ -8,7 +8,7 @@
 ///
 /// Usage:
 /// \code
-/// window->addChild(makeKanaLabel("BGM", {1.0f, 0.5f}, {75, 185}));
+/// addKanaLabel(window, "BGM", {1.0f, 0.5f}, {75, 185});
 /// slideInFromLeft(this);   // from one visible width off to the left, in 0.5 s
 /// \endcode
 
@@ -26,10 +26,11 @@ class Scale9Sprite;
 } // namespace extension
 } // namespace engine
 
-/// A new autoreleased label in "kana.dat" showing `text` (UTF-8) with
-/// `anchor`, at `position`, scaled by `scale`; null (logged) without the font.
-engine::Label* makeKanaLabel(const std::string& text, const engine::Point& anchor, const engine::Point& position,
-                             float scale = 1.0f);
+/// A new label in "kana.dat" showing `text` (UTF-8) with `anchor`, at
+/// `position`, scaled by `scale`, added to `parent`; null (logged where the
+/// font failed) and nothing added without the font.
+engine::Label* addKanaLabel(engine::Node* parent, const std::string& text, const engine::Point& anchor,
+                            const engine::Point& position, float scale = 1.0f);
 
 /// A new autoreleased nine-slice "window.png" of `size`; null (logged) without the frame.
 engine::extension::Scale9Sprite* makeWindow(const engine::Size& size);

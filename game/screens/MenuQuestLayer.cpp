@@ -73,8 +73,7 @@ bool MenuQuestLayer::init()
     restoreListOffset();
     addChild(_list);
 
-    if (engine::Label* progress = makeKanaLabel(progressText(), engine::Point(1, 0), area.at(60, 6)))
-        addChild(progress);
+    addKanaLabel(this, progressText(), engine::Point(1, 0), area.at(60, 6));
     slideInFromLeft(this);
     return true;
 }
@@ -128,14 +127,10 @@ engine::extension::TableViewCell* MenuQuestLayer::stageCell(engine::extension::T
         window->setPosition(engine::Point(125, 28));
         cell->addChild(window);
     }
-    if (engine::Label* name =
-            makeKanaLabel(_names[static_cast<size_t>(index)], engine::Point(0, 0), engine::Point(20, 20), 0.75f))
-        cell->addChild(name);
+    addKanaLabel(cell, _names[static_cast<size_t>(index)], engine::Point(0, 0), engine::Point(20, 20), 0.75f);
     if (engine::Label* caption =
-            makeKanaLabel(ansiToUtf8(HIGH_SCORE_CAPTION), engine::Point(0, 0), engine::Point(140, 10), 0.5f)) {
+            addKanaLabel(cell, ansiToUtf8(HIGH_SCORE_CAPTION), engine::Point(0, 0), engine::Point(140, 10), 0.5f))
         caption->setColor(engine::Color3B(255, 255, 128));
-        cell->addChild(caption);
-    }
     if (ExNumber* score = ExNumber::create(HIGH_SCORE_DIGITS)) {
         score->setBaseEnabled(false);
         score->setScale(0.75f);
