@@ -167,14 +167,14 @@ picojson::object loadMembers(const std::string& path, bool& stuck)
 /// Keep the current file at `path` as `backup` before it is replaced.
 /// A hard link keeps the file itself in place, so a save is present at every
 /// moment, and it takes the backup's name in one step, so a backup is too.
-/// Only a regular file is kept: a link there was never our save.
+/// Only a regular file is kept: a link there was never our save. A backup
+/// that cannot be replaced stays as it was, and the writer says why.
 void keepBackup(const std::string& path, const std::string& backup)
 {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return;
-    if (!engine::platform::AtomicFileWriter::replaceWithLink(path, backup))
-        engine::log("ExSaveData: cannot keep %s as %s", path.c_str(), backup.c_str());
+    (void)engine::platform::AtomicFileWriter::replaceWithLink(path, backup);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "engine/platform/AtomicFileWriter.h"
 
 #include "engine/base/Fail.h"
-#include "engine/base/Log.h"
+#include "engine/base/StringFormat.h"
 #include "engine/platform/posix/RandomSource.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -43,24 +44,26 @@ std::string temporaryPattern(const std::string& path)
     return folder + temporaryPrefix(path.substr(folder.size())) + UNIQUE_PART;
 }
 
+// What mkostemp draws the unique part of a name from: ASCII letters and
+// digits, whatever the locale says is one.
+constexpr std::string_view UNIQUE_SYMBOLS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
 // Names are drawn until one is free; a folder this full of them is not ours to fill further.
 constexpr int MAX_NAME_DRAWS = 100;
 
-/// A temporary name of the target `path`, its unique part drawn from `random`
-/// out of the letters and digits `mkostemp` uses.
+/// A temporary name of the target `path`, its unique part drawn from `random`.
 std::string drawTemporaryName(const std::string& path, std::mt19937& random)
 {
-    static constexpr char SYMBOLS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof SYMBOLS - 2);
+    std::uniform_int_distribution<std::size_t> pick(0, UNIQUE_SYMBOLS.size() - 1);
     std::string name = temporaryPattern(path);
     for (auto symbol = name.end() - UNIQUE_LENGTH; symbol != name.end(); ++symbol)
-        *symbol = SYMBOLS[pick(random)];
+        *symbol = UNIQUE_SYMBOLS[pick(random)];
     return name;
 }
 
 /// A new temporary name of the target `path` that is a hard link to
-/// `existing`; empty (logged) when none could be made.
-std::string linkToTemporaryName(const std::string& existing, const std::string& path)
+/// `existing`; empty, with `why` telling why, when none could be made.
+std::string linkToTemporaryName(const std::string& existing, const std::string& path, std::string& why)
 {
     std::mt19937 random(randomSeed());
     for (int draw = 0; draw < MAX_NAME_DRAWS; ++draw) {
@@ -68,15 +71,27 @@ std::string linkToTemporaryName(const std::string& existing, const std::string& 
         // link() makes its new name exclusively: whatever stands there, a planted link too, is left alone.
         if (::link(existing.c_str(), temporary.c_str()) == 0)
             return temporary;
-        if (errno != EEXIST)
-            ENGINE_FAIL(std::string(), "cannot link %s beside %s: %s", existing.c_str(), path.c_str(),
-                        std::strerror(errno));
+        if (errno != EEXIST) {
+            why = formatString("cannot link %s beside %s: %s", existing.c_str(), path.c_str(), std::strerror(errno));
+            return std::string();
+        }
     }
-    ENGINE_FAIL(std::string(), "no free temporary name beside %s", path.c_str());
+    why = formatString("no free temporary name beside %s", path.c_str());
+    return std::string();
+}
+
+/// Whether `path` already is a name of the file `existing` (a hard link, not
+/// a symbolic one).
+bool isNameOf(const std::string& path, const std::string& existing)
+{
+    struct stat atPath{};
+    struct stat file{};
+    return ::lstat(path.c_str(), &atPath) == 0 && ::lstat(existing.c_str(), &file) == 0 &&
+           atPath.st_dev == file.st_dev && atPath.st_ino == file.st_ino;
 }
 
 /// Whether `name` is one `mkostemp` made from a pattern of the target `target`
-/// (of any target when it is empty): the prefix, then letters and digits only.
+/// (of any target when it is empty): the prefix, then UNIQUE_SYMBOLS only.
 bool isTemporaryName(const std::string& name, const std::string& target)
 {
     if (name.size() <= UNIQUE_LENGTH)
@@ -84,10 +99,8 @@ bool isTemporaryName(const std::string& name, const std::string& target)
     const std::string prefix = name.substr(0, name.size() - UNIQUE_LENGTH);
     const bool prefixFits = target.empty() ? prefix.size() > 2 && prefix.front() == '.' && prefix.back() == '.'
                                            : prefix == temporaryPrefix(target);
-    // mkostemp draws from ASCII letters and digits, whatever the locale says is one.
-    return prefixFits && std::all_of(name.end() - UNIQUE_LENGTH, name.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-           });
+    return prefixFits && std::all_of(name.end() - UNIQUE_LENGTH, name.end(),
+                                     [](char c) { return UNIQUE_SYMBOLS.find(c) != std::string_view::npos; });
 }
 
 /// Remove the entry `name` of the open folder `fd` when it is a regular file;
@@ -105,10 +118,12 @@ void syncFolderOf(const std::string& path)
 {
     const std::string folder = folderOf(path);
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0)
-        log("AtomicFileWriter: cannot sync the folder of %s: %s", path.c_str(), std::strerror(errno));
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
     if (fd >= 0)
         ::close(fd);
+    if (!synced)
+        ENGINE_FAIL_VOID("cannot sync the folder of %s: %s", path.c_str(), std::strerror(error));
 }
 } // namespace
 
@@ -180,9 +195,15 @@ bool AtomicFileWriter::commit()
 
 bool AtomicFileWriter::replaceWithLink(const std::string& existing, const std::string& path)
 {
-    const std::string temporary = linkToTemporaryName(existing, path);
+    // NOTE: a rename between two names of one file does nothing and reports
+    // success, which would leave the temporary name behind. A kill between a
+    // save's backup and its commit leaves the save and the backup so.
+    if (isNameOf(path, existing))
+        return true;
+    std::string why;
+    const std::string temporary = linkToTemporaryName(existing, path, why);
     if (temporary.empty())
-        return false;
+        ENGINE_FAIL(false, "%s; %s is unchanged", why.c_str(), path.c_str());
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());

@@ -54,8 +54,9 @@ public:
     /// what stands at `path` in one step: a hard link to a new temporary name
     /// of this class's shape beside `path`, then a rename over it. At every
     /// moment `path` is its old self or `existing`; a kill in between leaves
-    /// only a temporary name, which `removeLeftovers` takes. False (logged)
-    /// when `path` is unchanged.
+    /// only a temporary name, which `removeLeftovers` takes. A `path` that
+    /// already is a name of `existing` is left as it is. False (logged) when
+    /// `path` is unchanged.
     [[nodiscard]] static bool replaceWithLink(const std::string& existing, const std::string& path);
 
     /// The file this writer replaces.

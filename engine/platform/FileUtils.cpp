@@ -1,7 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
 #include "engine/base/Fail.h"
-#include "engine/base/Log.h"
 #include "engine/base/PlistWriter.h"
 #include "engine/platform/AtomicFileWriter.h"
 #include "engine/platform/DictMaker.h"
@@ -130,24 +129,23 @@ unsigned char* FileUtils::readResolved(const std::string& name, size_t* size)
     const std::string path = resolvePath(name);
     std::string problem;
     unsigned char* bytes = platform::readWholeFile(path, size, problem);
-    noteReadProblem(path, problem);
+    if (isNewReadProblem(path, problem))
+        logFailure(__PRETTY_FUNCTION__, __FILE__, __LINE__, "%s", problem.c_str());
     return bytes;
 }
 
-void FileUtils::noteReadProblem(const std::string& path, const std::string& problem)
+bool FileUtils::isNewReadProblem(const std::string& path, const std::string& problem)
 {
-    {
-        std::lock_guard<std::mutex> lock(_readProblemMutex);
-        if (problem.empty()) {
-            _loggedReadProblems.erase(path);
-            return;
-        }
-        std::string& logged = _loggedReadProblems[path];
-        if (logged == problem)
-            return;
-        logged = problem;
+    std::lock_guard<std::mutex> lock(_readProblemMutex);
+    if (problem.empty()) {
+        _loggedReadProblems.erase(path);
+        return false;
     }
-    log("FileUtils: %s", problem.c_str());
+    std::string& logged = _loggedReadProblems[path];
+    if (logged == problem)
+        return false;
+    logged = problem;
+    return true;
 }
 
 Data FileUtils::readDeciphered(const std::string& name)

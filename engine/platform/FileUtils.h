@@ -181,14 +181,14 @@ private:
     void cachePath(const std::string& name, const std::string& fullPath);
 
     /// Read the file `name` resolves to whole, undeciphered (null when it is
-    /// missing or refused); a refusal is logged as `noteReadProblem` says.
+    /// missing or refused); a refusal is logged when `isNewReadProblem` says so.
     unsigned char* readResolved(const std::string& name, size_t* size);
-    /// Log `problem` (the line naming `path` and why it was not read) unless it
-    /// is the line already logged for that path: every label of a screen asks
-    /// for the same font page, every play for the same music, and one refused
-    /// file is one line. "" (read, or missing) forgets the path, so a later
-    /// refusal of it is logged again.
-    void noteReadProblem(const std::string& path, const std::string& problem);
+    /// Whether `problem` (naming `path` and why it was not read) is to be
+    /// logged: not when it is the problem already logged for that path, for
+    /// every label of a screen asks for the same font page, every play for the
+    /// same music, and one refused file is one line. "" (read, or missing)
+    /// forgets the path, so a later refusal of it is logged again.
+    bool isNewReadProblem(const std::string& path, const std::string& problem);
 
     PathCache _fullPathCache;
     mutable std::mutex _cacheMutex;

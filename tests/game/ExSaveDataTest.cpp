@@ -413,13 +413,57 @@ TEST_F(ExSaveDataTest, ADamagedBackupThatIsReadIsKeptAsideToo)
     EXPECT_EQ(readSave("save.dat.bak"), R"({"EQUIP_MAGIC":1})");
 }
 
-/// Something put in the save folder by someone else: what, and where.
+// A kill between a save's backup and its commit leaves the save and the
+// backup two names of one file; the next save gives each its own again.
+TEST_F(ExSaveDataTest, ASaveAndABackupThatAreOneFileAreParted)
+{
+    const std::string old = R"({"EQUIP_MAGIC":2})";
+    writeSave(old);
+    std::filesystem::create_hard_link(path(), path() + ".bak");
+    testing_support::LogCapture log;
+    Store store = load();
+    store->setInt("EQUIP_MAGIC", 3);
+    ASSERT_TRUE(store->save());
+    EXPECT_EQ(readSave(), R"({"EQUIP_MAGIC":3})");
+    EXPECT_EQ(readSave("save.dat.bak"), old);
+    EXPECT_TRUE(isRegularFile(path()));
+    EXPECT_TRUE(isRegularFile(path() + ".bak"));
+    EXPECT_FALSE(std::filesystem::equivalent(path(), path() + ".bak"));
+    EXPECT_EQ(names(), (std::set<std::string>{"save.dat", "save.dat.bak"})) << "no temporary file stays";
+    EXPECT_TRUE(log.lines.empty()) << "nothing went wrong";
+
+    store->setInt("EQUIP_MAGIC", 4);
+    ASSERT_TRUE(store->save());
+    EXPECT_EQ(readSave(), R"({"EQUIP_MAGIC":4})");
+    EXPECT_EQ(readSave("save.dat.bak"), R"({"EQUIP_MAGIC":3})");
+}
+
+TEST_F(ExSaveDataTest, ABackupThatCannotBeKeptIsOneLineAndTheSaveGoesOn)
+{
+    writeSave(R"({"EQUIP_MAGIC":2})");
+    std::filesystem::create_directory(path() + ".bak");
+    Store store = load();
+    store->setInt("EQUIP_MAGIC", 3);
+    testing_support::LogCapture log;
+    EXPECT_TRUE(store->save());
+    EXPECT_EQ(readSave(), R"({"EQUIP_MAGIC":3})");
+    EXPECT_EQ(names(), (std::set<std::string>{"save.dat", "save.dat.bak"})) << "no temporary file stays";
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string& line = log.lines[0];
+    EXPECT_EQ(line.rfind("AtomicFileWriter::replaceWithLink: cannot replace " + path() + ".bak: ", 0), 0u) << line;
+    EXPECT_NE(line.find(" (AtomicFileWriter.cpp:"), std::string::npos) << line;
+}
+
+/// Something put in the save folder by someone else, or damaged there: what,
+/// where, and what save lies beside it.
 struct Planted {
     const char* name;
     const char* file;
-    enum Kind { LINK_OUTSIDE, LINK_TO_DEV_ZERO, FIFO } kind;
+    enum Kind { LINK_OUTSIDE, LINK_TO_DEV_ZERO, FIFO, DAMAGED } kind;
     /// Whether the store reads that file, and so refuses it.
     bool read;
+    /// The save's text beside it; none when null.
+    const char* save = nullptr;
 };
 
 void PrintTo(const Planted& planted, std::ostream* out) { *out << planted.name; }
@@ -432,12 +476,14 @@ TEST_P(ExSaveDataPlantedTest, IsRefusedAndTheGameWritesItsSaveAsARegularFile)
     testing_support::TempFolder outside;
     // A save of someone else's, to be neither read nor overwritten.
     const std::string victim = outside.write("victim", xorWithKey(R"({"EQUIP_MAGIC":5})"));
-    if (std::string(planted.file) == "save.dat.bak")
-        writeSave("{");  // so that the backup is read
+    if (planted.save)
+        writeSave(planted.save);
     const std::string at = folder.file(planted.file);
     std::optional<testing_support::PlantedFifo> fifo;
     if (planted.kind == Planted::FIFO)
         fifo.emplace(at);
+    else if (planted.kind == Planted::DAMAGED)
+        writeSave("[", planted.file);
     else
         std::filesystem::create_symlink(planted.kind == Planted::LINK_OUTSIDE ? victim : "/dev/zero", at);
     const auto runGuarded = [&](const std::function<void()>& call) {
@@ -459,10 +505,18 @@ TEST_P(ExSaveDataPlantedTest, IsRefusedAndTheGameWritesItsSaveAsARegularFile)
     EXPECT_TRUE(isRegularFile(path()));
     EXPECT_EQ(readSave(), FIRST_FILE);
     EXPECT_EQ(outside.read("victim"), xorWithKey(R"({"EQUIP_MAGIC":5})"));
-    EXPECT_EQ(log.contains("refused '" + at + "'"), planted.read);
+    const std::string refusal = planted.kind == Planted::DAMAGED ? at + " is not valid JSON" : "refused '" + at + "'";
+    EXPECT_EQ(log.count(refusal), planted.read ? 1u : 0u);
+    EXPECT_EQ(log.count("starting with an empty store"), planted.read ? 1u : 0u) << "the game starts afresh, and says so";
     // What was refused is kept aside as it is; what was never read stays where it was.
     const std::string keptAt = planted.read ? at + ".corrupt" : at;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(keptAt))) << keptAt;
+
+    runGuarded([&] { saved = store->save(); });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(isRegularFile(path() + ".bak")) << "the next save keeps a backup of its own";
+    EXPECT_EQ(readSave("save.dat.bak"), FIRST_FILE);
+    EXPECT_EQ(outside.read("victim"), xorWithKey(R"({"EQUIP_MAGIC":5})"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -473,8 +527,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Planted{"LinkAsTheSave", "save.dat", Planted::LINK_OUTSIDE, true},
                       Planted{"DevZeroAsTheSave", "save.dat", Planted::LINK_TO_DEV_ZERO, true},
                       Planted{"FifoAsTheSave", "save.dat", Planted::FIFO, true},
-                      Planted{"LinkAsTheBackup", "save.dat.bak", Planted::LINK_OUTSIDE, true},
-                      Planted{"FifoAsTheBackup", "save.dat.bak", Planted::FIFO, true}),
+                      Planted{"LinkAsTheBackup", "save.dat.bak", Planted::LINK_OUTSIDE, true, "{"},
+                      Planted{"FifoAsTheBackup", "save.dat.bak", Planted::FIFO, true, "{"},
+                      // A missing save sends the store to its backup as a damaged one does.
+                      Planted{"DamagedBackupBesideNoSave", "save.dat.bak", Planted::DAMAGED, true},
+                      Planted{"LinkAsTheBackupBesideNoSave", "save.dat.bak", Planted::LINK_OUTSIDE, true},
+                      Planted{"DevZeroAsTheBackupBesideNoSave", "save.dat.bak", Planted::LINK_TO_DEV_ZERO, true},
+                      Planted{"FifoAsTheBackupBesideNoSave", "save.dat.bak", Planted::FIFO, true}),
     [](const ::testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
 
 TEST_F(ExSaveDataTest, KillDuringSaveAlwaysLeavesAReadableSave)

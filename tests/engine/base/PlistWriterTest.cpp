@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <tinyxml2.h>
@@ -43,6 +42,7 @@ TEST_F(PlistWriterTest, EveryKindReadsBackEqual)
     list.emplace_back(1);
     list.emplace_back("two");
     list.emplace_back(ValueVector{});
+    list.emplace_back(ValueMap{{"in", Value("an array")}});
     ValueMap map;
     map["flag"] = Value(true);
     map["off"] = Value(false);
@@ -69,10 +69,13 @@ TEST_F(PlistWriterTest, EveryKindReadsBackEqual)
     EXPECT_EQ(back["empty"].getType(), Value::Type::STRING);
     EXPECT_EQ(back["empty"].toString(), "");
     const ValueVector& items = back["list"].viewVector();
-    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].toInt(), 1);
     EXPECT_EQ(items[1].toString(), "two");
     EXPECT_EQ(items[2].getType(), Value::Type::VECTOR);
+    ASSERT_EQ(items[3].getType(), Value::Type::MAP);
+    ASSERT_EQ(items[3].viewMap().size(), 1u);
+    EXPECT_EQ(items[3].viewMap().at("in").toString(), "an array");
     EXPECT_EQ(back["nested"].viewMap().at("inner").toString(), "deep");
 }
 
@@ -111,15 +114,18 @@ std::string malformedDict(const tinyxml2::XMLElement* element)
     return keyWaits ? "the last key has no value" : "";
 }
 
-/// Whether python3's plistlib reads the file at `path`; std::nullopt without python3.
-std::optional<bool> plistlibReads(const std::string& path)
+/// Why python3's plistlib does not read the file at `path`; "" when it does.
+/// The test set-up installs python3, so its absence is a failure too.
+std::string plistlibRefusal(const std::string& path)
 {
     const std::string command = "python3 -c 'import plistlib, sys; plistlib.load(open(sys.argv[1], \"rb\"))' '" +
                                 path + "' 2>/dev/null";
     const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
-        return std::nullopt;
-    return WEXITSTATUS(status) == 0;
+    if (status == -1 || !WIFEXITED(status))
+        return "python3 did not run";
+    if (WEXITSTATUS(status) == 127)
+        return "python3 is missing";
+    return WEXITSTATUS(status) == 0 ? "" : "python3's plistlib refuses the file";
 }
 
 // A key with no value after it is refused by standard readers, so an entry
@@ -131,6 +137,7 @@ TEST_F(PlistWriterTest, ValuesWithoutAFormAreLeftOutKeyAndAll)
     ValueVector list;
     list.emplace_back(static_cast<unsigned char>(7));
     list.emplace_back(2);
+    list.emplace_back(ValueMap{{"none", Value()}, {"side", Value(3)}});
     ValueMap inner;
     inner["none"] = Value();
     inner["depth"] = Value(2);
@@ -150,14 +157,17 @@ TEST_F(PlistWriterTest, ValuesWithoutAFormAreLeftOutKeyAndAll)
     ASSERT_EQ(document.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS);
     ASSERT_NE(document.RootElement(), nullptr);
     EXPECT_EQ(malformedDict(document.RootElement()), "") << text;
-    if (const std::optional<bool> reads = plistlibReads(folder.file("out.plist"))) {
-        EXPECT_TRUE(*reads) << "python3's plistlib refuses\n" << text;
-    }
+    EXPECT_EQ(plistlibRefusal(folder.file("out.plist")), "") << text;
 
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back["kept"].toString(), "yes");
-    ASSERT_EQ(back["list"].viewVector().size(), 1u) << "items without a form are skipped";
-    EXPECT_EQ(back["list"].viewVector()[0].toInt(), 2);
+    const ValueVector& listBack = back["list"].viewVector();
+    ASSERT_EQ(listBack.size(), 2u) << "items without a form are skipped";
+    EXPECT_EQ(listBack[0].toInt(), 2);
+    ASSERT_EQ(listBack[1].getType(), Value::Type::MAP);
+    const ValueMap& dictInList = listBack[1].viewMap();
+    ASSERT_EQ(dictInList.size(), 1u) << "a dict in an array loses its formless entry too";
+    EXPECT_EQ(dictInList.at("side").toInt(), 3);
     const ValueMap& innerBack = back["inner"].viewMap();
     ASSERT_EQ(innerBack.size(), 1u);
     EXPECT_EQ(innerBack.at("depth").toInt(), 2);

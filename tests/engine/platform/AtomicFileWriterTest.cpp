@@ -1,5 +1,6 @@
 #include "engine/platform/AtomicFileWriter.h"
 
+#include "FailureLine.h"
 #include "support/LogCapture.h"
 #include "support/PlantedFifo.h"
 #include "support/TempFolder.h"
@@ -201,22 +202,25 @@ TEST(AtomicFileWriterTest, WhatAWriterKilledBeforeItsCommitLeftIsFoundByItsTarge
 }
 
 // A second name of a file, taken in one step: what stood at the name goes
-// whole, a link there included (never written through), and a refusal leaves
-// the name as it was and no temporary name behind.
+// whole, a link there included (never written through), a name that already
+// is one of the file's stays so, and a refusal leaves the name as it was;
+// no temporary name is left behind.
 TEST(AtomicFileWriterTest, ReplaceWithLinkGivesTheFileASecondNameInOneStep)
 {
     struct Case {
         const char* name;
-        enum { NOTHING, OLD_FILE, LINK_OUTSIDE, FOLDER } atTarget;
+        enum { NOTHING, OLD_FILE, LINK_OUTSIDE, SAME_FILE, FOLDER } atTarget;
         bool sourceExists;
         bool replaced;
-        const char* logged;
+        const char* logged; ///< how the one line's reason starts
     } const cases[] = {
         {"a new name", Case::NOTHING, true, true, nullptr},
         {"over an older file", Case::OLD_FILE, true, true, nullptr},
         {"over a planted link", Case::LINK_OUTSIDE, true, true, nullptr},
+        // What a kill between a save's backup and its commit leaves.
+        {"over a second name of the file itself", Case::SAME_FILE, true, true, nullptr},
         {"without the file", Case::OLD_FILE, false, false, "cannot link "},
-        {"over a folder", Case::FOLDER, true, false, "replaceWithLink: cannot replace "},
+        {"over a folder", Case::FOLDER, true, false, "cannot replace "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,6 +235,8 @@ TEST(AtomicFileWriterTest, ReplaceWithLinkGivesTheFileASecondNameInOneStep)
             folder.write("save.dat.bak", "the older");
         else if (c.atTarget == Case::LINK_OUTSIDE)
             fs::create_symlink(victim, target);
+        else if (c.atTarget == Case::SAME_FILE)
+            fs::create_hard_link(source, target);
         else if (c.atTarget == Case::FOLDER)
             fs::create_directory(target);
         const std::set<std::string> before = namesIn(folder);
@@ -246,7 +252,10 @@ TEST(AtomicFileWriterTest, ReplaceWithLinkGivesTheFileASecondNameInOneStep)
             EXPECT_TRUE(log.lines.empty());
         } else {
             EXPECT_EQ(namesIn(folder), before) << "nothing changed, no temporary name left";
-            EXPECT_EQ(log.count(c.logged), 1u);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_TRUE(failure_line::matches(log.lines[0], "AtomicFileWriter::replaceWithLink", c.logged,
+                                              "AtomicFileWriter.cpp"))
+                << log.lines[0];
         }
     }
 }
@@ -260,8 +269,14 @@ TEST(AtomicFileWriterTest, FailuresAreLoggedAndKeepTheOldState)
     EXPECT_TRUE(fs::is_directory(folder.file("taken")));
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"taken"});
     EXPECT_FALSE(AtomicFileWriter::writeFile(folder.file("no/such/folder/x"), "x"));
-    EXPECT_EQ(log.count("AtomicFileWriter::commit: cannot replace " + folder.file("taken")), 1u);
-    EXPECT_EQ(log.count("AtomicFileWriter::open: cannot create a file beside " + folder.file("no/such/folder/x")), 1u);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(failure_line::matches(log.lines[0], "AtomicFileWriter::commit", "cannot replace " + folder.file("taken"),
+                                      "AtomicFileWriter.cpp"))
+        << log.lines[0];
+    EXPECT_TRUE(failure_line::matches(log.lines[1], "AtomicFileWriter::open",
+                                      "cannot create a file beside " + folder.file("no/such/folder/x"),
+                                      "AtomicFileWriter.cpp"))
+        << log.lines[1];
 
     AtomicFileWriter unopened(folder.file("x"));
     EXPECT_FALSE(unopened.write("x", 1));

@@ -1,5 +1,6 @@
 #include "engine/platform/FileRead.h"
 
+#include "FailureLine.h"
 #include "support/LogCapture.h"
 #include "support/PlantedFifo.h"
 #include "support/TempFolder.h"
@@ -68,8 +69,12 @@ TEST_P(ReadOwnFileTest, ReadsOnlyARegularFileWithinTheCap)
     std::string bytes = "stale";
     EXPECT_EQ(readOwnFile(path, CAP, bytes), c.status);
     EXPECT_EQ(bytes, c.bytes);
-    EXPECT_EQ(log.count("'" + path + "'"), c.status == OwnFileStatus::OK || c.status == OwnFileStatus::MISSING ? 0u : 1u)
-        << "what is refused is logged, once, naming the file";
+    if (c.status == OwnFileStatus::OK || c.status == OwnFileStatus::MISSING) {
+        EXPECT_TRUE(log.lines.empty());
+        return;
+    }
+    ASSERT_EQ(log.lines.size(), 1u) << "what is refused is logged, once";
+    EXPECT_TRUE(failure_line::matches(log.lines[0], "", "refused '" + path + "': ", "FileRead.cpp")) << log.lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadOwnFileTest, ::testing::ValuesIn(OWN_FILE_CASES),

@@ -1,5 +1,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/FileUtilsWin32.h"
+
+#include "FailureLine.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -367,13 +369,12 @@ TEST_F(FileUtilsTest, UnreadableFilesGiveEmptyResults)
 TEST_F(FileUtilsTest, ARefusalIsLoggedOnceUntilItsReasonChanges)
 {
     const std::string page = root + "page.dat";
-    // The log hands every line on with its line break.
-    const std::string empty = "FileUtils: refused '" + page + "': it is empty\n";
+    const std::string empty = "refused '" + page + "': it is empty";
     const struct {
         const char* what;
         std::function<void()> plant;
-        const char* text;               ///< what every read gives
-        std::vector<std::string> lines; ///< the lines the reads add
+        const char* text;                 ///< what every read gives
+        std::vector<std::string> reasons; ///< those of the lines the reads add
     } steps[] = {
         {"missing: only probed for", [] {}, "", {}},
         {"empty", [&] { write("page.dat", ""); }, "", {empty}},
@@ -384,7 +385,7 @@ TEST_F(FileUtilsTest, ARefusalIsLoggedOnceUntilItsReasonChanges)
              fs::create_directory(page);
          },
          "",
-         {"FileUtils: refused '" + page + "': it is a folder\n"}},
+         {"refused '" + page + "': it is a folder"}},
         {"read at last",
          [&] {
              fs::remove(page);
@@ -405,7 +406,10 @@ TEST_F(FileUtilsTest, ARefusalIsLoggedOnceUntilItsReasonChanges)
         std::free(bytes);
         EXPECT_EQ(files->readFileAsString("page.dat"), step.text);
         EXPECT_EQ(files->readFileAsData("page.dat").getSize(), static_cast<int>(std::strlen(step.text)));
-        EXPECT_EQ(log.lines, step.lines);
+        ASSERT_EQ(log.lines.size(), step.reasons.size());
+        for (size_t i = 0; i < log.lines.size(); ++i)
+            EXPECT_TRUE(failure_line::matches(log.lines[i], "FileUtils::", step.reasons[i], "FileUtils.cpp"))
+                << log.lines[i];
     }
 }
 
