@@ -262,7 +262,7 @@ unsigned int SoundManager::loadBuffer(const std::string& name)
     const engine::Data data = files ? files->readFileAsData(name) : engine::Data();
     if (data.isEmpty()) {
         // A file that is there but was refused has been logged by the file layer, once.
-        if (!files || !files->fileExists(name))
+        if ((!files || !files->fileExists(name)) && isNewlyMissing(name))
             ENGINE_FAIL(0, "cannot read %s: it is missing", name.c_str());
         return 0;
     }
@@ -336,6 +336,12 @@ std::string SoundManager::resolve(const std::string& name)
 {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     return files ? files->resolvePath(name) : name;
+}
+
+bool SoundManager::isNewlyMissing(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _missingNamed.insert(path).second;
 }
 
 void SoundManager::playBgm(const std::string& name)

@@ -30,6 +30,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 struct ALCcontext_struct; // ALCcontext
@@ -51,7 +52,8 @@ public:
 
     /// Decode the sound file `name` (read through the file layer) into a new
     /// OpenAL buffer. Returns the buffer name, or 0 (logged) when the file cannot
-    /// be read or decoded or when there is no sound device. The caller owns the buffer.
+    /// be read or decoded or when there is no sound device; a missing file is
+    /// logged the first time only. The caller owns the buffer.
     unsigned int loadBuffer(const std::string& name);
 
     /// Load the music `name` into the music cache unless its full path is there already.
@@ -131,13 +133,20 @@ private:
     /// Full path of `name` through the file layer. Call with the mutex held.
     static std::string resolve(const std::string& name);
 
+    /// Whether the missing file `path` is not yet said to be (from now on it
+    /// is); the mutex is taken here.
+    bool isNewlyMissing(const std::string& path);
+
     Cache _effects;              ///< effects and voices, by full path
     Cache _music;                ///< music, by full path
     unsigned int _bgmSource = 0; ///< source of the music started last, 0 for none
     float _bgmVolume = 1.0f;
     float _seVolume = 1.0f;
     float _voiceVolume = 1.0f;
-    std::mutex _mutex;           ///< guards both caches and path resolution
+    /// Missing files already logged: every play of a sound a broken install
+    /// lacks asks for it again, and it is named once, as a refused file is.
+    std::set<std::string> _missingNamed;
+    std::mutex _mutex;           ///< guards both caches, the missing files and path resolution
     std::once_flag _deviceOpened;
     ALCdevice_struct* _device = nullptr;   ///< null when there is no sound device
     ALCcontext_struct* _context = nullptr; ///< null when there is no sound device

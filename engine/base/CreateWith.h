@@ -1,7 +1,8 @@
 #pragma once
 /// The one shape of a `create()`: a new object (made by the caller, whose
 /// constructors are usually protected), its initialiser, then either
-/// autoreleased or deleted with a log line naming the caller.
+/// autoreleased or deleted, with a log line naming the caller unless the
+/// quiet form is used.
 ///
 /// Usage:
 /// \code
@@ -10,24 +11,39 @@
 ///     return createWith("ExSprite::create", new ExSprite(), [&](ExSprite* s) { return s->initWithFrameAt(name, position); });
 /// }
 /// \endcode
+///
+/// The quiet form is for a create whose failure was logged where it was
+/// found: a label of a font that cannot be loaded (the font or the file layer
+/// named the file, once), while a screen of labels asks for it again and again.
+/// \code
+/// return createQuietlyWith(new Label(), [&](Label* l) { return l->setBMFontFilePath(font); });
+/// \endcode
 
 #include "engine/base/Log.h"
 
 namespace engine {
 
 /// `object` (new, owned by this call) run through `init`; autoreleased when
-/// `init` returns true, else deleted and logged as "`who`: init failed" and
-/// null returned.
+/// `init` returns true, else deleted and null returned. Logs nothing.
 template <class T, class Init>
-T* createWith(const char* who, T* object, Init init)
+T* createQuietlyWith(T* object, Init init)
 {
     if (!init(object)) {
-        log("%s: init failed", who);
         delete object;
         return nullptr;
     }
     object->autorelease();
     return object;
+}
+
+/// As `createQuietlyWith`, a failure also logged as "`who`: init failed".
+template <class T, class Init>
+T* createWith(const char* who, T* object, Init init)
+{
+    T* created = createQuietlyWith(object, init);
+    if (!created)
+        log("%s: init failed", who);
+    return created;
 }
 
 } // namespace engine

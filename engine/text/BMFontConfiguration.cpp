@@ -1,5 +1,6 @@
 #include "engine/text/BMFontConfiguration.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/core/Map.h"
@@ -141,14 +142,9 @@ int signed16(const unsigned char* bytes)
 
 BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile)
 {
-    // Not createWith: a missing font file is an ordinary miss and logs nothing.
-    auto* configuration = new BMFontConfiguration();
-    if (!configuration->initWithFNTfile(fntFile)) {
-        delete configuration;
-        return nullptr;
-    }
-    configuration->autorelease();
-    return configuration;
+    // Quiet: a missing font file is an ordinary miss, for the caller to log or not.
+    return createQuietlyWith(new BMFontConfiguration(),
+                             [&](BMFontConfiguration* configuration) { return configuration->initWithFNTfile(fntFile); });
 }
 
 BMFontConfiguration* BMFontConfiguration::getCachedConfiguration(const std::string& fntFile)

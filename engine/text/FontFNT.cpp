@@ -6,13 +6,37 @@
 #include "engine/render/TextureCache.h"
 #include "engine/text/FontAtlas.h"
 
+#include <set>
+
 namespace engine {
+namespace {
+
+/// The font files found missing and said to be. A failed atlas is not kept,
+/// so every label of a screen asks again for the file a broken install lacks;
+/// it is named once, as the file layer names a refused file once.
+std::set<std::string>& missingFilesNamed()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+
+/// Whether the file at `path` is missing and not yet said to be (from now on it is).
+bool isNewlyMissing(const std::string& path)
+{
+    return !FileUtils::getInstance()->fileExists(path) && missingFilesNamed().insert(path).second;
+}
+
+} // namespace
 
 FontFNT* FontFNT::create(const std::string& fntFilePath, const Point& imageOffset)
 {
     BMFontConfiguration* configuration = BMFontConfiguration::getCachedConfiguration(fntFilePath);
-    if (!configuration)
-        ENGINE_FAIL(nullptr, "no font description in \"%s\"", fntFilePath.c_str());
+    if (!configuration) {
+        // A description that is there but refused or malformed was logged where it was read.
+        if (isNewlyMissing(FileUtils::getInstance()->resolvePath(fntFilePath)))
+            ENGINE_FAIL(nullptr, "no font description in \"%s\"", fntFilePath.c_str());
+        return nullptr;
+    }
     if (!loadPage(*configuration))
         return nullptr;
     const float scale = Director::getInstance()->getContentScaleFactor();
@@ -24,6 +48,7 @@ FontFNT* FontFNT::create(const std::string& fntFilePath, const Point& imageOffse
 void FontFNT::purgeCachedData()
 {
     BMFontConfiguration::purgeCachedConfigurations();
+    missingFilesNamed().clear();
 }
 
 FontFNT::FontFNT(BMFontConfiguration* configuration, const Point& imageOffset)
@@ -37,7 +62,7 @@ Texture2D* FontFNT::loadPage(const BMFontConfiguration& configuration)
 {
     const std::string& path = configuration.getAtlasName();
     Texture2D* page = Director::getInstance()->getTextureCache()->addImageFromPath(path);
-    if (!page && !FileUtils::getInstance()->fileExists(path))
+    if (!page && isNewlyMissing(path))
         ENGINE_FAIL(nullptr, "page image \"%s\" is missing", path.c_str());
     return page;
 }

@@ -29,10 +29,13 @@ public:
     /// The font of description `fntFilePath`, its characters moved on the page
     /// by `imageOffset` (pixels; divided by the content scale factor here).
     /// Autoreleased; null when the description cannot be parsed or its page
-    /// image cannot be loaded (the parsed description stays cached).
+    /// image cannot be loaded (the parsed description stays cached). A missing
+    /// description is logged here, once until the purge; a refused or
+    /// malformed one where it was read.
     static FontFNT* create(const std::string& fntFilePath, const Point& imageOffset = Point());
 
-    /// Release every cached description; the next font parses its file again.
+    /// Release every cached description; the next font parses its file again
+    /// and says again which of its files are missing.
     static void purgeCachedData();
 
     /// An atlas holding every character of the description and its page
@@ -54,8 +57,9 @@ private:
     FontFNT(BMFontConfiguration* configuration, const Point& imageOffset);
 
     /// The page image of `configuration` from the texture cache; null when it
-    /// cannot be loaded, which is logged here only when the file is missing
-    /// (the file layer and the image decoder say why they refused one).
+    /// cannot be loaded, which is logged here only when the file is missing,
+    /// once until the purge (the file layer and the image decoder say why they
+    /// refused one).
     static Texture2D* loadPage(const BMFontConfiguration& configuration);
 
     /// The atlas letter of `definition`: its rectangle in points, moved by the image offset.

@@ -1,5 +1,6 @@
 #include "engine/text/Label.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/base/Fail.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -67,17 +68,15 @@ Color4B vertexColor(const Color3B& color, std::uint8_t opacity, bool modifyRGB)
 Label* Label::createWithBMFont(const std::string& fontFile, const std::string& text, LabelLayout::HAlignment alignment,
                                int maxLineWidth, const Point& imageOffset)
 {
-    auto* label = new Label(nullptr, alignment);
     // Why a font cannot be used was logged where it was found, in the font or
     // the file layer; a screen of labels asking for one broken font adds nothing to that.
-    if (!label->setBMFontFilePath(fontFile, imageOffset)) {
-        delete label;
-        return nullptr;
-    }
-    label->setMaxLineWidth(static_cast<unsigned>(std::max(maxLineWidth, 0)));
-    label->setString(text);
-    label->autorelease();
-    return label;
+    return createQuietlyWith(new Label(nullptr, alignment), [&](Label* label) {
+        if (!label->setBMFontFilePath(fontFile, imageOffset))
+            return false;
+        label->setMaxLineWidth(static_cast<unsigned>(std::max(maxLineWidth, 0)));
+        label->setString(text);
+        return true;
+    });
 }
 
 Label::Label(FontAtlas* atlas, LabelLayout::HAlignment hAlignment, LabelLayout::VAlignment vAlignment,

@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits.h>
 #include <optional>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -212,16 +214,50 @@ TEST_F(SoundManagerTest, FilesThatAreNotWholeVorbisStreamsFailCleanly)
     }
 }
 
-TEST_F(SoundManagerTest, ARefusedMusicFileIsLoggedOnceHoweverOftenItIsAskedFor)
+// A broken install asks for the same file on every play: it is named once.
+TEST_F(SoundManagerTest, AMissingOrRefusedFileIsLoggedOnceHoweverOftenItIsPlayed)
 {
-    // The splash's thread preloads the music, then the title plays it; each play tries the load again.
-    const std::string music = folder.write("bgm_title.dat", "");
-    testing_support::LogCapture log;
-    sound->preloadBgm(music);
-    sound->playBgm(music);
-    sound->playBgm(music);
-    EXPECT_EQ(log.count("refused '" + music + "': it is empty"), 1u) << "the refusal, naming the file and why";
-    EXPECT_EQ(log.lines.size(), 1u) << "nothing else repeats it";
+    const struct {
+        const char* what;
+        bool present; // an empty file, which the file layer refuses
+        const char* before; // the line, around the file's path
+        const char* after;
+        std::function<void(SoundManager*, const std::string&)> play;
+    } cases[] = {
+        // The splash's thread preloads the music, then the title plays it; each play tries the load again.
+        {"refused music", true, "refused '", "': it is empty",
+         [](SoundManager* sound, const std::string& file) {
+             sound->preloadBgm(file);
+             sound->playBgm(file);
+             sound->playBgm(file);
+         }},
+        {"missing music", false, "cannot read ", ": it is missing",
+         [](SoundManager* sound, const std::string& file) {
+             sound->preloadBgm(file);
+             sound->playBgm(file);
+             sound->playBgm(file);
+         }},
+        {"a missing effect", false, "cannot read ", ": it is missing",
+         [](SoundManager* sound, const std::string& file) {
+             EXPECT_EQ(sound->playSe(file, 1.0f, 0.0f, 1.0f), -1);
+             EXPECT_EQ(sound->playSe(file, 1.0f, 0.0f, 1.0f), -1);
+         }},
+        {"a missing voice", false, "cannot read ", ": it is missing",
+         [](SoundManager* sound, const std::string& file) {
+             EXPECT_EQ(sound->playVoice(file), -1);
+             EXPECT_EQ(sound->playVoice(file), -1);
+         }},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "sound" + std::to_string(made++) + ".dat";
+        const std::string file = c.present ? folder.write(name, "") : folder.file(name);
+        testing_support::LogCapture log;
+        c.play(sound, file);
+        EXPECT_EQ(log.count(c.before + file + c.after), 1u) << "the line naming the file and what is wrong with it";
+        EXPECT_EQ(log.lines.size(), 1u) << "nothing else repeats it";
+    }
 }
 
 TEST_F(SoundManagerTest, VolumesAreClampedIntoZeroToOne)

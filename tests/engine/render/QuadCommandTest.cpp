@@ -9,7 +9,6 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <xxhash.h>
 
 #include <cstdint>
 #include <functional>
@@ -75,7 +74,30 @@ TEST(QuadCommandTest, InitBorrowsTheQuadsAndCopiesTheMatrix)
     EXPECT_EQ(command.getQuads(), quads);
     EXPECT_EQ(command.getQuadCount(), 3);
     EXPECT_EQ(command.getModelView().m[12], 4.0f);
-    EXPECT_EQ(command.getMaterialId(), materialId(7, nullptr, BlendFunc::ADDITIVE)) << "its material's id";
+    EXPECT_EQ(command.getMaterialId(), 0x6D7EDED8u) << "its material's id, as below";
+}
+
+// The id is XXH32 (seed 0) of four little-endian words: the program object's
+// name (0 for none), the blend pair's source and destination factors, the
+// texture. The numbers were computed once outside the engine: the keys written
+// to files with Python's struct.pack("<4I", ...), hashed by `xxhsum -H0`
+// (Debian's xxhash 0.8.1), and again by a hand-written XXH32 in Python.
+TEST(QuadCommandTest, MaterialIdIsTheHashOfProgramBlendPairAndTexture)
+{
+    const struct {
+        const char* what;
+        unsigned int texture;
+        BlendFunc blend;
+        std::uint32_t id;
+    } cases[] = {
+        {"0, GL_ONE, GL_ZERO, 3", 3, {GL_ONE, GL_ZERO}, 0x0F4815F0u},
+        {"0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 3", 3, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, 0x4F74E5BBu},
+        {"0, GL_SRC_ALPHA, GL_ONE, 7", 7, {GL_SRC_ALPHA, GL_ONE}, 0x6D7EDED8u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(materialId(c.texture, nullptr, c.blend), c.id);
+    }
 }
 
 // Commands batch together exactly when their ids agree: the same program,
@@ -169,10 +191,7 @@ TEST_F(QuadCommandGLTest, MaterialIdFollowsTheProgramObject)
     ShaderCache* cache = ShaderCache::getInstance();
     GLProgram* first = cache->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR_NO_MVP);
     GLProgram* second = cache->getProgram(BuiltinProgramKey::POSITION_TEXTURE_COLOR);
-    // The key, little-endian words hashed by XXH32 with seed 0: the GL program
-    // object's name, the blend pair's two factors, the texture.
-    const std::uint32_t key[] = {first->getProgram(), GL_ONE, GL_ZERO, 1};
-    EXPECT_EQ(materialId(1, first, BlendFunc::NONE), XXH32(key, sizeof key, 0));
+    ASSERT_NE(first->getProgram(), second->getProgram());
     EXPECT_NE(materialId(1, first, BlendFunc::NONE), materialId(1, second, BlendFunc::NONE));
     EXPECT_NE(materialId(1, first, BlendFunc::NONE), materialId(1, nullptr, BlendFunc::NONE));
 

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -259,15 +260,40 @@ TEST_F(LabelTest, ABadFontGivesNoLabelAndAFailedChangeResets)
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
 }
 
-TEST_F(LabelTest, APageRefusedToEveryLabelOfAScreenIsLoggedOnce)
+// A broken install fails every label of a screen the same way: the file that
+// stops them is named once, however many labels ask for it.
+TEST_F(LabelTest, AFontFileMissingOrRefusedToEveryLabelOfAScreenIsLoggedOnce)
 {
-    write("refused.fnt", "common lineHeight=16\npage id=0 file=\"empty.tga\"\nchar id=65 width=4 height=4 xadvance=5\n");
-    const std::string page = write("empty.tga", "");
-    testing_support::LogCapture log;
-    for (int label = 0; label < 6; ++label)
-        EXPECT_EQ(Label::createWithBMFont("refused.fnt", "A"), nullptr) << "label " << label;
-    EXPECT_EQ(log.count("refused '" + page + "': it is empty"), 1u) << "the refusal, naming the page and why";
-    EXPECT_EQ(log.lines.size(), 1u) << "nothing else repeats it, however many labels ask";
+    auto describing = [this](const std::string& font, const std::string& page) {
+        write(font, "common lineHeight=16\npage id=0 file=\"" + page + "\"\nchar id=65 width=4 height=4 xadvance=5\n");
+    };
+    const struct {
+        const char* what;
+        const char* font;
+        std::function<void()> install;
+        std::string line;
+    } cases[] = {
+        {"a refused page", "refused.fnt",
+         [&] {
+             describing("refused.fnt", "empty.tga");
+             write("empty.tga", "");
+         },
+         "refused '" + folder.file("empty.tga") + "': it is empty"},
+        {"a missing page", "lonely.fnt", [&] { describing("lonely.fnt", "absent.tga"); },
+         "page image \"" + folder.file("absent.tga") + "\" is missing"},
+        {"a refused description", "empty.fnt", [&] { write("empty.fnt", ""); },
+         "refused '" + folder.file("empty.fnt") + "': it is empty"},
+        {"a missing description", "absent.fnt", [] {}, "no font description in \"absent.fnt\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.install();
+        testing_support::LogCapture log;
+        for (int label = 0; label < 6; ++label)
+            EXPECT_EQ(Label::createWithBMFont(c.font, "A"), nullptr) << "label " << label;
+        EXPECT_EQ(log.count(c.line), 1u) << "the line naming the file and what is wrong with it";
+        EXPECT_EQ(log.lines.size(), 1u) << "nothing else repeats it, however many labels ask";
+    }
 }
 
 TEST_F(LabelTest, ANullAtlasMakesASystemFontLabelOfTheSameText)

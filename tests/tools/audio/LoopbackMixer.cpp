@@ -30,30 +30,33 @@ std::vector<int16_t> toShorts(const std::vector<float>& samples)
 
 } // namespace
 
-LoopbackMixer::LoopbackMixer()
+LoopbackMixer::LoopbackMixer(Limiter limiter)
 {
+    const ALCint wanted = limiter == Limiter::ON ? ALC_TRUE : ALC_FALSE;
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openLoopback()) {
         _error = "OpenAL has no loopback device";
         return;
     }
     _device = openLoopback()(nullptr);
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, RATE, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+                                 ALC_FREQUENCY, RATE, ALC_OUTPUT_LIMITER_SOFT, wanted, 0};
     _context = _device ? alcCreateContext(_device, attributes) : nullptr;
     if (!_context || !alcMakeContextCurrent(_context)) {
         _error = "the loopback device takes no stereo float context";
         return;
     }
-    ALCint limiter = ALC_FALSE;
-    alcGetIntegerv(_device, ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
-    if (limiter != ALC_TRUE)
-        _error = "the loopback device runs without its output limiter";
+    ALCint running = -1;
+    alcGetIntegerv(_device, ALC_OUTPUT_LIMITER_SOFT, 1, &running);
+    if (running != wanted)
+        _error = limiter == Limiter::ON ? "the loopback device runs without its output limiter"
+                                        : "the loopback device keeps its output limiter on";
 }
 
 LoopbackMixer::~LoopbackMixer()
 {
     if (_context) {
-        alDeleteBuffers(static_cast<ALsizei>(_buffers.size()), _buffers.data());
+        if (alcMakeContextCurrent(_context))
+            alDeleteBuffers(static_cast<ALsizei>(_buffers.size()), _buffers.data());
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(_context);
     }
@@ -61,9 +64,15 @@ LoopbackMixer::~LoopbackMixer()
         alcCloseDevice(_device);
 }
 
+bool LoopbackMixer::makeCurrent()
+{
+    // Two mixers may live at once (one with the limiter, one without); each call goes to its own.
+    return ready() && alcMakeContextCurrent(_context);
+}
+
 unsigned int LoopbackMixer::load(const DecodedSound& sound)
 {
-    if (!ready() || (sound.channels != 1 && sound.channels != 2))
+    if (!makeCurrent() || (sound.channels != 1 && sound.channels != 2))
         return 0;
     const std::vector<int16_t> shorts = toShorts(sound.samples);
     ALuint buffer = 0;
@@ -78,7 +87,7 @@ unsigned int LoopbackMixer::load(const DecodedSound& sound)
 
 std::vector<float> LoopbackMixer::mix(const std::vector<Start>& starts, size_t frames)
 {
-    if (!ready())
+    if (!makeCurrent())
         return {};
     std::vector<ALuint> sources(starts.size());
     alGenSources(static_cast<ALsizei>(sources.size()), sources.data());

@@ -2,7 +2,8 @@
 /// OpenAL Soft mixing to memory instead of to a speaker: a loopback device,
 /// stereo at 44100 Hz, as the game's device is set up — its output limiter
 /// on — and float samples, so that nothing after the limiter clamps what the
-/// mixer makes: a sample beyond full scale stays visible to the test.
+/// mixer makes: a sample beyond full scale stays visible to the test. With
+/// the limiter off it gives the mix the limiter is handed, to compare.
 ///
 /// Sources play as the game's do at full volumes: gain 1, pitch 1, at the
 /// listener's position (an effect at pan 0, a voice where OpenAL puts it).
@@ -33,14 +34,17 @@ public:
         bool loops = false;
     };
 
+    /// Whether the device's output limiter runs.
+    enum class Limiter { ON, OFF };
+
     static const int RATE = 44100;
 
-    LoopbackMixer();
+    explicit LoopbackMixer(Limiter limiter = Limiter::ON);
     ~LoopbackMixer();
     LoopbackMixer(const LoopbackMixer&) = delete;
     LoopbackMixer& operator=(const LoopbackMixer&) = delete;
 
-    /// False when OpenAL has no loopback device, the format or the limiter;
+    /// False when OpenAL has no loopback device, the format or the limiter as asked;
     /// `error()` says which.
     bool ready() const { return _error.empty(); }
     const std::string& error() const { return _error; }
@@ -54,6 +58,8 @@ public:
     std::vector<float> mix(const std::vector<Start>& starts, size_t frames);
 
 private:
+    /// Make this mixer's context current; false when it has none.
+    bool makeCurrent();
     std::vector<float> render(size_t frames);
 
     ALCdevice_struct* _device = nullptr;

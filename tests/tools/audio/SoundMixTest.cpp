@@ -35,10 +35,10 @@ DecodedSound addedTogether(const std::vector<const DecodedSound*>& sounds)
     return sum;
 }
 
-/// One stack a frame of play can start, ready for the mixer.
+/// One stack a frame of play can start.
 struct Stack {
     std::string name;
-    std::vector<unsigned int> buffers;
+    std::vector<DecodedSound> sounds;
     DecodedSound added; // its samples added, to find its loudest moment
 };
 
@@ -49,7 +49,7 @@ struct Stack {
 // one another; the pop has one source, so its second start only restarts it.
 // Of each staff's stacks the loudest, the pair of attack voices whose samples
 // add up highest.
-std::vector<Stack> loudestStacks(LoopbackMixer& mixer)
+std::vector<Stack> loudestStacks()
 {
     const struct {
         const char* effect;
@@ -65,7 +65,6 @@ std::vector<Stack> loudestStacks(LoopbackMixer& mixer)
         const DecodedSound effect = DecodedSound::fromAsset(staff.effect);
         const DecodedSound voice = DecodedSound::fromAsset(staff.voice);
         Stack loudest;
-        std::vector<const DecodedSound*> sounds;
         for (size_t a = 0; a < attacks.size(); ++a) {
             for (size_t b = a + 1; b < attacks.size(); ++b) {
                 DecodedSound added = addedTogether({&effect, &voice, &pop, &attacks[a], &attacks[b]});
@@ -74,54 +73,106 @@ std::vector<Stack> loudestStacks(LoopbackMixer& mixer)
                 loudest.name = std::string(staff.effect) + " + " + staff.voice + " + se_magic5 + " + attacks[a].name
                     + " + " + attacks[b].name;
                 loudest.added = std::move(added);
-                sounds = {&effect, &voice, &pop, &attacks[a], &attacks[b]};
+                loudest.sounds = {effect, voice, pop, attacks[a], attacks[b]};
             }
         }
-        for (const DecodedSound* sound : sounds)
-            loudest.buffers.push_back(mixer.load(*sound));
         stacks.push_back(std::move(loudest));
     }
     return stacks;
 }
 
+/// A moment as a listener hears one: loudness meters take 400 ms.
+constexpr size_t MOMENT_FRAMES = LoopbackMixer::RATE * 2 / 5;
+
+/// Root mean square of the interleaved stereo `samples` over the moment centred on `frame`.
+double momentRms(const std::vector<float>& samples, size_t frame)
+{
+    const size_t frames = samples.size() / 2;
+    const size_t first = frame > MOMENT_FRAMES / 2 ? std::min(frame - MOMENT_FRAMES / 2, frames) : 0;
+    const size_t end = std::min(first + MOMENT_FRAMES, frames);
+    double sum = 0;
+    for (size_t i = 2 * first; i < 2 * end; ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    return end > first ? std::sqrt(sum / static_cast<double>(2 * (end - first))) : 0;
+}
+
+/// The stacks started over a looping track, in one mixer.
+class StacksOverMusic {
+public:
+    StacksOverMusic(LoopbackMixer& mixer, const DecodedSound& track, const std::vector<Stack>& stacks)
+        : _mixer(mixer), _track(mixer.load(track))
+    {
+        for (const Stack& stack : stacks) {
+            _buffers.emplace_back();
+            for (const DecodedSound& sound : stack.sounds)
+                _buffers.back().push_back(mixer.load(sound));
+        }
+    }
+
+    /// The mix of stack `index` started `offset` frames into the track, for the stack's length.
+    std::vector<float> mix(size_t index, size_t offset, size_t frames)
+    {
+        std::vector<LoopbackMixer::Start> starts{{_track, offset, true}};
+        for (unsigned int buffer : _buffers[index])
+            starts.push_back({buffer, 0});
+        return _mixer.mix(starts, frames);
+    }
+
+private:
+    LoopbackMixer& _mixer;
+    unsigned int _track;
+    std::vector<std::vector<unsigned int>> _buffers;
+};
+
 // The music loops and a match may come at any of its moments: each stack is
 // started so that its highest sample meets the music's highest, and again so
 // that the lowest meet, the worst a player can hit. The samples added come
-// far above full scale there; the device's limiter must hold them within it
-// (a float device clamps nothing, so an overshoot would show here, and on a
-// 16-bit device it would clip).
-TEST(SoundMixTest, TheLoudestStackOfAFrameOverTheMusicStaysWithinFullScale)
+// above full scale there, and the device's limiter holds them at full scale by
+// turning the whole mix down, the music under the stack with it. How far it
+// must turn it down is the game's doing, the levels of its sounds: over the
+// stack's moment the music must stay within its loudness range (no lower than
+// -22 dBFS RMS), or the player hears it drop away under every special.
+// (A float device clamps nothing, so an overshoot of the limiter would show
+// here too.)
+TEST(SoundMixTest, UnderTheLoudestStackOfAFrameTheLimiterKeepsTheMusicInItsRange)
 {
-    LoopbackMixer mixer;
-    ASSERT_TRUE(mixer.ready()) << mixer.error();
-    const std::vector<Stack> stacks = loudestStacks(mixer);
+    LoopbackMixer limited; // as the game's device
+    LoopbackMixer open(LoopbackMixer::Limiter::OFF);
+    ASSERT_TRUE(limited.ready()) << limited.error();
+    ASSERT_TRUE(open.ready()) << open.error();
+    const std::vector<Stack> stacks = loudestStacks();
 
     for (const char* music : {"bgm_game", "bgm_victory", "bgm_gameover"}) {
         const DecodedSound track = DecodedSound::fromAsset(music);
-        const unsigned int trackBuffer = mixer.load(track);
-        ASSERT_NE(trackBuffer, 0u) << music;
-        float loudest = 0, loudestAdded = 0;
-        std::string loudestName;
-        for (const Stack& stack : stacks) {
-            loudestAdded = std::max(loudestAdded, track.peak() + stack.added.peak());
+        ASSERT_GT(track.frames(), 0u) << music;
+        StacksOverMusic heard(limited, track, stacks), handed(open, track, stacks);
+        double deepest = 0; // dB the limiter takes off a stack's moment, at most
+        float loudest = 0, loudestHanded = 0;
+        std::string deepestName;
+        for (size_t index = 0; index < stacks.size(); ++index) {
+            const Stack& stack = stacks[index];
             for (int sign : {1, -1}) {
                 const size_t offset = (extremeFrame(track, sign) + track.frames()
                                        - extremeFrame(stack.added, sign) % track.frames())
                     % track.frames();
-                std::vector<LoopbackMixer::Start> starts{{trackBuffer, offset, true}};
-                for (unsigned int buffer : stack.buffers)
-                    starts.push_back({buffer, 0});
-                const float peak = peakOf(mixer.mix(starts, stack.added.frames()));
-                if (peak > loudest) {
-                    loudest = peak;
-                    loudestName = stack.name;
+                const std::vector<float> out = heard.mix(index, offset, stack.added.frames());
+                const std::vector<float> in = handed.mix(index, offset, stack.added.frames());
+                const size_t peak = extremeFrame(stack.added, sign);
+                const double taken = dbfs(momentRms(in, peak)) - dbfs(momentRms(out, peak));
+                if (taken > deepest) {
+                    deepest = taken;
+                    deepestName = stack.name;
                 }
+                loudest = std::max(loudest, peakOf(out));
+                loudestHanded = std::max(loudestHanded, peakOf(in));
             }
         }
-        EXPECT_LE(loudest, 1.0f) << music << " with " << loudestName;
-        std::printf("%s: the loudest stack, %s, peaks at %.2f dBFS out of the mixer (its samples and the music's "
-                    "peak add up to %.1f dBFS)\n",
-                    music, loudestName.c_str(), dbfs(loudest), dbfs(loudestAdded));
+        const double level = dbfs(track.rms());
+        EXPECT_GE(level - deepest, -22.0) << music << " under " << deepestName;
+        EXPECT_LE(loudest, 1.0f) << music << ": held at full scale";
+        std::printf("%s at %.1f dBFS RMS: the limiter takes %.2f dB off the moment of %s; the loudest stack peaks at "
+                    "%.2f dBFS into the limiter, %.2f dBFS out of it\n",
+                    music, level, deepest, deepestName.c_str(), dbfs(loudestHanded), dbfs(loudest));
     }
 }
 
