@@ -15,8 +15,6 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
-#include <GLFW/glfw3.h>
-
 #include <climits>
 #include <cstring>
 #include <cmath>
@@ -171,15 +169,11 @@ engine::Vector<engine::Node*> collectDescendants(engine::Node* node, int depth)
 engine::Point getMouseLocationInView()
 {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    if (!view || !view->getWindow())
-        return engine::Point(0, 0);
-    double x = 0.0;
-    double y = 0.0;
-    glfwGetCursorPos(view->getWindow(), &x, &y);
-    if (x == 0.0 && y == 0.0)
+    const std::optional<engine::Point> cursor = view ? view->getCursorInWindow() : std::nullopt;
+    if (!cursor || (cursor->x == 0.0f && cursor->y == 0.0f))
         return engine::Point(0, 0);
     const float height = view->getViewPortRect().size.height;
-    return inDesignPoints(view, static_cast<float>(x), height - static_cast<float>(y)).value_or(engine::Point(0, 0));
+    return inDesignPoints(view, cursor->x, height - cursor->y).value_or(engine::Point(0, 0));
 }
 
 std::optional<engine::Point> getEventLocationInView(const engine::EventMouse& event)

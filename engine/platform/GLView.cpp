@@ -119,6 +119,16 @@ void GLView::pollEvents()
     glfwPollEvents();
 }
 
+std::optional<Point> GLView::getCursorInWindow() const
+{
+    if (!_window)
+        return std::nullopt;
+    double x = 0.0;
+    double y = 0.0;
+    glfwGetCursorPos(_window, &x, &y);
+    return Point(static_cast<float>(x), static_cast<float>(y));
+}
+
 void GLView::swapBuffers()
 {
     if (_window)

@@ -25,6 +25,7 @@
 #include "engine/core/events/EventMouse.h"
 #include "engine/platform/GLViewProtocol.h"
 
+#include <optional>
 #include <string>
 
 struct GLFWwindow;
@@ -68,6 +69,11 @@ public:
     /// The protocol's forms with every term also times the zoom factor.
     void setViewportInPoints(float x, float y, float width, float height) override;
     void setScissorInPoints(float x, float y, float width, float height) override;
+
+    /// Where the pointer stands over the window now, in window pixels from
+    /// its top-left corner (also while no event is dispatched, as during a
+    /// scene transition); none once the window is gone.
+    std::optional<Point> getCursorInWindow() const;
 
     /// The GLFW window (null once ended); not owned by the caller.
     GLFWwindow* getWindow() const { return _window; }

@@ -1,5 +1,6 @@
 #include "game/screens/DrawnCursor.h"
 
+#include "engine/base/CreateWith.h"
 #include "engine/core/Node.h"
 #include "engine/core/events/EventDispatcher.h"
 #include "engine/core/events/EventListenerMouse.h"
@@ -9,9 +10,34 @@
 
 #include <optional>
 
+namespace {
+
+/// The cursor sprite, which also takes the mouse's place when its screen
+/// starts to take input.
+class DrawnCursor : public ExSprite {
+public:
+    static DrawnCursor* create()
+    {
+        return engine::createWith("DrawnCursor::create", new DrawnCursor(), [](DrawnCursor* cursor) {
+            return cursor->initWithFrameAt("cursor.png", getMouseLocationInView());
+        });
+    }
+
+    /// NOTE: a scene transition dispatches no events, so the moves made while
+    /// the screen faded in never reached the listener: without this the
+    /// cursor would wait where the last screen was left until the next move.
+    void onEnterTransitionDidFinish() override
+    {
+        ExSprite::onEnterTransitionDidFinish();
+        setPosition(getMouseLocationInView());
+    }
+};
+
+} // namespace
+
 ExSprite* addDrawnCursor(engine::Node* screen, int zOrder)
 {
-    ExSprite* cursor = ExSprite::create("cursor.png", getMouseLocationInView());
+    DrawnCursor* cursor = DrawnCursor::create();
     if (!cursor)
         return nullptr;
     cursor->setAnchorPoint(engine::Point(0.0f, 1.0f));

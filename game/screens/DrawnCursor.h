@@ -1,8 +1,10 @@
 #pragma once
 /// The pointer the screens draw themselves (the system's is hidden): the
 /// sprite "cursor.png", its top-left corner the hot spot, following every
-/// move of the mouse through the view's scale. A skip's restore of base
-/// states leaves it where the mouse is.
+/// move of the mouse through the view's scale. When its screen starts to take
+/// input (at once, or at the end of the fade that brings it in) it jumps to
+/// where the mouse is then. A skip's restore of base states leaves it where
+/// the mouse is.
 ///
 /// Usage:
 /// \code

@@ -71,18 +71,21 @@ void drawCursor(FrameSet& frames)
 // A nine-slice frame: the corners are the outer 16 pixels, the middle stretches.
 // The panel is light, so that the equipped staff's yellow tint (which halves
 // the blue) reads as a highlight; the texts on it carry their own dark edge.
+// NOTE: the rim is slim and the panel's corners tight, because the screens
+// set their texts close to a window's edge: a quest card's high score ends
+// about 6 points inside its right edge and must stand clear on the panel there.
 void drawWindow(FrameSet& frames)
 {
     Canvas c(48, 48);
     cairo_t* cr = c.cr();
-    shapes::roundedRect(cr, 1.5, 1.5, 45, 45, 12);
+    shapes::roundedRect(cr, 0.7, 0.7, 46.6, 46.6, 6.5);
     c.fillShaded(palette::wood);
-    c.outline(2.2);
-    shapes::roundedRect(cr, 5.5, 5.5, 37, 37, 8);
+    c.outline(1.4);
+    shapes::roundedRect(cr, 2.5, 2.5, 43, 43, 4);
     const Rgb panel = palette::cream.lighter(0.3);
     cairo_set_source_rgba(cr, panel.r, panel.g, panel.b, 0.94);
     cairo_fill_preserve(cr);
-    c.outline(1.2, palette::creamShade.darker(0.15));
+    c.outline(0.5, palette::wood.darker(0.35));
     frames.add("window.png", c);
 }
 

@@ -6,7 +6,8 @@
 // frames now leave both out.
 //
 // On the play screen's pixels a full seal, a weak seal and a plain cell read
-// apart under every piece kind.
+// apart under every piece kind. On the quest list every card's high score
+// stands clear inside the card's frame.
 
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -23,10 +24,17 @@
 #include "game/puzzle/PieceMotion.h"
 #include "game/puzzle/PuzzleBoard.h"
 #include "game/puzzle/PuzzleTable.h"
+#include "engine/widgets/Scale9Sprite.h"
+#include "engine/widgets/TableView.h"
+#include "engine/widgets/TableViewCell.h"
+#include "game/ExSaveData.h"
 #include "game/screens/MainMenuScene.h"
+#include "game/screens/MenuQuestLayer.h"
 #include "game/screens/PlayScene.h"
 #include "game/ui/ExLoopLayer.h"
+#include "game/ui/ExNumber.h"
 #include "game/ui/ExSprite.h"
+#include "game/ui/ExTableView.h"
 #include "support/DirectorTestSupport.h"
 #include "support/DisplayInputLock.h"
 #include "support/BoardReader.h"
@@ -143,6 +151,24 @@ protected:
                 first = "(" + std::to_string(i % WINDOW_WIDTH) + ", " + std::to_string(i / WINDOW_WIDTH) + ")";
         }
         return count;
+    }
+
+    /// The frame as a window grab shows it, rows from the top.
+    static testing_support::WindowImage asGrab(const std::vector<Rgba>& bottomUp)
+    {
+        std::vector<Rgba> topDown(bottomUp.size());
+        for (int y = 0; y < WINDOW_HEIGHT; ++y)
+            std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(y) * WINDOW_WIDTH, WINDOW_WIDTH,
+                        topDown.begin() + static_cast<std::ptrdiff_t>(WINDOW_HEIGHT - 1 - y) * WINDOW_WIDTH);
+        return testing_support::WindowImage(WINDOW_WIDTH, WINDOW_HEIGHT, topDown);
+    }
+
+    /// The frame as a picture `name` in the build folder, to look at when a
+    /// test fails; returns its path.
+    static std::string writePicture(const std::vector<Rgba>& bottomUp, const std::string& name)
+    {
+        const std::string path = std::string(ZV_BINARY_DIR) + "/" + name;
+        return asGrab(bottomUp).writePng(path) ? path : "(unwritten)";
     }
 
     /// The screen's scrolling background.
@@ -285,23 +311,6 @@ protected:
         return sum / (CELL_PIXELS * CELL_PIXELS);
     }
 
-    /// The frame as a window grab shows it, rows from the top.
-    static testing_support::WindowImage asGrab(const std::vector<Rgba>& bottomUp)
-    {
-        std::vector<Rgba> topDown(bottomUp.size());
-        for (int y = 0; y < WINDOW_HEIGHT; ++y)
-            std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(y) * WINDOW_WIDTH, WINDOW_WIDTH,
-                        topDown.begin() + static_cast<std::ptrdiff_t>(WINDOW_HEIGHT - 1 - y) * WINDOW_WIDTH);
-        return testing_support::WindowImage(WINDOW_WIDTH, WINDOW_HEIGHT, topDown);
-    }
-
-    /// The frame as a picture, to look at when the test fails; returns its path.
-    static std::string writePicture(const std::vector<Rgba>& bottomUp)
-    {
-        const std::string path = std::string(ZV_BINARY_DIR) + "/seal_board.png";
-        return asGrab(bottomUp).writePng(path) ? path : "(unwritten)";
-    }
-
     /// The play screen past its intro, the cursor hidden, with the kinds and
     /// seals of layOut on a board that stands still; `cells` as layOut's.
     PlayScene* showSealBoard(std::array<std::array<int, LOOKS>, KINDS>& cells)
@@ -354,7 +363,7 @@ TEST_F(SealPictureTest, FullWeakAndNoSealReadApartUnderEveryPieceKind)
         }
     }
     if (!apart)
-        ADD_FAILURE() << "the board: " << writePicture(picture);
+        ADD_FAILURE() << "the board: " << writePicture(picture, "seal_board.png");
 }
 
 // The end-to-end tests play by reading the board off the screen: each cell's
@@ -388,10 +397,138 @@ TEST_F(SealPictureTest, TheBoardReaderReadsEveryPieceAndSealBackThroughTheWobble
             wrong += right ? 0 : 1;
         }
         if (wrong > 0) {
-            ADD_FAILURE() << "frame " << frame << " read\n" << reading.describe() << "the board: " << writePicture(picture);
+            ADD_FAILURE() << "frame " << frame << " read\n"
+                          << reading.describe() << "the board: " << writePicture(picture, "seal_board.png");
             return;
         }
         frames(stepFrames / 3);
+    }
+}
+
+
+/// The quest list with ten cleared stages and the next one listed, in the
+/// game's window.
+class QuestCardPictureTest : public ScreenPictureTest {
+protected:
+    /// Plain panel a high score keeps from the card's frame, in window
+    /// pixels: three design points, a gap that reads as one.
+    static constexpr int SCORE_MARGIN = 6;
+    static constexpr int CLEARED = 10;
+    static constexpr float CELL_HEIGHT = 56.0f;
+    /// Channels within this of the bare panel's are still the panel.
+    static constexpr int PANEL_TOLERANCE = 40;
+
+    void TearDown() override
+    {
+        ExSaveData::getInstance()->setArray("STAGE_DATA", ExSaveDataVector());
+        ScreenPictureTest::TearDown();
+    }
+
+    /// Stages 0 … CLEARED − 1 cleared, their best scores ending in 0 … 9
+    /// (each digit ends a number once).
+    static void storeClearedStages()
+    {
+        ExSaveDataVector records;
+        for (int k = 0; k < CLEARED; ++k) {
+            ExSaveData* record = ExSaveData::elementAt(records, static_cast<unsigned>(k));
+            record->setBool("CLEAR_FLAG", true);
+            record->setBool("NEW_FLAG", false);
+            record->setInt("HIGH_SCORE", 13570 + k);
+        }
+        ExSaveData::getInstance()->setArray("STAGE_DATA", records);
+    }
+
+    /// The window pixel (rows from the bottom) that design point `world` falls in.
+    std::array<int, 2> pixelOf(const engine::Point& world) const
+    {
+        const engine::Rect& viewport = view->getViewPortRect();
+        return {static_cast<int>(viewport.origin.x + world.x * view->getScaleX()),
+                static_cast<int>(viewport.origin.y + world.y * view->getScaleY())};
+    }
+
+    template <class T>
+    static T* childOf(engine::Node* cell)
+    {
+        for (engine::Node* child : cell->getChildren())
+            if (auto* typed = dynamic_cast<T*>(child))
+                return typed;
+        return nullptr;
+    }
+
+    static bool isPanel(const Rgba& pixel, const Rgba& panel)
+    {
+        return std::abs(pixel.r - panel.r) <= PANEL_TOLERANCE && std::abs(pixel.g - panel.g) <= PANEL_TOLERANCE
+            && std::abs(pixel.b - panel.b) <= PANEL_TOLERANCE;
+    }
+
+    /// The least plain panel, in window pixels, between the rightmost ink of
+    /// `cell`'s high score and its card's frame, over the rows the number
+    /// inks; -1 when it inks nothing. The ink is what the number adds to the
+    /// still picture (`shown`); the panel, what the middle of the number's
+    /// ink in a row shows without the number.
+    int scoreMarginInside(engine::extension::TableViewCell* cell, std::vector<Rgba>& shown)
+    {
+        ExNumber* score = childOf<ExNumber>(cell);
+        engine::extension::Scale9Sprite* card = childOf<engine::extension::Scale9Sprite>(cell);
+        if (!score || !card)
+            return -1;
+        shown = stillFrame();
+        score->setVisible(false);
+        const std::vector<Rgba> bare = stillFrame();
+        score->setVisible(true);
+
+        const engine::Rect box = score->getBoundingBox();
+        const std::array<int, 2> low = pixelOf(cell->convertToWorldSpace(engine::Point(box.getLeft(), box.getBottom())));
+        const std::array<int, 2> high =
+            pixelOf(cell->convertToWorldSpace(engine::Point(card->getBoundingBox().getRight(), box.getTop())));
+        const auto at = [](const std::vector<Rgba>& pixels, int x, int y) {
+            return pixels[static_cast<std::size_t>(y) * WINDOW_WIDTH + static_cast<std::size_t>(x)];
+        };
+        int least = -1;
+        for (int y = low[1] - 2; y <= high[1] + 2; ++y) {
+            int first = -1;
+            int last = -1;
+            for (int x = low[0]; x < high[0]; ++x)
+                if (at(shown, x, y) != at(bare, x, y)) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            if (last < 0)
+                continue;
+            const Rgba panel = at(bare, (first + last) / 2, y);
+            int edge = last + 1;
+            while (edge < high[0] && isPanel(at(bare, edge, y), panel))
+                ++edge;
+            const int margin = edge - last - 1;
+            least = least < 0 ? margin : std::min(least, margin);
+        }
+        return least;
+    }
+};
+
+TEST_F(QuestCardPictureTest, EveryHighScoreStandsClearInsideItsCardsFrame)
+{
+    storeClearedStages();
+    MainMenuScene* menu = MainMenuScene::create(MainMenuScene::QUEST);
+    show(menu);
+    runUntil(1.0); // the list has slid in
+    auto* quest = menu ? dynamic_cast<MenuQuestLayer*>(menu->getContentLayer()) : nullptr;
+    ASSERT_NE(quest, nullptr);
+    ExTableView* list = quest->getList();
+    ASSERT_EQ(list->getCellCount(), CLEARED + 1);
+    const float viewHeight = list->getTable()->getViewSize().height;
+    for (int stage = 0; stage <= CLEARED; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        // Stage 0 is the bottom cell; the list scrolled so that this stage's lies in its middle.
+        list->setContentOffset(engine::Point(0, viewHeight / 2 - (stage + 0.5f) * CELL_HEIGHT));
+        engine::extension::TableViewCell* cell = list->getTable()->cellAtIndex(stage);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_GE(cell->convertToWorldSpace(engine::Point(0, 0)).y, 0.0f);
+        ASSERT_LE(cell->convertToWorldSpace(engine::Point(0, CELL_HEIGHT)).y, viewHeight);
+        std::vector<Rgba> picture;
+        const int margin = scoreMarginInside(cell, picture);
+        ASSERT_GE(margin, 0) << "the high score shows no ink";
+        EXPECT_GE(margin, SCORE_MARGIN) << "the list: " << writePicture(picture, "quest_cards.png");
     }
 }
 
