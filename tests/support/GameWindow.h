@@ -3,7 +3,7 @@
 /// keys at design points, and grabs of what the window shows.
 ///
 /// Get one from `GameSession::waitForWindow`. Input goes through the real X
-/// server, so the session holds the display's input lock while it runs.
+/// server of the test's own display.
 ///
 /// Usage:
 /// \code
