@@ -53,6 +53,13 @@ public:
     /// Grab until `ready` accepts the image or `seconds` have passed; the last grab.
     WindowImage waitForImage(const std::function<bool(const WindowImage&)>& ready, double seconds);
 
+    /// The way through the splash to the screen after it, which `after`
+    /// knows: grab until either shows, click the splash away at the screen's
+    /// middle when it is the one, and grab until `after` accepts. The last
+    /// grab, which `after` rejects when a wait ran out of `seconds`.
+    WindowImage waitPastSplash(const std::function<bool(const WindowImage&)>& splash,
+                               const std::function<bool(const WindowImage&)>& after, double seconds);
+
 private:
     /// Run xdotool with `arguments`; whether it ended with success.
     bool xdotool(const std::vector<std::string>& arguments);
