@@ -16,9 +16,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 
-# One virtual screen for every test: window tests and the end-to-end runs use it.
+# Each test that draws brings up a virtual screen of its own (the test
+# programs run through scripts/with-display.sh), so ctest needs none.
 run_tests() {
-  xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j"$(nproc)" "$@"
+  ctest --output-on-failure -j"$(nproc)" "$@"
 }
 
 # NOTE: under a loaded machine LeakSanitizer's stop-the-world tracer sometimes

@@ -27,6 +27,6 @@ export LP_NUM_THREADS=0 ALSOFT_DRIVERS=null
 # kernel gives with full randomisation; setarch -R turns it off for this run only.
 cd "$build/tests"
 for program in "${!filters[@]}"; do
-  xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$root/scripts/with-display.sh" \
     setarch "$(uname -m)" -R "./$program" --gtest_filter="${filters[$program]}" "$@"
 done

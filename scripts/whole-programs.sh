@@ -18,7 +18,7 @@ status=0
 for program in "$build"/tests/test_*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
   start=$SECONDS
-  if (cd "$build/tests" && xvfb-run -a -s "-screen 0 1280x800x24" "$program") >"$output" 2>&1; then
+  if (cd "$build/tests" && "$root/scripts/with-display.sh" "$program") >"$output" 2>&1; then
     echo "passed  $(basename "$program") ($((SECONDS - start)) s)"
   else
     echo "FAILED  $(basename "$program") ($((SECONDS - start)) s)"

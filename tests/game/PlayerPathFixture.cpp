@@ -131,7 +131,12 @@ bool PlayerPathFixture::showsResult(const WindowImage& image) const
 
 bool PlayerPathFixture::waitForScreen(const std::string& step, const std::function<bool(const WindowImage&)>& ready)
 {
-    const WindowImage shot = window->waitForImage(ready, SCREEN_SECONDS);
+    return isShown(step, ready, window->waitForImage(ready, SCREEN_SECONDS));
+}
+
+bool PlayerPathFixture::isShown(const std::string& step, const std::function<bool(const WindowImage&)>& ready,
+                                const WindowImage& shot)
+{
     if (ready(shot))
         return true;
     ADD_FAILURE() << step << " did not show; the last grab: " << shot.writePpm(session.file(step + ".ppm"));
@@ -158,22 +163,14 @@ bool PlayerPathFixture::startToQuestList(const std::function<bool(const WindowIm
         ADD_FAILURE() << "no window\n" << session.log();
         return false;
     }
-    // The splash: white, with the logo in the middle; a click ends it. The
-    // way only passes through it: its three seconds may be over by the first
-    // grab, and the title shows then.
+    // The splash: white, with the logo in the middle; a click ends it.
     const auto splash = [this](const WindowImage& image) {
         const Rgba white{255, 255, 255, 255};
         return image.atDesign(4, 4) == white && image.atDesign(508, 316) == white &&
                look("logo/logo.png").isShownAt(image, CENTRE_X, CENTRE_Y, 1.0f, 40.0);
     };
     const auto title = [this](const WindowImage& image) { return showsTitle(image); };
-    WindowImage first;
-    if (!waitForScreen("splash-or-title",
-                       [&](const WindowImage& image) {
-                           first = image;
-                           return splash(image) || title(image);
-                       }) ||
-        (splash(first) && !window->click(CENTRE_X, CENTRE_Y)) || !waitForScreen("title", title))
+    if (!isShown("title", title, window->waitPastSplash(splash, title, SCREEN_SECONDS)))
         return false;
     // The quest button, once it has flown in.
     return waitForScreen("quest-button",

@@ -99,6 +99,11 @@ protected:
     /// to the session folder as "`step`.ppm" and the test fails.
     bool waitForScreen(const std::string& step, const std::function<bool(const WindowImage&)>& ready);
 
+    /// Whether `ready` accepts `shot`; when not, `shot` goes to the session
+    /// folder as "`step`.ppm" and the test fails.
+    bool isShown(const std::string& step, const std::function<bool(const WindowImage&)>& ready,
+                 const WindowImage& shot);
+
     /// The quest list that holds the first stage alone, new.
     bool showsFirstStageAloneNew(const WindowImage& image) const;
 

@@ -1,7 +1,5 @@
 #include "support/GameSession.h"
 
-#include "support/DisplayInputLock.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -158,10 +156,6 @@ TEST(ZorvelleBinaryTest, FailedLaunchSaysWhyExitsWithOneAndLeavesTheSave)
          },
          "the save file can be neither read nor set aside"},
     };
-    // Each launch opens a window that the sessions' lock guards; taken once for
-    // all of them, the table waits behind the other window tests once, not at every launch.
-    testing_support::DisplayInputLock inputLock;
-    ASSERT_TRUE(inputLock.isHeld());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameSession session;

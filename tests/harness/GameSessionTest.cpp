@@ -1,16 +1,10 @@
 #include "support/GameSession.h"
 
-#include "support/DisplayInputLock.h"
-
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,7 +49,7 @@ TEST(GameSessionTest, WaitsReturnAtOnceWhenTheGameHasEnded)
     GameSession session;
     session.setEnvironment("DISPLAY");
     ASSERT_TRUE(session.start());
-    EXPECT_FALSE(session.start()) << "one run per session";
+    EXPECT_FALSE(session.start()) << "a run after the first goes through restart";
     EXPECT_EQ(session.waitForExit(), 1);
     EXPECT_EQ(session.waitForWindow().id(), 0u);
     EXPECT_FALSE(session.waitForLog("no such line"));
@@ -74,61 +68,6 @@ TEST(GameSessionTest, ALeakInTheGameEndsItWithTheSanitizerCode)
     EXPECT_EQ(session.waitForExit(), GameSession::SANITIZER_EXIT_CODE) << session.log();
     EXPECT_NE(session.log().find("ERROR: LeakSanitizer: detected memory leaks"), std::string::npos)
         << session.log();
-}
-
-/// Another process that holds the display's input lock while alive.
-class LockHolder {
-public:
-    LockHolder()
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        _pid = fork();
-        if (_pid == 0) {
-            testing_support::DisplayInputLock lock;
-            if (!lock.isHeld())
-                _exit(1);
-            (void)!write(ready[1], "x", 1);
-            pause();
-            _exit(0);
-        }
-        close(ready[1]);
-        char byte = 0;
-        _held = _pid > 0 && read(ready[0], &byte, 1) == 1;
-        close(ready[0]);
-    }
-
-    ~LockHolder()
-    {
-        if (_pid <= 0)
-            return;
-        ::kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-    }
-
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-    bool isHeld() const { return _held; }
-
-private:
-    pid_t _pid = -1;
-    bool _held = false;
-};
-
-TEST(GameSessionTest, GameWithoutADisplayStartsWhileTheInputLockIsHeld)
-{
-    // A session that waited for the lock would wait for this holder forever.
-    LockHolder holder;
-    ASSERT_TRUE(holder.isHeld());
-    for (const char* change : {"DISPLAY", "DISPLAY="}) {
-        SCOPED_TRACE(change);
-        GameSession session;
-        session.setEnvironment(change);
-        ASSERT_TRUE(session.start());
-        EXPECT_EQ(session.waitForExit(), 1) << session.log();
-    }
 }
 
 } // namespace

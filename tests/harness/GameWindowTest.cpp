@@ -1,6 +1,5 @@
 #include "support/GameWindow.h"
 
-#include "support/DisplayInputLock.h"
 #include "support/TempFolder.h"
 #include "support/X11Display.h"
 
@@ -111,7 +110,6 @@ class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(lock.isHeld());
         ASSERT_TRUE(recorder.isOpen());
         const unsigned long id = display.waitForWindow(TITLE, WAIT_SECONDS);
         ASSERT_NE(id, 0u);
@@ -129,7 +127,6 @@ protected:
         return found;
     }
 
-    testing_support::DisplayInputLock lock;
     testing_support::TempFolder folder;
     testing_support::X11Display display;
     RecordingWindow recorder;

@@ -17,7 +17,6 @@
 #include "engine/core/Director.h"
 #include "engine/platform/GLView.h"
 #include "support/DirectorTestSupport.h"
-#include "support/DisplayInputLock.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +33,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    DisplayInputLock inputLock;
     engine::GLView* view = nullptr;
     engine::Director* director = nullptr;
     /// Outlives the purge in TearDown, which still records into it.

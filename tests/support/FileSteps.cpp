@@ -1,7 +1,8 @@
 #include "support/FileSteps.h"
 
+#include "support/NextSymbol.h"
+
 #include <cstdio>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -42,12 +43,6 @@ void tell(const char* call, const char* first, const char* second = nullptr)
     current.active = true;
 }
 
-template <typename Function>
-Function real(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 } // namespace
 
 FileSteps::FileSteps(std::string prefix, Watcher watcher)
@@ -67,49 +62,50 @@ FileSteps::~FileSteps()
 
 } // namespace testing_support
 
+using testing_support::nextSymbol;
+
 // Relative paths to a folder descriptor are not resolved: the engine's
 // writers name their files by their full paths.
 extern "C" int link(const char* from, const char* to) noexcept
 {
     testing_support::tell("link", from, to);
-    return testing_support::real<int (*)(const char*, const char*)>("link")(from, to);
+    return nextSymbol<int (*)(const char*, const char*)>("link")(from, to);
 }
 
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
 {
     testing_support::tell("linkat", from, to);
-    return testing_support::real<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from,
-                                                                                           toFolder, to, flags);
+    return nextSymbol<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from, toFolder, to,
+                                                                                  flags);
 }
 
 extern "C" int unlink(const char* path) noexcept
 {
     testing_support::tell("unlink", path);
-    return testing_support::real<int (*)(const char*)>("unlink")(path);
+    return nextSymbol<int (*)(const char*)>("unlink")(path);
 }
 
 extern "C" int unlinkat(int folder, const char* path, int flags) noexcept
 {
     testing_support::tell("unlinkat", path);
-    return testing_support::real<int (*)(int, const char*, int)>("unlinkat")(folder, path, flags);
+    return nextSymbol<int (*)(int, const char*, int)>("unlinkat")(folder, path, flags);
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept
 {
     testing_support::tell("rename", from, to);
-    return testing_support::real<int (*)(const char*, const char*)>("rename")(from, to);
+    return nextSymbol<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
 extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
 {
     testing_support::tell("renameat", from, to);
-    return testing_support::real<int (*)(int, const char*, int, const char*)>("renameat")(fromFolder, from, toFolder,
-                                                                                         to);
+    return nextSymbol<int (*)(int, const char*, int, const char*)>("renameat")(fromFolder, from, toFolder, to);
 }
 
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
 {
     testing_support::tell("renameat2", from, to);
-    return testing_support::real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
+    return nextSymbol<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
         fromFolder, from, toFolder, to, flags);
 }

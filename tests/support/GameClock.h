@@ -4,16 +4,17 @@
 /// the limit set here and stands still there, its window showing the last
 /// frame, so a test sees every moment of a screen however busy the machine.
 ///
-/// Get one from `GameSession::stepClock` before the start: the clock starts
-/// stopped, so the launch runs, and the first frame waits for the first step.
+/// A `GameSession` makes one in `stepClock`, before the start, and steps it
+/// through `advanceClock` and `runClock`: the clock starts stopped, so the
+/// launch runs, and the first frame waits for the first step.
 ///
 /// Usage:
 /// \code
-/// testing_support::GameClock& clock = session.stepClock();
-/// ASSERT_TRUE(session.start());
-/// ASSERT_TRUE(clock.advance(0.05));   // the game has played 0.05 s and waits
-/// window.grab();                       // the frame of that moment
-/// clock.run();                         // real time again
+/// testing_support::GameClock clock(folder.file("clock"));
+/// // ... start the game with SteppedClock preloaded and $ZV_STEPPED_CLOCK naming clock.path()
+/// ASSERT_TRUE(clock.advance(0.05, [&] { return game.isRunning(); }));  // played 0.05 s, waits
+/// testing_support::WindowImage frame = window.grab();                 // the frame of that moment
+/// clock.run();                                                         // real time again
 /// \endcode
 
 #include <functional>

@@ -45,20 +45,6 @@ bool before(std::chrono::steady_clock::time_point deadline)
     return std::chrono::steady_clock::now() < deadline;
 }
 
-/// Whether a game started with `changes` to this process's environment gets a display.
-bool reachesDisplay(const std::vector<std::string>& changes)
-{
-    const char* inherited = std::getenv("DISPLAY");
-    bool display = inherited && *inherited;
-    for (const std::string& change : changes) {
-        if (change == "DISPLAY")
-            display = false;
-        else if (change.rfind("DISPLAY=", 0) == 0)
-            display = change.size() > std::strlen("DISPLAY=");
-    }
-    return display;
-}
-
 void handOver(const fs::path& path)
 {
     if (::lchown(path.c_str(), ORDINARY_ID, ORDINARY_ID) != 0)
@@ -227,10 +213,6 @@ bool GameSession::start()
         return false;
     const std::string binary = std::string(ZV_BINARY_DIR) + "/zorvelle";
     std::vector<std::string> changes = environment();
-    // A game without a display never opens a window, so it has nothing to
-    // wait for: it runs alongside the window tests.
-    if (reachesDisplay(changes))
-        _inputLock = std::make_unique<DisplayInputLock>();
     const bool dropRoot = _asOrdinaryUser && ::geteuid() == 0;
     const std::string program = dropRoot ? SETPRIV : binary;
     std::vector<std::string> arguments;

@@ -6,9 +6,9 @@
 /// working folder that links to every built asset. A test may put its own
 /// enciphered asset or save in place before the start, or take one away. The
 /// run gets a fixed random seed and records what it plays through OpenAL
-/// Soft's wave driver. While the game runs the session holds the display's
-/// input lock, so no other test's window takes the focus or the pointer; a
-/// game started without a display has no window and does not wait for it.
+/// Soft's wave driver. The game draws on the test's display (DISPLAY, which
+/// every test has to itself): no other test's window takes its focus or its
+/// pointer.
 ///
 /// Usage:
 /// \code
@@ -24,7 +24,6 @@
 /// EXPECT_NE(session.readSave().find("\"MAGIC_DATA\""), std::string::npos);
 /// \endcode
 
-#include "support/DisplayInputLock.h"
 #include "support/GameClock.h"
 #include "support/GameWindow.h"
 #include "support/TempFolder.h"
@@ -96,7 +95,8 @@ public:
     /// only as far as `advanceClock` lets it, until `runClock`.
     void stepClock();
 
-    /// Start the game; false when it could not be started. One run per session.
+    /// Start the game; false when it could not be started or was started
+    /// before (a later run goes through `restart`).
     bool start();
 
     /// Start the game once more on the same profile and files, once the run
@@ -196,8 +196,7 @@ private:
     std::string _holdGate; ///< the FIFO that opens the held open's gate; empty when none is held
     std::uint32_t _seed = 1;
     bool _asOrdinaryUser = false;
-    std::unique_ptr<DisplayInputLock> _inputLock;  ///< taken by `start` when the game has a display
-    std::unique_ptr<ChildProcess> _game;           ///< ends before the lock goes
+    std::unique_ptr<ChildProcess> _game;
     std::unique_ptr<GameWindow> _window;
     std::unique_ptr<GameClock> _clock; ///< made by `stepClock`
 };

@@ -1,8 +1,7 @@
 #pragma once
 /// The Director's 512 × 320 test window (the game's design size), with the
 /// game's sprite sheet loaded in its context: for game widget tests that need
-/// the Director's visible size or read back what the widgets draw. Holds the
-/// display's input lock while the test runs.
+/// the Director's visible size or read back what the widgets draw.
 ///
 /// Like `GameSpriteSheet`, nodes added to `root` are running and `advance`
 /// steps the scheduler without the Director's clock.

@@ -11,6 +11,8 @@ namespace testing_support {
 namespace {
 constexpr const char XDOTOOL[] = "/usr/bin/xdotool";
 constexpr double XDOTOOL_SECONDS = 30.0;
+// The game's design screen, in points.
+constexpr float DESIGN_WIDTH = 512, DESIGN_HEIGHT = 320;
 } // namespace
 
 GameWindow::GameWindow(X11Display& display, unsigned long id, std::string logPath)
@@ -72,6 +74,19 @@ WindowImage GameWindow::waitForImage(const std::function<bool(const WindowImage&
         image = grab();
     }
     return image;
+}
+
+WindowImage GameWindow::waitPastSplash(const std::function<bool(const WindowImage&)>& splash,
+                                       const std::function<bool(const WindowImage&)>& after, double seconds)
+{
+    // The splash's three seconds may be over by the first grab: a player who
+    // comes late sees the screen after it at once.
+    const WindowImage first =
+        waitForImage([&](const WindowImage& image) { return splash(image) || after(image); }, seconds);
+    if (!splash(first) || after(first))
+        return first;
+    click(DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2);
+    return waitForImage(after, seconds);
 }
 
 bool GameWindow::xdotool(const std::vector<std::string>& arguments)

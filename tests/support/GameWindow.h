@@ -3,7 +3,7 @@
 /// keys at design points, and grabs of what the window shows.
 ///
 /// Get one from `GameSession::waitForWindow`. Input goes through the real X
-/// server, so the session holds the display's input lock while it runs.
+/// server of the test's own display.
 ///
 /// Usage:
 /// \code
@@ -52,6 +52,13 @@ public:
 
     /// Grab until `ready` accepts the image or `seconds` have passed; the last grab.
     WindowImage waitForImage(const std::function<bool(const WindowImage&)>& ready, double seconds);
+
+    /// The way through the splash to the screen after it, which `after`
+    /// knows: grab until either shows, click the splash away at the screen's
+    /// middle when it is the one, and grab until `after` accepts. The last
+    /// grab, which `after` rejects when a wait ran out of `seconds`.
+    WindowImage waitPastSplash(const std::function<bool(const WindowImage&)>& splash,
+                               const std::function<bool(const WindowImage&)>& after, double seconds);
 
 private:
     /// Run xdotool with `arguments`; whether it ended with success.

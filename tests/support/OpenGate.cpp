@@ -1,9 +1,10 @@
 #include "support/OpenGate.h"
 
+#include "support/NextSymbol.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
@@ -56,7 +57,7 @@ int gatedOpen(const char* function, const char* path, int flags, va_list argumen
 {
     const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
     waitAtTheGate(path);
-    auto real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, function));
+    const auto real = nextSymbol<OpenFunction>(function);
     return real ? real(path, flags, mode) : -1;
 }
 

@@ -1,9 +1,9 @@
 #include "support/PlayedSounds.h"
 
 #include "game/SoundManager.h"
+#include "support/NextSymbol.h"
 
 #include <AL/al.h>
-#include <dlfcn.h>
 
 namespace {
 
@@ -18,7 +18,7 @@ bool recording = false;
 void AL_APIENTRY alSourcePlay(ALuint source)
 {
     using Play = void (*)(ALuint);
-    static const Play openAl = reinterpret_cast<Play>(dlsym(RTLD_NEXT, "alSourcePlay"));
+    static const Play openAl = testing_support::nextSymbol<Play>("alSourcePlay");
     if (recording)
         started.push_back(source);
     if (openAl)

@@ -5,13 +5,13 @@
 // move instead of spinning, so a stopped game costs no core; other threads
 // (the sound mixer, the music loaders) keep real time.
 #include "support/ClockControl.h"
+#include "support/NextSymbol.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -34,15 +34,9 @@ ClockControl* control = nullptr;
 std::int64_t offset = 0;
 std::int64_t last = 0;
 
-template <typename Function>
-Function next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 ClockRead realRead()
 {
-    static const ClockRead read = next<ClockRead>("clock_gettime");
+    static const ClockRead read = testing_support::nextSymbol<ClockRead>("clock_gettime");
     return read;
 }
 
@@ -123,7 +117,7 @@ extern "C" int clock_gettime(clockid_t clock, timespec* time)
 
 extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* request, timespec* remain)
 {
-    static const ClockSleep realSleep = next<ClockSleep>("clock_nanosleep");
+    static const ClockSleep realSleep = testing_support::nextSymbol<ClockSleep>("clock_nanosleep");
     if (!stepped(clock) || !(flags & TIMER_ABSTIME))
         return realSleep(clock, flags, request, remain);
     const std::int64_t deadline = toNanoseconds(*request);
@@ -148,7 +142,7 @@ extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* reque
 // the limit that moment never passes.
 extern "C" int sched_yield()
 {
-    static const Yield realYield = next<Yield>("sched_yield");
+    static const Yield realYield = testing_support::nextSymbol<Yield>("sched_yield");
     if (!stepped(CLOCK_MONOTONIC) || !atTheLimit())
         return realYield();
     waitForTheLimit();

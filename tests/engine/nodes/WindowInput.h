@@ -2,8 +2,8 @@
 /// Real X input on the Director's window for the node tests: finds the window
 /// by its title, puts it on top with the focus, runs xdotool against it,
 /// records what the event dispatcher hands out and polls the view until the
-/// events have arrived. The caller holds the display's input lock (the
-/// Director window fixtures do).
+/// events have arrived. The test's display is its own, so no other test's
+/// input reaches the window.
 
 #include "../platform/InputRecorder.h"
 

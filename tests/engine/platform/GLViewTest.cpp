@@ -7,7 +7,6 @@
 #include "engine/core/Director.h"
 #include "engine/platform/ViewGraphics.h"
 #include "support/ChildProcess.h"
-#include "support/DisplayInputLock.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/X11Display.h"
@@ -33,11 +32,6 @@ using testing_support::LogCapture;
 /// A real window on the test display; input arrives through real X events.
 class GLViewTest : public ::testing::Test {
 protected:
-    // The pointer and the keyboard focus belong to the whole display, and the
-    // cases of this program may run side by side: each holds the display's
-    // input lock while it runs.
-    void SetUp() override { ASSERT_TRUE(inputLock.isHeld()); }
-
     void TearDown() override
     {
         if (view)
@@ -102,8 +96,6 @@ protected:
         });
     }
 
-    // First, so it is taken before and released after everything below it.
-    testing_support::DisplayInputLock inputLock;
     testing_support::X11Display display;
     testing_support::InputRecorder recorder;
     engine::GLView* view = nullptr;

@@ -281,8 +281,6 @@ protected:
 
     void SetUp() override
     {
-        // The pointer belongs to the whole display: hold it before the window opens.
-        ASSERT_TRUE(inputLock.isHeld());
         ControlSliderTest::SetUp();
         if (HasFatalFailure())
             return;

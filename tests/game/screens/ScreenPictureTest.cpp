@@ -36,7 +36,6 @@
 #include "game/ui/ExSprite.h"
 #include "game/ui/ExTableView.h"
 #include "support/DirectorTestSupport.h"
-#include "support/DisplayInputLock.h"
 #include "support/BoardReader.h"
 #include "support/FrameLook.h"
 #include "support/GLTestContext.h"
@@ -67,8 +66,6 @@ class ScreenPictureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A new window takes the focus: not while another test drives real input.
-        ASSERT_TRUE(inputLock.isHeld());
         useTemporaryProfile();
         view = testing_support::openTestView("screen pictures", WINDOW_WIDTH, WINDOW_HEIGHT);
         ASSERT_NE(view, nullptr) << "no window: is a display set?";
@@ -187,7 +184,6 @@ protected:
         return tile ? tile->getBlendFunc() : engine::BlendFunc::NONE;
     }
 
-    testing_support::DisplayInputLock inputLock;
     testing_support::ManualClock clock;
     engine::GLView* view = nullptr;
     engine::Director* director = nullptr;

@@ -103,16 +103,10 @@ protected:
         return window;
     }
 
-    /// The title, after the splash has been clicked away (unless it was over by
-    /// the first grab) and the menu's entry skipped.
+    /// The title, after the splash has been clicked away and the menu's entry skipped.
     WindowImage reachTitle(GameWindow& window)
     {
-        const WindowImage first = window.waitForImage(
-            [](const WindowImage& image) { return showsSplash(image) || showsMenu(image); }, WAIT_SECONDS);
-        if (showsSplash(first))
-            window.click(256, 160);
-        WindowImage menu = window.waitForImage(showsMenu, WAIT_SECONDS);
-        EXPECT_TRUE(showsMenu(menu)) << session.log();
+        EXPECT_TRUE(showsMenu(window.waitPastSplash(showsSplash, showsMenu, WAIT_SECONDS))) << session.log();
         window.click(150, 150);
         return window.waitForImage(
             [](const WindowImage& image) { return showsMenu(image) && contrast(image, 256, 220) > 60; },
