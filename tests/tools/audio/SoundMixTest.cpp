@@ -133,7 +133,11 @@ private:
 // stack's moment the music must stay within its loudness range (no lower than
 // -22 dBFS RMS), or the player hears it drop away under every special.
 // (A float device clamps nothing, so an overshoot of the limiter would show
-// here too.)
+// here too. Its gain is worked out in float through logarithms, and on some
+// CPUs the held peak lands a rounding above 1.0: less than one step of 16-bit
+// output is allowed, far below the tenths of a decibel a late attack leaves.)
+constexpr float LIMITER_CEILING = 1.0f + 1.0f / 32768;
+
 TEST(SoundMixTest, UnderTheLoudestStackOfAFrameTheLimiterKeepsTheMusicInItsRange)
 {
     LoopbackMixer limited; // as the game's device
@@ -169,7 +173,7 @@ TEST(SoundMixTest, UnderTheLoudestStackOfAFrameTheLimiterKeepsTheMusicInItsRange
         }
         const double level = dbfs(track.rms());
         EXPECT_GE(level - deepest, -22.0) << music << " under " << deepestName;
-        EXPECT_LE(loudest, 1.0f) << music << ": held at full scale";
+        EXPECT_LE(loudest, LIMITER_CEILING) << music << ": held at full scale";
         std::printf("%s at %.1f dBFS RMS: the limiter takes %.2f dB off the moment of %s; the loudest stack peaks at "
                     "%.2f dBFS into the limiter, %.2f dBFS out of it\n",
                     music, level, deepest, deepestName.c_str(), dbfs(loudestHanded), dbfs(loudest));
